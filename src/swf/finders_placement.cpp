@@ -1,0 +1,39 @@
+#include "finders.h"
+#include "place_object.h"
+#include "tag_facts.h"
+#include "tag_stream.h"
+
+namespace swf::finders {
+
+void placement(ByteReader& r, const ScanContext& ctx) {
+    Placement p = readPlacement(r, ctx.code, ctx.version);
+    if (p.character) ctx.out.refers.push_back({p.characterOffset, *p.character});
+}
+
+void sprite(ByteReader& r, const ScanContext& ctx) {
+    ctx.readDefined(r);
+    r.u16();  // frame count
+    std::vector<Tag> inner;
+    readTagStream(r, inner);
+    const std::uint64_t spriteBody = r.base();
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        const Tag& tag = inner[i];
+        if (tag.code == TagCode::DefineSprite)
+            throw SwfError("a sprite nested inside a sprite", ErrorPlace::ofTag(i, tag.code, tag.offset));
+        const TagFacts* facts = tagFacts(tag.code);
+        if (!facts || !facts->finder) continue;
+        TagCharacters nested;
+        ByteReader body(tag.body, tag.bodyOffset());
+        try {
+            facts->finder(body, ScanContext{tag.code, ctx.version, nested});
+        } catch (const SwfError& e) {
+            throw SwfError("inside the sprite, tag #" + std::to_string(i) + " (" + facts->name + "): " + e.reason(),
+                           e.place().offset ? ErrorPlace::at(*e.place().offset) : ErrorPlace{});
+        }
+        // Definitions have no place inside a sprite; only its references are rewritten.
+        const auto shift = std::uint32_t(tag.bodyOffset() - spriteBody);
+        for (const IdSite& s : nested.refers) ctx.out.refers.push_back({shift + s.offset, s.id});
+    }
+}
+
+}  // namespace swf::finders

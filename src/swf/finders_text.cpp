@@ -1,0 +1,44 @@
+#include "finders.h"
+#include "records.h"
+#include "tag_facts.h"
+
+namespace swf::finders {
+
+void text(ByteReader& r, const ScanContext& ctx) {
+    const bool alpha = ctx.code == TagCode::DefineText2;
+    ctx.readDefined(r);
+    readRect(r);
+    readMatrix(r);
+    unsigned glyphBits = r.u8(), advanceBits = r.u8();
+    while (true) {
+        std::uint8_t flags = r.u8();
+        if (flags == 0) break;  // end of text records
+        if (flags & 0x08) ctx.readReferred(r);  // font
+        if (flags & 0x04) alpha ? readRgba(r) : readRgb(r);
+        if (flags & 0x01) r.s16();
+        if (flags & 0x02) r.s16();
+        if (flags & 0x08) r.u16();  // text height
+        unsigned glyphs = r.u8();
+        BitReader bits(r);
+        for (unsigned i = 0; i < glyphs; ++i) {
+            bits.ub(glyphBits);
+            bits.ub(advanceBits);
+        }
+    }
+}
+
+void editText(ByteReader& r, const ScanContext& ctx) {
+    ctx.readDefined(r);
+    readRect(r);
+    std::uint8_t flags = r.u8(), flags2 = r.u8();
+    if (flags & 0x01) ctx.readReferred(r);  // font
+    if (flags2 & 0x80) r.cstring();         // font class
+    if (flags & 0x01 || flags2 & 0x80) r.u16();  // height
+    if (flags & 0x04) readRgba(r);
+    if (flags & 0x02) r.u16();
+    if (flags2 & 0x20) r.skip(9);  // layout
+    r.cstring();                   // variable name
+    if (flags & 0x80) r.cstring();  // initial text
+}
+
+}  // namespace swf::finders

@@ -1,0 +1,32 @@
+#include "movie.h"
+
+#include "tag_facts.h"
+
+namespace swf {
+
+const char* containerSignature(Container c) {
+    switch (c) {
+        case Container::Uncompressed: return "FWS";
+        case Container::Zlib: return "CWS";
+        case Container::Lzma: return "ZWS";
+    }
+    return "?";
+}
+
+const char* containerName(Container c) {
+    switch (c) {
+        case Container::Uncompressed: return "uncompressed";
+        case Container::Zlib: return "zlib";
+        case Container::Lzma: return "LZMA";
+    }
+    return "?";
+}
+
+std::size_t Movie::frameCountFromTags() const {
+    std::size_t frames = 0;
+    for (const Tag& t : tags)
+        if (t.code == TagCode::ShowFrame) ++frames;
+    return frames;
+}
+
+}  // namespace swf

@@ -1,0 +1,66 @@
+#pragma once
+// The value types shared by the reader and the writer: a file's header and its tag stream.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace swf {
+
+enum class Container { Uncompressed, Zlib, Lzma };  // "FWS", "CWS", "ZWS"
+
+const char* containerSignature(Container c);
+const char* containerName(Container c);
+
+// Coordinates are in twips (1/20 pixel).
+struct Rect {
+    std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    unsigned bits = 0;  // field width used in the file; 0 lets the writer choose the smallest
+    std::int32_t width() const { return xMax - xMin; }
+    std::int32_t height() const { return yMax - yMin; }
+    bool operator==(const Rect& o) const {
+        return xMin == o.xMin && xMax == o.xMax && yMin == o.yMin && yMax == o.yMax;
+    }
+};
+
+struct Header {
+    Container container = Container::Uncompressed;
+    std::uint8_t version = 0;
+    std::uint32_t declaredLength = 0;  // the file length the header states (uncompressed)
+    Rect stage;
+    std::uint16_t frameRate = 0;  // 8.8 fixed point, frames per second
+    std::uint16_t frameCount = 0;
+
+    double framesPerSecond() const { return frameRate / 256.0; }
+};
+
+struct Tag {
+    std::uint16_t code = 0;
+    bool longHeader = false;  // kept so an unchanged file writes back byte for byte
+    std::uint64_t offset = 0;  // absolute offset of the tag's record header in the uncompressed file
+    std::span<const std::uint8_t> body;
+
+    std::uint64_t bodyOffset() const { return offset + (longHeader ? 6 : 2); }
+};
+
+// A read file. The tags' bodies point into `data`, which the movie owns; moving a Movie keeps
+// them valid, copying is not allowed.
+struct Movie {
+    Header header;
+    std::vector<Tag> tags;
+    std::vector<std::string> warnings;
+    bool endTagPresent = false;  // the stream closed with an End tag
+    std::uint64_t uncompressedSize = 0;  // actual length of the uncompressed file
+    std::shared_ptr<const std::vector<std::uint8_t>> data;  // the uncompressed file
+
+    Movie() = default;
+    Movie(Movie&&) = default;
+    Movie& operator=(Movie&&) = default;
+    Movie(const Movie&) = delete;
+    Movie& operator=(const Movie&) = delete;
+
+    std::size_t frameCountFromTags() const;
+};
+
+}  // namespace swf

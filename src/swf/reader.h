@@ -1,0 +1,30 @@
+#pragma once
+// Reading a SWF file: the container (FWS, CWS, ZWS), the header and the tag stream.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "movie.h"
+
+namespace swf {
+
+struct ReadOptions {
+    std::string fileName;  // for messages only
+    // Largest uncompressed file accepted, declared or actual.
+    std::uint64_t maxUncompressedSize = std::uint64_t(1) << 30;
+    std::size_t maxTags = 0;  // 0: no limit
+};
+
+// Reads a whole file image. Throws SwfError for anything that cannot be read; tolerated
+// irregularities (a wrong declared length, a missing End tag) become warnings in the movie.
+Movie readMovie(std::vector<std::uint8_t> fileBytes, const ReadOptions& options = {});
+
+// Reads the file at path (the file name in messages is the path unless options name one).
+Movie readMovieFile(const std::string& path, ReadOptions options = {});
+
+// Decompresses the container into the uncompressed file image ("FWS" header included).
+// Exposed for tests and tools that need only the bytes.
+std::vector<std::uint8_t> uncompressedImage(std::vector<std::uint8_t> fileBytes, const ReadOptions& options,
+                                            std::vector<std::string>* warnings = nullptr);
+
+}  // namespace swf

@@ -1,0 +1,121 @@
+#include "records.h"
+
+namespace swf {
+
+Rect readRect(ByteReader& r) {
+    BitReader bits(r);
+    Rect rect;
+    rect.bits = bits.ub(5);
+    rect.xMin = bits.sb(rect.bits);
+    rect.xMax = bits.sb(rect.bits);
+    rect.yMin = bits.sb(rect.bits);
+    rect.yMax = bits.sb(rect.bits);
+    return rect;
+}
+
+Matrix readMatrix(ByteReader& r) {
+    BitReader bits(r);
+    Matrix m;
+    if ((m.hasScale = bits.flag())) {
+        unsigned n = bits.ub(5);
+        m.scaleX = bits.sb(n);
+        m.scaleY = bits.sb(n);
+    }
+    if ((m.hasRotate = bits.flag())) {
+        unsigned n = bits.ub(5);
+        m.rotateSkew0 = bits.sb(n);
+        m.rotateSkew1 = bits.sb(n);
+    }
+    unsigned n = bits.ub(5);
+    m.translateX = bits.sb(n);
+    m.translateY = bits.sb(n);
+    return m;
+}
+
+ColorTransform readColorTransform(ByteReader& r, bool withAlpha) {
+    BitReader bits(r);
+    ColorTransform cx;
+    cx.hasAlpha = withAlpha;
+    cx.hasAdd = bits.flag();
+    cx.hasMult = bits.flag();
+    unsigned n = bits.ub(4);
+    int channels = withAlpha ? 4 : 3;
+    if (cx.hasMult)
+        for (int i = 0; i < channels; ++i) cx.mult[i] = bits.sb(n);
+    if (cx.hasAdd)
+        for (int i = 0; i < channels; ++i) cx.add[i] = bits.sb(n);
+    return cx;
+}
+
+Rgba readRgb(ByteReader& r) {
+    Rgba c;
+    c.r = r.u8();
+    c.g = r.u8();
+    c.b = r.u8();
+    return c;
+}
+
+Rgba readRgba(ByteReader& r) {
+    Rgba c = readRgb(r);
+    c.a = r.u8();
+    return c;
+}
+
+void skipFilterList(ByteReader& r) {
+    unsigned count = r.u8();
+    for (unsigned i = 0; i < count; ++i) {
+        std::uint8_t kind = r.u8();
+        switch (kind) {
+            case 0: r.skip(23); break;  // drop shadow
+            case 1: r.skip(9); break;   // blur
+            case 2: r.skip(15); break;  // glow
+            case 3: r.skip(27); break;  // bevel
+            case 4:                     // gradient glow
+            case 7: {                   // gradient bevel
+                unsigned colors = r.u8();
+                r.skip(colors * 5 + 19);
+                break;
+            }
+            case 5: {  // convolution
+                unsigned x = r.u8(), y = r.u8();
+                r.skip(8 + 4 * x * y + 5);
+                break;
+            }
+            case 6: r.skip(80); break;  // colour matrix
+            default: r.fail("unknown filter kind " + std::to_string(kind));
+        }
+    }
+}
+
+void skipSoundInfo(ByteReader& r) {
+    std::uint8_t flags = r.u8();
+    if (flags & 0x01) r.skip(4);  // in point
+    if (flags & 0x02) r.skip(4);  // out point
+    if (flags & 0x04) r.skip(2);  // loops
+    if (flags & 0x08) r.skip(std::size_t(r.u8()) * 8);  // envelope
+}
+
+std::vector<ClipAction> readClipActions(ByteReader& r, std::uint8_t version) {
+    const bool wide = version >= 6;
+    auto readFlags = [&] { return wide ? r.u32() : std::uint32_t(r.u16()); };
+    r.u16();       // reserved
+    readFlags();   // union of all events
+    std::vector<ClipAction> actions;
+    while (true) {
+        std::uint32_t events = readFlags();
+        if (events == 0) break;
+        ClipAction a;
+        a.events = events;
+        std::uint32_t size = r.u32();
+        const std::uint64_t recordStart = r.absolute();
+        ByteReader record(r.bytes(size), recordStart);
+        // Key press is bit 17 of the little-endian 32-bit flags (third byte, 0x02).
+        if (wide && (events & 0x00020000u)) a.keyCode = record.u8();
+        a.actionsOffset = record.absolute();
+        a.actions = record.rest();
+        actions.push_back(a);
+    }
+    return actions;
+}
+
+}  // namespace swf

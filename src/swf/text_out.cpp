@@ -1,0 +1,53 @@
+#include "text_out.h"
+
+namespace swf {
+
+void TextOut::printf(const char* format, ...) {
+    char small[256];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    if (n < 0) return;
+    if (std::size_t(n) < sizeof small) {
+        put(std::string_view(small, std::size_t(n)));
+        return;
+    }
+    std::string big(std::size_t(n) + 1, '\0');
+    va_start(args, format);
+    std::vsnprintf(big.data(), big.size(), format, args);
+    va_end(args);
+    big.pop_back();
+    put(big);
+}
+
+void TextOut::flush() {
+    if (buffer_.empty()) return;
+    if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+    written_ += buffer_.size();
+    buffer_.clear();
+}
+
+void putQuoted(TextOut& out, std::string_view s) {
+    out.put('"');
+    for (char c : s) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.put('\\');
+            out.put(c);
+        } else if (c == '\n') {
+            out.put("\\n");
+        } else if (c == '\r') {
+            out.put("\\r");
+        } else if (c == '\t') {
+            out.put("\\t");
+        } else if (u < 0x20 || u == 0x7f) {
+            out.printf("\\x%02x", u);
+        } else {
+            out.put(c);
+        }
+    }
+    out.put('"');
+}
+
+}  // namespace swf

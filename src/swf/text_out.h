@@ -1,0 +1,44 @@
+#pragma once
+// Buffered text output for dumps: lines go out as they are made, never collected whole.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace swf {
+
+class TextOut {
+public:
+    explicit TextOut(std::FILE* file) : file_(file) { buffer_.reserve(kFlushAt + 1024); }
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+    ~TextOut() { flush(); }
+
+    void put(std::string_view text) {
+        buffer_.append(text);
+        if (buffer_.size() >= kFlushAt) flush();
+    }
+    void put(char c) {
+        buffer_.push_back(c);
+        if (buffer_.size() >= kFlushAt) flush();
+    }
+    void indent(int level) { buffer_.append(std::size_t(level) * 2, ' '); }
+    // printf-style formatting straight into the buffer.
+    void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    void flush();
+    bool failed() const { return failed_; }
+    std::uint64_t bytesWritten() const { return written_ + buffer_.size(); }
+
+private:
+    static constexpr std::size_t kFlushAt = 64 * 1024;
+    std::FILE* file_;
+    std::string buffer_;
+    bool failed_ = false;
+    std::uint64_t written_ = 0;
+};
+
+// Appends s to out with control characters and quotes escaped, inside double quotes.
+void putQuoted(TextOut& out, std::string_view s);
+
+}  // namespace swf

@@ -1,0 +1,135 @@
+#include "writer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "byte_writer.h"
+#include "error.h"
+#include "tag_facts.h"
+
+namespace swf {
+
+namespace {
+
+bool needsLongHeader(const Tag& tag) { return tag.longHeader || tag.body.size() >= 0x3F; }
+
+void appendTagHeader(ByteWriter& w, std::uint16_t code, std::size_t length, bool longHeader) {
+    if (longHeader) {
+        w.u16(std::uint16_t(code << 6 | 0x3F));
+        w.u32(std::uint32_t(length));
+    } else {
+        w.u16(std::uint16_t(code << 6 | length));
+    }
+}
+
+void appendRect(ByteWriter& w, const Rect& r) {
+    unsigned bits = std::max({signedBitsFor(r.xMin), signedBitsFor(r.xMax), signedBitsFor(r.yMin), signedBitsFor(r.yMax)});
+    if (r.bits >= bits && r.bits < 32) bits = r.bits;  // keep the file's own field width
+    w.ub(5, bits);
+    w.sb(bits, r.xMin);
+    w.sb(bits, r.xMax);
+    w.sb(bits, r.yMin);
+    w.sb(bits, r.yMax);
+    w.flushBits();
+}
+
+// Compresses everything after the 8-byte header.
+class ZlibSink : public ByteSink {
+public:
+    ZlibSink(ByteSink& next, int level) : next_(next) {
+        if (deflateInit(&z_, level) != Z_OK) throw SwfError("cannot start zlib compression");
+    }
+    ~ZlibSink() override { deflateEnd(&z_); }
+    void write(std::span<const std::uint8_t> bytes) override { pump(bytes, Z_NO_FLUSH); }
+    void finish() override {
+        pump({}, Z_FINISH);
+        next_.finish();
+    }
+
+private:
+    void pump(std::span<const std::uint8_t> bytes, int flush) {
+        z_.next_in = const_cast<Bytef*>(bytes.data());
+        z_.avail_in = uInt(bytes.size());
+        std::uint8_t buffer[64 * 1024];
+        int rc;
+        do {
+            z_.next_out = buffer;
+            z_.avail_out = sizeof buffer;
+            rc = deflate(&z_, flush);
+            if (rc == Z_STREAM_ERROR) throw SwfError("zlib compression failed");
+            next_.write(std::span(buffer, sizeof buffer - z_.avail_out));
+        } while (z_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    }
+    ByteSink& next_;
+    z_stream z_{};
+};
+
+}  // namespace
+
+void FileSink::write(std::span<const std::uint8_t> bytes) {
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        throw SwfError(std::string("cannot write the output: ") + std::strerror(errno));
+}
+
+void FileSink::finish() {
+    if (std::fflush(file_) != 0) throw SwfError(std::string("cannot write the output: ") + std::strerror(errno));
+}
+
+std::uint64_t tagRecordSize(const Tag& tag) { return (needsLongHeader(tag) ? 6 : 2) + tag.body.size(); }
+
+std::uint64_t writeMovie(const Header& header, std::span<const Tag> tags, ByteSink& sink, const WriteOptions& options) {
+    if (options.container == Container::Lzma) throw SwfError("writing LZMA-compressed files is not supported");
+
+    ByteWriter head;
+    appendRect(head, header.stage);
+    std::size_t frames = header.frameCount;
+    if (options.recomputeFrameCount) {
+        frames = 0;
+        for (const Tag& t : tags) frames += t.code == TagCode::ShowFrame;
+        if (frames > 0xFFFF) throw SwfError("more than 65535 frames");
+    }
+    head.u16(header.frameRate);
+    head.u16(std::uint16_t(frames));
+
+    std::uint64_t total = 8 + head.size() + 2;  // header, stage/rate/count, End tag
+    for (const Tag& t : tags) {
+        if (t.body.size() > UINT32_MAX) throw SwfError("a tag body larger than 4 GiB");
+        total += tagRecordSize(t);
+    }
+    if (total > UINT32_MAX) throw SwfError("the file would be larger than 4 GiB");
+
+    ByteWriter first;
+    first.bytes(std::span(reinterpret_cast<const std::uint8_t*>(containerSignature(options.container)), 3));
+    first.u8(header.version);
+    first.u32(std::uint32_t(total));
+    sink.write(first.buffer());
+
+    std::unique_ptr<ZlibSink> zlib;
+    if (options.container == Container::Zlib) zlib = std::make_unique<ZlibSink>(sink, options.zlibLevel);
+    ByteSink& body = zlib ? *zlib : sink;
+    body.write(head.buffer());
+
+    ByteWriter record;
+    for (const Tag& t : tags) {
+        record.buffer().clear();
+        appendTagHeader(record, t.code, t.body.size(), needsLongHeader(t));
+        body.write(record.buffer());
+        body.write(t.body);
+    }
+    static constexpr std::uint8_t kEnd[2] = {0, 0};
+    body.write(kEnd);
+    body.finish();
+    return total;
+}
+
+std::vector<std::uint8_t> writeMovieToBytes(const Header& header, std::span<const Tag> tags, const WriteOptions& options) {
+    VectorSink sink;
+    writeMovie(header, tags, sink, options);
+    return std::move(sink.out);
+}
+
+}  // namespace swf

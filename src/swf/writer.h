@@ -1,0 +1,53 @@
+#pragma once
+// Writing a SWF file: header, tag records and the End tag, uncompressed or zlib-compressed.
+// The writer streams into a sink; the declared length is computed before the first byte.
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <vector>
+
+#include "movie.h"
+
+namespace swf {
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void write(std::span<const std::uint8_t> bytes) = 0;
+    virtual void finish() {}
+};
+
+class VectorSink : public ByteSink {
+public:
+    void write(std::span<const std::uint8_t> bytes) override { out.insert(out.end(), bytes.begin(), bytes.end()); }
+    std::vector<std::uint8_t> out;
+};
+
+// Writes to an open file; throws SwfError when the file cannot be written.
+class FileSink : public ByteSink {
+public:
+    explicit FileSink(std::FILE* file) : file_(file) {}
+    void write(std::span<const std::uint8_t> bytes) override;
+    void finish() override;
+
+private:
+    std::FILE* file_;
+};
+
+struct WriteOptions {
+    Container container = Container::Uncompressed;  // Uncompressed or Zlib
+    bool recomputeFrameCount = false;  // count the ShowFrame tags instead of keeping the header's
+    int zlibLevel = 6;
+};
+
+// Writes header, tags and a closing End tag. Returns the uncompressed length written.
+std::uint64_t writeMovie(const Header& header, std::span<const Tag> tags, ByteSink& sink,
+                         const WriteOptions& options = {});
+
+std::vector<std::uint8_t> writeMovieToBytes(const Header& header, std::span<const Tag> tags,
+                                            const WriteOptions& options = {});
+
+// Size of a tag record with its header as the writer will write it.
+std::uint64_t tagRecordSize(const Tag& tag);
+
+}  // namespace swf
