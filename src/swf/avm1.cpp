@@ -140,6 +140,13 @@ public:
 
     bool isShort() const { return short_; }
     bool atEnd() const { return pos_ >= bytes_.size(); }
+    // For lists of a counted length: true while entries remain to be read; a list that claims
+    // more entries than there are bytes for leaves the payload short.
+    bool more() {
+        if (!atEnd()) return true;
+        short_ = true;
+        return false;
+    }
     std::size_t left() const { return bytes_.size() - pos_; }
 
     std::uint8_t u8() { return take(1) ? bytes_[pos_ - 1] : 0; }
@@ -223,15 +230,14 @@ float floatFromBits(std::uint32_t bits) {
 }
 
 void putFlagNames(TextOut& out, unsigned flags, std::span<const char* const> names) {
-    bool first = true;
-    out.put('(');
+    bool any = false;
     for (std::size_t bit = 0; bit < names.size(); ++bit) {
         if (!(flags & (1u << bit))) continue;
-        if (!first) out.put(' ');
+        out.put(any ? " " : " (");
         out.put(names[bit]);
-        first = false;
+        any = true;
     }
-    out.put(')');
+    if (any) out.put(')');
 }
 
 // Returns false on a value type it does not know, after which the rest cannot be told apart.
@@ -266,7 +272,7 @@ void putPush(Payload& p, TextOut& out) {
 void putConstantPool(Payload& p, TextOut& out) {
     const unsigned count = p.u16();
     out.printf(" count=%u", count);
-    for (unsigned i = 0; i < count && !p.isShort(); ++i) {
+    for (unsigned i = 0; i < count && p.more(); ++i) {
         out.printf(" %u:", i);
         putQuoted(out, p.string());
     }
@@ -295,7 +301,7 @@ void putDefineFunction(Payload& p, TextOut& out, Blocks& blocks) {
     putQuoted(out, p.string());
     const unsigned count = p.u16();
     out.put(" params=(");
-    for (unsigned i = 0; i < count && !p.isShort(); ++i) {
+    for (unsigned i = 0; i < count && p.more(); ++i) {
         if (i) out.put(", ");
         putQuoted(out, p.string());
     }
@@ -314,7 +320,7 @@ void putDefineFunction2(Payload& p, TextOut& out, Blocks& blocks) {
     const unsigned registers = p.u8();
     const unsigned flags = p.u16();
     out.put(" params=(");
-    for (unsigned i = 0; i < count && !p.isShort(); ++i) {
+    for (unsigned i = 0; i < count && p.more(); ++i) {
         if (i) out.put(", ");
         // Register 0 means the parameter lives by name, not in a register.
         if (const unsigned reg = p.u8()) out.printf("r:%u=", reg);
