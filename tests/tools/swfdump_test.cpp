@@ -1,1 +1,225 @@
+// swfdump as a user and the join run it: a child process, its stdout, stderr and exit code.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "swf_builder.h"
+#include "tag_facts.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::Body;
+using fixtures::Bytes;
+namespace C = swf::TagCode;
+
+struct ToolRun {
+    int exitCode;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Swfdump : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("swfdump_test_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path write(const std::string& name, const Bytes& bytes) {
+        fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        return p;
+    }
+
+    ToolRun run(std::vector<std::string> args) {
+        args.insert(args.begin(), SWFDUMP_PATH);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string outPath = (dir_ / "stdout").string(), errPath = (dir_ / "stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid;
+        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(rc, 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(outPath), slurp(errPath)};
+    }
+
+    // One input with something of everything the dump shows.
+    Bytes richMovie() {
+        return fixtures::movie({
+            fixtures::tag(C::FileAttributes, Body().u32(0)),
+            fixtures::tag(C::SetBackgroundColor, Body().raw({0x11, 0x22, 0x33})),
+            fixtures::tag(C::DefineShape, Body().u16(1).rect(0, 20, 0, 20).u8(0).u8(0).u8(0).ub(6, 0).align()),
+            fixtures::tag(C::DefineFont2, Body().u16(2).u8(0).u8(0).u8(0).u16(0)),
+            fixtures::tag(C::DefineEditText, Body().u16(3).rect(0, 1, 0, 1).u8(0x81).u8(0).u16(2).u16(240)
+                                                 .str("score").str("Hello\nthere")),
+            fixtures::tag(C::DefineSprite, Body().u16(4).u16(1)
+                                               .raw(fixtures::tag(C::PlaceObject2, Body().u8(0x06).u16(1).u16(1).translate(40, -40)))
+                                               .raw(fixtures::tag(C::ShowFrame, {})).raw({0, 0})),
+            fixtures::tag(C::ExportAssets, Body().u16(1).u16(4).str("Spinner")),
+            fixtures::tag(C::FrameLabel, Body().str("intro")),
+            fixtures::tag(C::PlaceObject2, Body().u8(0x26).u16(3).u16(4).translate(100, 200).str("spinner")),
+            fixtures::tag(C::DoAction, Body().raw({0x96, 0x07, 0x00, 0x00}).str("hello").raw({0x26, 0x07, 0x00})),
+            fixtures::tag(C::ShowFrame, {}),
+            fixtures::tag(C::RemoveObject2, Body().u16(3)),
+            fixtures::tag(C::ShowFrame, {}),
+        });
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Swfdump, FullDumpShowsWhatTheFileHolds) {
+    ToolRun r = run({"-D", write("rich.swf", richMovie()).string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string firstLine = r.out.substr(0, r.out.find('\n'));
+    EXPECT_NE(firstLine.find("version 10"), std::string::npos) << firstLine;
+    for (const char* expected : {
+             "stage 550 x 400 px", "24.00 fps, 2 frames declared",
+             "background #112233",
+             "DefineEditText (37), ",
+             "variable \"score\", text \"Hello\\nthere\"",
+             "[5] DefineSprite (39), 18 bytes; defines 4; refers to 1",
+             "    place depth 1, character 1, matrix [1.0000 0.0000 0.0000 1.0000 40 -40]",
+             "export 4 \"Spinner\"",
+             "label \"intro\"",
+             "place depth 3, character 4, name \"spinner\", matrix [1.0000 0.0000 0.0000 1.0000 100 200]",
+             "\"hello\"", "Trace", "Stop",
+             "end of frame 1", "remove depth 3", "end of frame 2", "2 frames in the tag stream"})
+        EXPECT_NE(r.out.find(expected), std::string::npos) << "missing: " << expected << "\n" << r.out;
+}
+
+TEST_F(Swfdump, SectionOptionsSelectWhatIsShown) {
+    const std::string file = write("rich.swf", richMovie()).string();
+    struct Case {
+        const char* option;
+        std::vector<const char*> shown, hidden;
+    };
+    const std::vector<Case> cases = {
+        {"-t", {"text \"Hello\\nthere\""}, {"Trace", "background", "place depth"}},
+        {"-p", {"place depth 3, character 4", "remove depth 3"}, {"Trace", "text \"Hello"}},
+        {"-a", {"Trace", "Push"}, {"text \"Hello", "background"}},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = run({c.option, file});
+        ASSERT_EQ(r.exitCode, 0) << c.option << r.err;
+        for (const char* s : c.shown) EXPECT_NE(r.out.find(s), std::string::npos) << c.option << " lacks " << s;
+        for (const char* s : c.hidden) EXPECT_EQ(r.out.find(s), std::string::npos) << c.option << " shows " << s;
+    }
+}
+
+TEST_F(Swfdump, FigureOptionsPrintOneLineEach) {
+    fixtures::MovieSpec spec;
+    spec.widthTwips = 320 * 20;
+    spec.heightTwips = 241 * 20 + 10;
+    spec.frameRate = 0x0C80;  // 12.5 fps
+    const std::string file = write("fig.swf", fixtures::movie({fixtures::tag(C::ShowFrame, {})}, spec)).string();
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"-X"}, "-X 320\n"},
+        {{"-Y"}, "-Y 241.5\n"},
+        {{"-r"}, "-r 12.50\n"},
+        {{"-f"}, "-f 1\n"},
+        {{"-XYrf"}, "-X 320\n-Y 241.5\n-r 12.50\n-f 1\n"},
+        {{"-X", "-f"}, "-X 320\n-f 1\n"},
+    };
+    for (const auto& [options, expected] : cases) {
+        std::vector<std::string> args = options;
+        args.push_back(file);
+        ToolRun r = run(args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, expected) << options[0];
+    }
+}
+
+TEST_F(Swfdump, UnreadableFilesLeaveStdoutEmpty) {
+    const Bytes good = richMovie();
+    Bytes brokenShape = fixtures::movie({fixtures::tag(C::DefineShape, Body().u16(1).rect(0, 20, 0, 20).u8(3).u8(0))});
+    const std::vector<std::pair<std::string, Bytes>> files = {
+        {"text.swf", {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't', '\n'}},
+        {"empty.swf", {}},
+        {"truncated.swf", Bytes(good.begin(), good.begin() + long(good.size() / 2))},
+        {"broken-shape.swf", brokenShape},
+    };
+    for (const auto& [name, bytes] : files) {
+        const std::string path = write(name, bytes).string();
+        ToolRun r = run({"-D", path});
+        EXPECT_EQ(r.exitCode, 1) << name;
+        EXPECT_EQ(r.out, "") << name;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << name << ": " << r.err;
+        EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+    }
+    ToolRun missing = run({"-D", (dir_ / "absent.swf").string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("absent.swf"), std::string::npos);
+}
+
+TEST_F(Swfdump, UsageErrorsExitWithTwo) {
+    const std::string file = write("ok.swf", richMovie()).string();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-Q", file}, {}, {"-D"}, {file, file}, {"-m", file + "x"}}) {
+        ToolRun r = run(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("Usage: swfdump"), std::string::npos);
+    }
+    ToolRun help = run({"-h"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Usage: swfdump"), std::string::npos);
+    ToolRun version = run({"-V"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_NE(version.out.find("swfdump"), std::string::npos);
+}
+
+TEST_F(Swfdump, SizeLimitOptionRefusesLargerFiles) {
+    const std::string file = write("ok.swf", richMovie()).string();
+    ToolRun refused = run({"-D", "-m", "50", file});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("limit of 50 bytes"), std::string::npos) << refused.err;
+    EXPECT_EQ(run({"-D", "-m100000", file}).exitCode, 0);
+}
+
+TEST_F(Swfdump, EveryCorpusFileDumps) {
+    const fs::path corpus = fs::path(VANTOREL_SHARED_DIR) / "corpus" / "tags";
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    for (const auto& e : fs::directory_iterator(corpus)) {
+        const std::string name = e.path().filename().string();
+        ToolRun r = run({"-D", e.path().string()});
+        if (name.rfind("lzma-", 0) == 0 && name != "lzma.swf") {
+            EXPECT_EQ(r.exitCode, 1) << name;
+            EXPECT_EQ(r.out, "") << name;
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 0) << name << ": " << r.err;
+        EXPECT_FALSE(r.out.substr(0, r.out.find('\n')).empty()) << name;
+        // The dump stays within a fixed multiple of the uncompressed input.
+        EXPECT_LT(r.out.size(), 64 * 1024 + 64 * fs::file_size(e.path()) * 8) << name;
+    }
+}
+
+}  // namespace
