@@ -291,8 +291,8 @@ TEST(Avm1Disassembly, OutputStaysWithinAFixedMultipleOfTheInput) {
     };
     for (const auto& h : hostile) {
         expectBoundedOutput(h.body.bytes, h.what);
-        // The same again where each line is indented the most.
-        expectBoundedOutput(nestedWiths(16, h.body).bytes, h.what);
+        // The same again nested deeper than any indentation goes.
+        expectBoundedOutput(nestedWiths(100, h.body).bytes, h.what);
     }
 }
 
