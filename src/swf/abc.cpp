@@ -53,17 +53,18 @@ public:
         return s;
     }
 
-    void stop(std::string reason) {
+    // Stops on something the reader cannot go past; `where` is the byte that shows it.
+    void stop(std::size_t where, std::string reason) {
         if (stopped_) return;
         stopped_ = true;
-        stoppedAt_ = pos_;
+        stoppedAt_ = where;
         reason_ = std::move(reason);
     }
 
 private:
     bool need(std::uint64_t n) {
         if (ok() && n <= bytes_.size() - pos_) return true;
-        stop({});
+        stop(pos_, {});
         return false;
     }
 
@@ -117,6 +118,7 @@ void skipNamespaceSets(AbcReader& r) {
 }
 
 Multiname readMultiname(AbcReader& r) {
+    const std::size_t start = r.pos();
     const std::uint8_t kind = r.u8();
     Multiname m;
     switch (kind) {
@@ -148,7 +150,7 @@ Multiname readMultiname(AbcReader& r) {
         default: {
             char reason[48];
             std::snprintf(reason, sizeof reason, "unknown multiname kind 0x%02x", unsigned(kind));
-            r.stop(reason);
+            r.stop(start, reason);
             break;
         }
     }
@@ -205,6 +207,7 @@ void skipTraits(AbcReader& r) {
     const std::uint32_t count = r.u30();
     for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
         r.u30();  // name
+        const std::size_t kindAt = r.pos();
         const std::uint8_t kindAndAttributes = r.u8();
         switch (kindAndAttributes & 0x0f) {
             case 0:  // slot
@@ -222,7 +225,7 @@ void skipTraits(AbcReader& r) {
             default: {
                 char reason[40];
                 std::snprintf(reason, sizeof reason, "unknown trait kind %u", unsigned(kindAndAttributes & 0x0f));
-                r.stop(reason);
+                r.stop(kindAt, reason);
                 break;
             }
         }
@@ -299,7 +302,7 @@ AbcSummary summarizeAbc(std::span<const std::uint8_t> abc) {
     }
     skipMethodSignatures(r);
     if (!r.ok()) {
-        summary.note = stopNote(r, "method signatures");
+        summary.note = stopNote(r, "method list");
         return summary;
     }
     skipMetadata(r);

@@ -112,13 +112,16 @@ public:
 
     std::uint32_t ub(unsigned n) {
         std::uint32_t v = 0;
-        while (n--) {
+        while (n) {
             if (bitsLeft_ == 0) {
                 current_ = bytes_.u8();
                 bitsLeft_ = 8;
             }
-            --bitsLeft_;
-            v = (v << 1) | ((current_ >> bitsLeft_) & 1u);
+            const unsigned take = n < bitsLeft_ ? n : bitsLeft_;
+            bitsLeft_ -= take;
+            const std::uint32_t chunk = (current_ >> bitsLeft_) & ((1u << take) - 1);
+            v = take == 32 ? chunk : (v << take) | chunk;
+            n -= take;
         }
         return v;
     }

@@ -16,17 +16,26 @@ namespace swf {
 
 namespace {
 
-double fixed16(std::int32_t v) { return v / 65536.0; }
-
 void putIds(TextOut& out, const char* label, const std::vector<IdSite>& sites) {
     if (sites.empty()) return;
-    out.printf("; %s", label);
-    for (std::size_t i = 0; i < sites.size(); ++i) out.printf("%s%u", i ? ", " : " ", unsigned(sites[i].id));
+    out.put("; ");
+    out.put(label);
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        out.put(i ? ", " : " ");
+        out.num(std::uint32_t(sites[i].id));
+    }
 }
 
 void putMatrix(TextOut& out, const Matrix& m) {
-    out.printf("[%.4f %.4f %.4f %.4f %d %d]", fixed16(m.scaleX), fixed16(m.rotateSkew0), fixed16(m.rotateSkew1),
-               fixed16(m.scaleY), m.translateX, m.translateY);
+    out.put('[');
+    for (std::int32_t v : {m.scaleX, m.rotateSkew0, m.rotateSkew1, m.scaleY}) {
+        out.fixed16(v);
+        out.put(' ');
+    }
+    out.num(m.translateX);
+    out.put(' ');
+    out.num(m.translateY);
+    out.put(']');
 }
 
 class Dumper {
@@ -38,7 +47,15 @@ public:
         const bool listed = options_.listTags || wantsLine(tag.code);
         if (listed) {
             out_.indent(indent);
-            out_.printf("[%zu] %s (%u), %zu bytes", index, tagName(tag.code), unsigned(tag.code), tag.body.size());
+            out_.put('[');
+            out_.num(std::uint64_t(index));
+            out_.put("] ");
+            out_.put(tagName(tag.code));
+            out_.put(" (");
+            out_.num(std::uint32_t(tag.code));
+            out_.put("), ");
+            out_.num(std::uint64_t(tag.body.size()));
+            out_.put(" bytes");
             putIds(out_, "defines", chars.defines);
             putIds(out_, "refers to", chars.refers);
             out_.put('\n');
@@ -81,7 +98,9 @@ private:
         const bool all = options_.tagDetails;
         switch (tag.code) {
             case TagCode::ShowFrame:
-                line(indent, "end of frame %d", ++frame);
+                start(indent, "end of frame ");
+                out_.num(std::int32_t(++frame));
+                out_.put('\n');
                 break;
             case TagCode::FrameLabel: {
                 std::string_view label = r.cstring();
@@ -200,9 +219,12 @@ private:
 
     void placement(ByteReader& r, std::uint16_t code, int indent) {
         Placement p = readPlacement(r, code, version_);
-        out_.indent(indent);
-        out_.printf("%s depth %u", p.move ? "move" : "place", unsigned(p.depth));
-        if (p.character) out_.printf(", character %u", unsigned(*p.character));
+        start(indent, p.move ? "move depth " : "place depth ");
+        out_.num(std::uint32_t(p.depth));
+        if (p.character) {
+            out_.put(", character ");
+            out_.num(std::uint32_t(*p.character));
+        }
         if (p.className) {
             out_.put(", class ");
             putQuoted(out_, *p.className);

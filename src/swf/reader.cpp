@@ -1,5 +1,6 @@
 #include "reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -132,16 +133,25 @@ Movie readMovieFile(const std::string& path, ReadOptions options) {
     if (options.fileName.empty()) options.fileName = path;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) throw SwfError(std::string("cannot open the file: ") + std::strerror(errno), ErrorPlace::inFile(options.fileName));
+    // Sized from the file system when it can tell, and grown in steps when it cannot (a pipe).
     std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[64 * 1024];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + n);
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+        long size = std::ftell(file.get());
+        std::rewind(file.get());
+        if (size > 0) bytes.reserve(std::size_t(std::min<std::uint64_t>(std::uint64_t(size), options.maxUncompressedSize + 1)));
+    }
+    std::size_t used = 0;
+    while (true) {
+        if (bytes.size() == used) bytes.resize(std::max<std::size_t>(used + 64 * 1024, bytes.capacity()));
+        std::size_t n = std::fread(bytes.data() + used, 1, bytes.size() - used, file.get());
+        if (n == 0) break;
+        used += n;
         // Uncompressed data never exceeds the limit; compressed data is far smaller.
-        if (bytes.size() > options.maxUncompressedSize)
+        if (used > options.maxUncompressedSize)
             throw SwfError("the file is larger than the limit of " + std::to_string(options.maxUncompressedSize) + " bytes",
                            ErrorPlace::inFile(options.fileName));
     }
+    bytes.resize(used);
     if (std::ferror(file.get())) throw SwfError(std::string("cannot read the file: ") + std::strerror(errno), ErrorPlace::inFile(options.fileName));
     return readMovie(std::move(bytes), options);
 }

@@ -21,6 +21,41 @@ void TextOut::printf(const char* format, ...) {
     put(big);
 }
 
+void TextOut::num(std::uint64_t v) {
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n) buffer_.push_back(digits[--n]);
+    if (buffer_.size() >= kFlushAt) flush();
+}
+
+void TextOut::num(std::int64_t v) {
+    if (v < 0) {
+        buffer_.push_back('-');
+        num(std::uint64_t(0) - std::uint64_t(v));
+    } else {
+        num(std::uint64_t(v));
+    }
+}
+
+void TextOut::fixed16(std::int32_t v) {
+    const bool negative = v < 0;
+    const std::uint64_t magnitude = negative ? std::uint64_t(-std::int64_t(v)) : std::uint64_t(v);
+    const std::uint64_t tenThousandths = (magnitude * 10000 + 32768) >> 16;
+    if (negative && tenThousandths) buffer_.push_back('-');
+    num(tenThousandths / 10000);
+    char frac[6] = {'.', 0, 0, 0, 0, 0};
+    std::uint64_t f = tenThousandths % 10000;
+    for (int i = 4; i >= 1; --i) {
+        frac[i] = char('0' + f % 10);
+        f /= 10;
+    }
+    buffer_.append(frac, 5);
+}
+
 void TextOut::flush() {
     if (buffer_.empty()) return;
     if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 // Buffered text output for dumps: lines go out as they are made, never collected whole.
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ public:
         if (buffer_.size() >= kFlushAt) flush();
     }
     void indent(int level) { buffer_.append(std::size_t(level) * 2, ' '); }
+    // Numbers without printf: the dump of a large file is mostly numbers.
+    void num(std::uint64_t v);
+    void num(std::int64_t v);
+    void num(std::uint32_t v) { num(std::uint64_t(v)); }
+    void num(std::int32_t v) { num(std::int64_t(v)); }
+    // A 16.16 fixed-point value with four decimals, rounded half away from zero.
+    void fixed16(std::int32_t v);
     // printf-style formatting straight into the buffer.
     void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
