@@ -444,50 +444,51 @@ std::size_t listBlocks(const Blocks& blocks, std::span<const std::uint8_t> code,
     return pos;
 }
 
-void listActions(std::span<const std::uint8_t> code, std::uint64_t offset, TextOut& out, int indent, int depth) {
-    std::size_t pos = 0;
-    while (pos < code.size()) {
-        const std::uint64_t address = offset + pos;
-        const std::uint8_t action = code[pos];
-        if (action < 0x80) {
-            startLine(out, indent, address);
-            putActionName(out, action);
-            out.put('\n');
-            ++pos;
-            if (action == 0) {
-                if (pos < code.size()) note(out, indent, "%zu bytes after the end action", code.size() - pos);
-                return;
-            }
-            continue;
-        }
-        if (code.size() - pos < 3) {
-            note(out, indent, "truncated action record at %llu: action 0x%02X without its length",
-                 static_cast<unsigned long long>(address), unsigned(action));
-            return;
-        }
-        const std::size_t length = code[pos + 1] | code[pos + 2] << 8;
-        const std::size_t present = std::min(length, code.size() - pos - 3);
-        Payload payload(code.subspan(pos + 3, present));
+// Lists the record at `pos` and the blocks that belong to it. Returns where the next record
+// starts, or the end of the code when the listing cannot go on.
+std::size_t listRecord(std::span<const std::uint8_t> code, std::size_t pos, std::uint64_t offset, TextOut& out,
+                       int indent, int depth) {
+    const std::uint64_t address = offset + pos;
+    const std::uint8_t action = code[pos];
+    if (action < 0x80) {
         startLine(out, indent, address);
         putActionName(out, action);
-        Blocks blocks;
-        if (kActionNames[action]) {
-            blocks = putArguments(action, payload, out, address + 3 + length);
-            if (payload.isShort())
-                out.put(" <ends early>");
-            else if (payload.left())
-                out.printf(" (+%zu extra bytes)", payload.left());
-        } else {
-            out.printf(" (length %zu)", length);
-        }
         out.put('\n');
-        if (present < length) {
-            note(out, indent, "truncated action record at %llu: %zu bytes declared, %zu present",
-                 static_cast<unsigned long long>(address), length, present);
-            return;
-        }
-        pos = listBlocks(blocks, code, pos + 3 + length, offset, out, indent, depth);
+        if (action != 0) return pos + 1;
+        if (pos + 1 < code.size()) note(out, indent, "%zu bytes after the end action", code.size() - pos - 1);
+        return code.size();
     }
+    if (code.size() - pos < 3) {
+        note(out, indent, "truncated action record at %llu: action 0x%02X without its length",
+             static_cast<unsigned long long>(address), unsigned(action));
+        return code.size();
+    }
+    const std::size_t length = code[pos + 1] | code[pos + 2] << 8;
+    const std::size_t present = std::min(length, code.size() - pos - 3);
+    Payload payload(code.subspan(pos + 3, present));
+    startLine(out, indent, address);
+    putActionName(out, action);
+    Blocks blocks;
+    if (kActionNames[action]) {
+        blocks = putArguments(action, payload, out, address + 3 + length);
+        if (payload.isShort())
+            out.put(" <ends early>");
+        else if (payload.left())
+            out.printf(" (+%zu extra bytes)", payload.left());
+    } else {
+        out.printf(" (length %zu)", length);
+    }
+    out.put('\n');
+    if (present < length) {
+        note(out, indent, "truncated action record at %llu: %zu bytes declared, %zu present",
+             static_cast<unsigned long long>(address), length, present);
+        return code.size();
+    }
+    return listBlocks(blocks, code, pos + 3 + length, offset, out, indent, depth);
+}
+
+void listActions(std::span<const std::uint8_t> code, std::uint64_t offset, TextOut& out, int indent, int depth) {
+    for (std::size_t pos = 0; pos < code.size();) pos = listRecord(code, pos, offset, out, indent, depth);
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ public:
 
     // A NUL-terminated string; the terminator is consumed but not returned.
     std::string_view cstring() {
+        if (atEnd()) fail("unexpected end of data while reading a string");
         const void* nul = std::memchr(data_.data() + pos_, 0, remaining());
         if (!nul) fail("string without its terminating zero byte");
         auto len = std::size_t(static_cast<const std::uint8_t*>(nul) - (data_.data() + pos_));

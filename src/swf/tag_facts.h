@@ -33,6 +33,7 @@ struct TagFacts {
     std::uint16_t code;
     const char* name;
     bool definition;          // defines a character: stays at the top level of a file
+    bool timeline;            // a control tag of a timeline: may stand inside a sprite
     CharacterFinder finder;   // nullptr: the tag holds no character IDs
 };
 

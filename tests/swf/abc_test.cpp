@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -242,6 +243,31 @@ TEST(AbcSummary, HugeCountsInASmallBlockAllocateNothingOfTheirSize) {
         trackAllocations = false;
         EXPECT_NE(s.note, "") << c.what;
         EXPECT_LT(largestAllocation, 1024u) << c.what;
+    }
+}
+
+// Damaged copies of a real-looking block, run under the sanitizers for stray reads. Every name
+// takes at least a byte of the block, so there are never more names than bytes; and damage after
+// the class list cannot change what is read before it.
+TEST(AbcSummary, DamagedBlocksReadOnlyWhatTheyHold) {
+    const GameAbc game;
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<std::uint8_t> damaged = game.abc.bytes;
+        std::size_t firstDamage = damaged.size();
+        for (int flips = 1 + int(random() % 4); flips > 0; --flips) {
+            // Half the rounds damage only what follows the class list.
+            const std::size_t from = round % 2 ? game.classListEnd : 0;
+            const std::size_t at = from + random() % (damaged.size() - from);
+            damaged[at] = std::uint8_t(random());
+            firstDamage = std::min(firstDamage, at);
+        }
+        const swf::AbcSummary s = summarize(damaged);
+        EXPECT_LE(s.classNames.size(), damaged.size()) << "round " << round;
+        if (firstDamage >= game.classListEnd) {
+            EXPECT_EQ(s.classNames, kGameClasses) << "round " << round;
+            EXPECT_EQ(s.note, "") << "round " << round;
+        }
     }
 }
 

@@ -335,7 +335,9 @@ TEST(TagTable, NamesEveryAssignedCodeAndOnlyThose) {
     for (std::uint16_t unassigned : {27, 30, 44, 53, 67, 68, 79, 92, 95, 1000})
         EXPECT_EQ(swf::tagFacts(unassigned), nullptr) << unassigned;
     for (std::uint16_t code = 0; code <= 94; ++code)
-        if (const swf::TagFacts* f = swf::tagFacts(code)) EXPECT_EQ(f->code, code);
+        if (const swf::TagFacts* f = swf::tagFacts(code)) {
+            EXPECT_EQ(f->code, code);
+        }
 }
 
 }  // namespace

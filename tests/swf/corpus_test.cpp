@@ -47,7 +47,9 @@ TEST(Corpus, EveryFileReadsAndWritesBackUnchanged) {
         // Uncompressed, the writer gives back the uncompressed file byte for byte.
         auto written = swf::writeMovieToBytes(m.header, m.tags);
         EXPECT_EQ(written, *m.data);
-        if (m.header.container == swf::Container::Uncompressed) EXPECT_EQ(written, original);
+        if (m.header.container == swf::Container::Uncompressed) {
+            EXPECT_EQ(written, original);
+        }
         // Compressed with zlib, it reads back identically.
         swf::Movie again = swf::readMovie(swf::writeMovieToBytes(m.header, m.tags, {swf::Container::Zlib}));
         EXPECT_EQ(*again.data, *m.data);

@@ -1,0 +1,384 @@
+#include "combine.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstdio>
+#include <memory>
+#include <set>
+
+#include "byte_reader.h"
+#include "byte_writer.h"
+#include "jpeg_tables.h"
+#include "tag_facts.h"
+
+namespace swf {
+
+namespace {
+
+namespace C = TagCode;
+
+constexpr std::uint32_t kMaxCharacters = 65535;
+constexpr std::uint32_t kFileAttributesAs3 = 0x08, kFileAttributesMetadata = 0x10;
+
+std::uint16_t readU16At(std::span<const std::uint8_t> b, std::size_t at) {
+    return at + 2 <= b.size() ? std::uint16_t(b[at] | b[at + 1] << 8) : 0;
+}
+
+void writeU16At(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
+    b[at] = std::uint8_t(v);
+    b[at + 1] = std::uint8_t(v >> 8);
+}
+
+bool isAs3(const Movie& m) {
+    for (const Tag& t : m.tags) {
+        if (t.code == C::FileAttributes && t.body.size() >= 1 && (t.body[0] & kFileAttributesAs3)) return true;
+        if (t.code == C::DoABC || t.code == C::DoABCDefine) return true;
+    }
+    return false;
+}
+
+bool hasAvm1Code(const Movie& m) {
+    for (const Tag& t : m.tags)
+        if (t.code == C::DoAction || t.code == C::DoInitAction) return true;
+    return false;
+}
+
+// Tags a joined file holds once: the first one met is kept, the rest dropped.
+bool keptOnce(std::uint16_t code) {
+    switch (code) {
+        case C::Metadata:
+        case C::SetBackgroundColor:
+        case C::EnableDebugger:
+        case C::EnableDebugger2:
+        case C::Protect:
+        case C::ScriptLimits:
+        case C::EnableTelemetry:
+        case C::ProductInfo:
+        case C::DebugID: return true;
+        default: return false;
+    }
+}
+
+// Which depths of the root timeline hold an object, so that nothing of one input stays on
+// the stage of the next.
+class DepthTracker {
+public:
+    void apply(const Tag& t) {
+        switch (t.code) {
+            case C::PlaceObject: occupied_.insert(readU16At(t.body, 2)); break;
+            case C::PlaceObject2: place(t.body, 1); break;
+            case C::PlaceObject3:
+            case C::PlaceObject4: place(t.body, 2); break;
+            case C::RemoveObject: occupied_.erase(readU16At(t.body, 2)); break;
+            case C::RemoveObject2: occupied_.erase(readU16At(t.body, 0)); break;
+            default: break;
+        }
+    }
+    std::vector<std::uint16_t> takeAll() {
+        std::vector<std::uint16_t> depths(occupied_.begin(), occupied_.end());
+        occupied_.clear();
+        return depths;
+    }
+
+private:
+    void place(std::span<const std::uint8_t> body, std::size_t depthAt) {
+        if (body.empty()) return;
+        const bool move = body[0] & 0x01, hasCharacter = body[0] & 0x02;
+        if (!move || hasCharacter) occupied_.insert(readU16At(body, depthAt));
+    }
+    std::set<std::uint16_t> occupied_;
+};
+
+class Joiner {
+public:
+    Joiner(const std::vector<CombineInput>& inputs, const CombineOptions& options)
+        : inputs_(inputs), options_(options) {}
+
+    Combined run() {
+        if (inputs_.empty()) throw SwfError("no input files");
+        out_.idMaps.assign(inputs_.size(), {});
+        buildHeader();
+        emitFileAttributes();
+        noteMixedCode();
+        for (std::size_t i = 0; i < inputs_.size(); ++i) {
+            mapCharacters(i);
+            if (options_.mode == JoinMode::Concatenate)
+                concatenate(i);
+            else
+                stack(i);
+        }
+        if (options_.mode == JoinMode::StackOneFrame) emitMade(C::ShowFrame, {});
+        std::size_t frames = 0;
+        for (const Tag& t : out_.tags) frames += t.code == C::ShowFrame;
+        if (frames > 0xFFFF) throw SwfError("the joined file would have more than 65535 frames");
+        out_.header.frameCount = std::uint16_t(frames);
+        return std::move(out_);
+    }
+
+private:
+    const Movie& movie(std::size_t i) const { return *inputs_[i].movie; }
+
+    void buildHeader() {
+        Header& h = out_.header;
+        const Header& first = movie(0).header;
+        h.container = Container::Uncompressed;
+        h.frameRate = options_.frameRate.value_or(first.frameRate);
+        h.version = 0;
+        for (const CombineInput& in : inputs_) h.version = std::max(h.version, in.movie->header.version);
+        if (options_.version) h.version = *options_.version;
+        h.stage = first.stage;
+        if (options_.mode != JoinMode::Concatenate) {
+            for (const CombineInput& in : inputs_) {
+                const Rect& r = in.movie->header.stage;
+                h.stage.xMin = std::min(h.stage.xMin, r.xMin);
+                h.stage.yMin = std::min(h.stage.yMin, r.yMin);
+                h.stage.xMax = std::max(h.stage.xMax, r.xMax);
+                h.stage.yMax = std::max(h.stage.yMax, r.yMax);
+            }
+        }
+        h.stage.bits = 0;
+        if (options_.widthTwips) h.stage.xMax = h.stage.xMin + *options_.widthTwips;
+        if (options_.heightTwips) h.stage.yMax = h.stage.yMin + *options_.heightTwips;
+    }
+
+    // One FileAttributes, first, with the inputs' flags combined.
+    void emitFileAttributes() {
+        bool any = false, metadata = false;
+        std::uint32_t flags = 0;
+        for (const CombineInput& in : inputs_)
+            for (const Tag& t : in.movie->tags) {
+                if (t.code == C::FileAttributes && t.body.size() >= 4) {
+                    any = true;
+                    flags |= std::uint32_t(t.body[0]) | std::uint32_t(t.body[1]) << 8 |
+                             std::uint32_t(t.body[2]) << 16 | std::uint32_t(t.body[3]) << 24;
+                }
+                metadata |= t.code == C::Metadata;
+            }
+        if (!any) return;
+        flags = metadata ? flags | kFileAttributesMetadata : flags & ~kFileAttributesMetadata;
+        ByteWriter w;
+        w.u32(flags);
+        emitMade(C::FileAttributes, std::move(w.buffer()));
+    }
+
+    void noteMixedCode() {
+        std::vector<std::string> as3, avm1;
+        for (const CombineInput& in : inputs_) {
+            if (isAs3(*in.movie))
+                as3.push_back(in.name);
+            else if (hasAvm1Code(*in.movie))
+                avm1.push_back(in.name);
+        }
+        if (!as3.empty() && !avm1.empty())
+            out_.notes.push_back("the inputs mix ActionScript 3 (" + as3.front() + ") with older ActionScript (" +
+                                 avm1.front() + "); a player runs only one kind in a file, so the " +
+                                 (isAs3(movie(0)) ? "older" : "ActionScript 3") + " code will not run");
+    }
+
+    std::uint16_t allocate() {
+        if (nextId_ > kMaxCharacters)
+            throw SwfError("the inputs hold more than " + std::to_string(kMaxCharacters) +
+                           " characters together, more than one file can hold");
+        return std::uint16_t(nextId_++);
+    }
+
+    // New IDs for every character the input defines, in the order it defines them.
+    void mapCharacters(std::size_t i) {
+        auto& map = out_.idMaps[i];
+        map.assign(65536, 0);
+        for (const TagCharacters& chars : inputs_[i].table->tags)
+            for (const IdSite& d : chars.defines) map[d.id] = allocate();
+    }
+
+    std::uint16_t mapped(std::size_t i, std::uint16_t old) {
+        auto& map = out_.idMaps[i];
+        if (map[old] == 0) map[old] = allocate();  // referred to but never defined: kept apart
+        return map[old];
+    }
+
+    // The tag with its IDs renumbered; unchanged bodies are not copied.
+    Tag relocated(std::size_t i, std::size_t index) {
+        Tag tag = movie(i).tags[index];
+        const TagCharacters& chars = inputs_[i].table->tags[index];
+        std::vector<std::uint8_t>* body = nullptr;
+        if (tag.code == C::DefineBits && jpegTables_[i]) {
+            body = &out_.storage.emplace_back(mergeJpegTables(tag.body, *jpegTables_[i]));
+            tag.code = C::DefineBitsJPEG2;
+            tag.longHeader = true;
+        } else if (!chars.defines.empty() || !chars.refers.empty()) {
+            body = &out_.storage.emplace_back(tag.body.begin(), tag.body.end());
+        }
+        if (!body) return tag;
+        for (const IdSite& s : chars.defines) writeU16At(*body, s.offset, mapped(i, s.id));
+        for (const IdSite& s : chars.refers) writeU16At(*body, s.offset, mapped(i, s.id));
+        tag.body = *body;
+        return tag;
+    }
+
+    void emit(const Tag& tag, int input, std::size_t index) {
+        out_.tags.push_back(tag);
+        out_.sources.push_back({input, index});
+    }
+
+    void emitMade(std::uint16_t code, std::vector<std::uint8_t> body) {
+        Tag t;
+        t.code = code;
+        t.body = out_.storage.emplace_back(std::move(body));
+        emit(t, -1, 0);
+    }
+
+    // Decides for tags that a joined file holds once or not at all. True: leave this tag out.
+    bool dropped(std::size_t i, const Tag& t) {
+        switch (t.code) {
+            case C::FileAttributes:
+            case C::JPEGTables: return true;  // merged into the DefineBits images
+            case C::DefineSceneAndFrameLabelData: return i > 0 || options_.mode != JoinMode::Concatenate;
+            default: break;
+        }
+        if (!keptOnce(t.code)) return false;
+        return !seenOnce_.insert(t.code).second;
+    }
+
+    void findJpegTables(std::size_t i) {
+        jpegTables_.resize(inputs_.size());
+        for (const Tag& t : movie(i).tags)
+            if (t.code == C::JPEGTables) {
+                jpegTables_[i] = t.body;
+                break;
+            }
+    }
+
+    // A later ActionScript 3 input cannot bind its document class to the main timeline, which
+    // the first input's class already owns; the entry is left out and the user told.
+    Tag withoutDocumentClass(std::size_t i, const Tag& tag) {
+        ByteReader r(tag.body);
+        ByteWriter kept;
+        std::uint16_t count = r.u16(), keptCount = 0;
+        kept.u16(0);
+        for (std::uint16_t k = 0; k < count; ++k) {
+            std::uint16_t id = readU16At(tag.body, r.pos());
+            const std::size_t entry = r.pos();
+            r.u16();
+            std::string_view name = r.cstring();
+            if (id == 0) {
+                out_.notes.push_back(inputs_[i].name + ": its document class " + std::string(name) +
+                                     " cannot take over the main timeline after " + inputs_[0].name +
+                                     "; its code is kept but will not run as the document class");
+                continue;
+            }
+            kept.bytes(tag.body.subspan(entry, r.pos() - entry));
+            ++keptCount;
+        }
+        kept.buffer()[0] = std::uint8_t(keptCount);
+        kept.buffer()[1] = std::uint8_t(keptCount >> 8);
+        Tag t = tag;
+        t.body = out_.storage.emplace_back(std::move(kept.buffer()));
+        return t;
+    }
+
+    void concatenate(std::size_t i) {
+        findJpegTables(i);
+        if (i > 0)
+            for (std::uint16_t depth : depths_.takeAll()) {
+                ByteWriter w;
+                w.u16(depth);
+                emitMade(C::RemoveObject2, std::move(w.buffer()));
+            }
+        const Movie& m = movie(i);
+        for (std::size_t k = 0; k < m.tags.size(); ++k) {
+            if (dropped(i, m.tags[k])) continue;
+            Tag t = relocated(i, k);
+            if (t.code == C::SymbolClass && i > 0) t = withoutDocumentClass(i, t);
+            depths_.apply(t);
+            emit(t, int(i), k);
+        }
+    }
+
+    // Binds the input's document class (the entry for ID 0) to the input's own clip.
+    Tag withDocumentClassOn(const Tag& tag, std::uint16_t clip) {
+        ByteReader r(tag.body);
+        std::vector<std::uint8_t>* body = nullptr;
+        std::uint16_t count = r.u16();
+        for (std::uint16_t k = 0; k < count; ++k) {
+            const std::size_t at = r.pos();
+            if (r.u16() == 0) {
+                if (!body) body = &out_.storage.emplace_back(tag.body.begin(), tag.body.end());
+                writeU16At(*body, at, clip);
+            }
+            r.cstring();
+        }
+        Tag t = tag;
+        if (body) t.body = *body;
+        return t;
+    }
+
+    void stack(std::size_t i) {
+        findJpegTables(i);
+        const Movie& m = movie(i);
+        ByteWriter sprite;
+        sprite.u16(0);  // the clip's ID, known once the input's characters have theirs
+        sprite.u16(0);  // frame count
+        std::size_t frames = 0;
+        std::vector<std::size_t> afterClip;  // ActionScript 3 tags that may name the clip
+        for (std::size_t k = 0; k < m.tags.size(); ++k) {
+            const Tag& source = m.tags[k];
+            if (dropped(i, source)) continue;
+            const TagFacts* facts = tagFacts(source.code);
+            if (source.code == C::DoABC || source.code == C::DoABCDefine || source.code == C::SymbolClass) {
+                afterClip.push_back(k);
+                continue;
+            }
+            Tag t = relocated(i, k);
+            if (facts && facts->timeline) {
+                frames += t.code == C::ShowFrame;
+                if (t.longHeader || t.body.size() >= 0x3F) {
+                    sprite.u16(std::uint16_t(t.code << 6 | 0x3F));
+                    sprite.u32(std::uint32_t(t.body.size()));
+                } else {
+                    sprite.u16(std::uint16_t(t.code << 6 | t.body.size()));
+                }
+                sprite.bytes(t.body);
+            } else {
+                emit(t, int(i), k);
+            }
+        }
+        sprite.u16(0);  // End
+        const std::uint16_t clip = allocate();
+        if (frames > 0xFFFF) throw SwfError(inputs_[i].name + ": more than 65535 frames");
+        std::vector<std::uint8_t>& body = sprite.buffer();
+        writeU16At(body, 0, clip);
+        writeU16At(body, 2, std::uint16_t(frames));
+        emitMade(C::DefineSprite, std::move(body));
+        for (std::size_t k : afterClip) {
+            Tag t = relocated(i, k);
+            if (t.code == C::SymbolClass) t = withDocumentClassOn(t, clip);
+            emit(t, int(i), k);
+        }
+
+        ByteWriter place;
+        place.u8(0x02 | 0x20);  // has character, has name
+        place.u16(std::uint16_t(i + 1));
+        place.u16(clip);
+        char name[32];
+        std::snprintf(name, sizeof name, "Frame%02zu", i);
+        place.cstring(name);
+        emitMade(C::PlaceObject2, std::move(place.buffer()));
+        if (options_.mode == JoinMode::Stack) emitMade(C::ShowFrame, {});
+    }
+
+    const std::vector<CombineInput>& inputs_;
+    const CombineOptions& options_;
+    Combined out_;
+    std::uint32_t nextId_ = 1;
+    std::set<std::uint16_t> seenOnce_;
+    DepthTracker depths_;
+    std::vector<std::optional<std::span<const std::uint8_t>>> jpegTables_;
+};
+
+}  // namespace
+
+Combined combine(const std::vector<CombineInput>& inputs, const CombineOptions& options) {
+    return Joiner(inputs, options).run();
+}
+
+}  // namespace swf

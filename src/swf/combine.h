@@ -1,0 +1,53 @@
+#pragma once
+// Joining read files into one: every input's characters renumbered into one ID space, its
+// timeline played after the previous one (concatenate) or wrapped in a clip of its own (stack).
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "character_table.h"
+#include "movie.h"
+
+namespace swf {
+
+enum class JoinMode {
+    Concatenate,     // input 1's frames, then input 2's, ...
+    Stack,           // frame i shows input i as a clip
+    StackOneFrame,   // all clips in frame 1
+};
+
+struct CombineOptions {
+    JoinMode mode = JoinMode::Concatenate;
+    std::optional<std::uint16_t> frameRate;  // 8.8 fixed point
+    std::optional<std::int32_t> widthTwips, heightTwips;
+    std::optional<std::uint8_t> version;
+};
+
+struct CombineInput {
+    std::string name;  // for messages
+    const Movie* movie;
+    const CharacterTable* table;
+};
+
+// Where an output tag came from: an input's top-level tag, or made by the join (input -1).
+struct TagSource {
+    int input = -1;
+    std::size_t tag = 0;
+};
+
+struct Combined {
+    Header header;
+    std::vector<Tag> tags;          // bodies point into the inputs or into `storage`
+    std::vector<TagSource> sources; // parallel to tags
+    std::vector<std::vector<std::uint16_t>> idMaps;  // per input: old ID -> new ID (0: unused)
+    std::vector<std::string> notes;  // problems the output still carries, one line each
+    std::deque<std::vector<std::uint8_t>> storage;  // bodies the join rewrote or made
+};
+
+// Throws SwfError when the inputs cannot be joined (no inputs, more than 65535 characters).
+// The inputs must outlive the result: unchanged bodies are not copied.
+Combined combine(const std::vector<CombineInput>& inputs, const CombineOptions& options);
+
+}  // namespace swf
