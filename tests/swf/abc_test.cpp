@@ -1,5 +1,7 @@
 #include "abc.h"
 
+#include "allocation_counter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,20 +13,6 @@
 #include <string_view>
 #include <vector>
 
-// Records the largest single allocation made while `trackAllocations` is set, to show that counts
-// read from the data never turn into allocations of their size.
-namespace {
-bool trackAllocations = false;
-std::size_t largestAllocation = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (trackAllocations) largestAllocation = std::max(largestAllocation, size);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -237,12 +225,11 @@ TEST(AbcSummary, HugeCountsInASmallBlockAllocateNothingOfTheirSize) {
              .u30(0).u8(0x41).u30(0).u30(0).u30(kHuge)},
     };
     for (const auto& c : cases) {
-        largestAllocation = 0;
-        trackAllocations = true;
+        allocation_counter::reset();
         const swf::AbcSummary s = summarize(c.abc.bytes);
-        trackAllocations = false;
+        const std::size_t largest = allocation_counter::largestSinceReset();
         EXPECT_NE(s.note, "") << c.what;
-        EXPECT_LT(largestAllocation, 1024u) << c.what;
+        EXPECT_LT(largest, 1024u) << c.what;
     }
 }
 

@@ -1,47 +1,12 @@
 // Memory follows the data actually present, never a length that a file declares. This binary
-// counts every operator new, so it runs apart from the other tests.
+// counts every operator new (allocation_counter), so it runs apart from the other tests.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_counter.h"
 #include "character_table.h"
 #include "reader.h"
 #include "swf_builder.h"
 #include "tag_facts.h"
-
-namespace {
-
-std::atomic<std::size_t> liveBytes{0}, peakBytes{0};
-constexpr std::size_t kHeader = 16;  // keeps the payload 16-byte aligned
-
-void* countedAlloc(std::size_t n) {
-    auto* p = static_cast<unsigned char*>(std::malloc(n + kHeader));
-    if (!p) throw std::bad_alloc();
-    *reinterpret_cast<std::size_t*>(p) = n;
-    std::size_t now = liveBytes += n;
-    std::size_t peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
-    return p + kHeader;
-}
-
-void countedFree(void* q) noexcept {
-    if (!q) return;
-    auto* p = static_cast<unsigned char*>(q) - kHeader;
-    liveBytes -= *reinterpret_cast<std::size_t*>(p);
-    std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) { return countedAlloc(n); }
-void* operator new[](std::size_t n) { return countedAlloc(n); }
-void operator delete(void* p) noexcept { countedFree(p); }
-void operator delete[](void* p) noexcept { countedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { countedFree(p); }
 
 namespace {
 
@@ -51,10 +16,9 @@ namespace C = swf::TagCode;
 // Peak bytes held through operator new while f runs, above what was held before.
 template <typename F>
 std::size_t peakDuring(F&& f) {
-    const std::size_t before = liveBytes.load();
-    peakBytes = before;
+    allocation_counter::reset();
     f();
-    return peakBytes.load() - before;
+    return allocation_counter::peakBytesSinceReset();
 }
 
 Bytes declaring(Bytes b, std::uint32_t length) {
