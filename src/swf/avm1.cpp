@@ -160,6 +160,10 @@ public:
     // A NUL-terminated string. Without its terminator it is the rest of the payload, marked short.
     std::string_view string() {
         if (short_) return {};
+        if (left() == 0) {  // an empty payload has no data pointer to search
+            short_ = true;
+            return {};
+        }
         const auto* start = reinterpret_cast<const char*>(bytes_.data() + pos_);
         const void* nul = std::memchr(start, 0, left());
         if (!nul) {

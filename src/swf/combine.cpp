@@ -9,6 +9,8 @@
 #include "byte_reader.h"
 #include "byte_writer.h"
 #include "jpeg_tables.h"
+#include "place_object.h"
+#include "tag_stream.h"
 #include "tag_facts.h"
 
 namespace swf {
@@ -57,6 +59,37 @@ bool keptOnce(std::uint16_t code) {
         case C::DebugID: return true;
         default: return false;
     }
+}
+
+void appendTagRecord(ByteWriter& w, std::uint16_t code, std::span<const std::uint8_t> body, bool longHeader) {
+    if (longHeader || body.size() >= 0x3F) {
+        w.u16(std::uint16_t(code << 6 | 0x3F));
+        w.u32(std::uint32_t(body.size()));
+    } else {
+        w.u16(std::uint16_t(code << 6 | body.size()));
+    }
+    w.bytes(body);
+}
+
+// A sprite body whose PlaceObject2 tags carry clip actions with 32-bit event flags, or nothing
+// when none of them carries clip actions.
+std::optional<std::vector<std::uint8_t>> widenSpriteClipEventFlags(std::span<const std::uint8_t> body) {
+    ByteReader r(body);
+    r.skip(4);  // ID and frame count
+    std::vector<Tag> inner;
+    readTagStream(r, inner);
+    ByteWriter w;
+    w.bytes(body.first(4));
+    bool changed = false;
+    for (const Tag& t : inner) {
+        std::optional<std::vector<std::uint8_t>> wide;
+        if (t.code == TagCode::PlaceObject2) wide = widenClipEventFlags(t.body);
+        changed |= wide.has_value();
+        appendTagRecord(w, t.code, wide ? std::span<const std::uint8_t>(*wide) : t.body, t.longHeader);
+    }
+    w.u16(0);  // End
+    if (!changed) return std::nullopt;
+    return std::move(w.buffer());
 }
 
 // Which depths of the root timeline hold an object, so that nothing of one input stays on
@@ -208,10 +241,22 @@ private:
         } else if (!chars.defines.empty() || !chars.refers.empty()) {
             body = &out_.storage.emplace_back(tag.body.begin(), tag.body.end());
         }
-        if (!body) return tag;
-        for (const IdSite& s : chars.defines) writeU16At(*body, s.offset, mapped(i, s.id));
-        for (const IdSite& s : chars.refers) writeU16At(*body, s.offset, mapped(i, s.id));
-        tag.body = *body;
+        if (body) {
+            for (const IdSite& s : chars.defines) writeU16At(*body, s.offset, mapped(i, s.id));
+            for (const IdSite& s : chars.refers) writeU16At(*body, s.offset, mapped(i, s.id));
+            tag.body = *body;
+        }
+        if (movie(i).header.version < 6 && out_.header.version >= 6) tag = withWideClipEvents(tag);
+        return tag;
+    }
+
+    // Clip actions of a file before version 6 keep their meaning in a later version only with
+    // their event flags widened to 32 bits.
+    Tag withWideClipEvents(Tag tag) {
+        std::optional<std::vector<std::uint8_t>> wide;
+        if (tag.code == C::PlaceObject2) wide = widenClipEventFlags(tag.body);
+        if (tag.code == C::DefineSprite) wide = widenSpriteClipEventFlags(tag.body);
+        if (wide) tag.body = out_.storage.emplace_back(std::move(*wide));
         return tag;
     }
 
@@ -331,13 +376,7 @@ private:
             Tag t = relocated(i, k);
             if (facts && facts->timeline) {
                 frames += t.code == C::ShowFrame;
-                if (t.longHeader || t.body.size() >= 0x3F) {
-                    sprite.u16(std::uint16_t(t.code << 6 | 0x3F));
-                    sprite.u32(std::uint32_t(t.body.size()));
-                } else {
-                    sprite.u16(std::uint16_t(t.code << 6 | t.body.size()));
-                }
-                sprite.bytes(t.body);
+                appendTagRecord(sprite, t.code, t.body, t.longHeader);
             } else {
                 emit(t, int(i), k);
             }

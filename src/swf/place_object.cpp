@@ -50,3 +50,40 @@ Placement readPlacement(ByteReader& r, std::uint16_t code, std::uint8_t version)
 }
 
 }  // namespace swf
+
+namespace swf {
+
+std::optional<std::vector<std::uint8_t>> widenClipEventFlags(std::span<const std::uint8_t> body) {
+    ByteReader r(body);
+    const std::uint8_t flags = r.u8();
+    if (!(flags & 0x80)) return std::nullopt;
+    r.u16();
+    if (flags & 0x02) r.u16();
+    if (flags & 0x04) readMatrix(r);
+    if (flags & 0x08) readColorTransform(r, true);
+    if (flags & 0x10) r.u16();
+    if (flags & 0x20) r.cstring();
+    if (flags & 0x40) r.u16();
+    std::vector<std::uint8_t> out(body.begin(), body.begin() + long(r.pos()));
+    auto copy = [&](std::span<const std::uint8_t> s) { out.insert(out.end(), s.begin(), s.end()); };
+    copy(r.bytes(2));  // reserved
+    auto widen = [&](std::span<const std::uint8_t> s) {
+        copy(s);
+        out.push_back(0);
+        out.push_back(0);
+    };
+    widen(r.bytes(2));  // all events
+    while (true) {
+        auto events = r.bytes(2);
+        const bool end = events[0] == 0 && events[1] == 0;
+        widen(events);
+        if (end) break;
+        auto size = r.bytes(4);
+        copy(size);
+        copy(r.bytes(std::uint32_t(size[0] | size[1] << 8 | size[2] << 16 | std::uint32_t(size[3]) << 24)));
+    }
+    copy(r.rest());
+    return out;
+}
+
+}  // namespace swf

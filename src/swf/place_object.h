@@ -32,3 +32,12 @@ struct Placement {
 Placement readPlacement(ByteReader& r, std::uint16_t code, std::uint8_t version);
 
 }  // namespace swf
+
+namespace swf {
+
+// Clip action event flags are 16 bits in files before version 6 and 32 bits from 6 on. Returns
+// the PlaceObject2 body with its flags widened to 32 bits (the new flags zero), or nothing when
+// it carries no clip actions.
+std::optional<std::vector<std::uint8_t>> widenClipEventFlags(std::span<const std::uint8_t> placeObject2Body);
+
+}  // namespace swf

@@ -1,0 +1,27 @@
+#pragma once
+// Writing a file so that it appears whole or not at all: the bytes go to a temporary file in
+// the same folder, which is renamed over the target only when complete.
+#include <cstdio>
+#include <string>
+
+namespace tools {
+
+class AtomicOutputFile {
+public:
+    // Throws std::runtime_error when the temporary file cannot be made.
+    explicit AtomicOutputFile(std::string target);
+    ~AtomicOutputFile();  // removes the temporary file unless commit() succeeded
+    AtomicOutputFile(const AtomicOutputFile&) = delete;
+    AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
+
+    std::FILE* file() { return file_; }
+    // Flushes, syncs and renames over the target. Throws std::runtime_error on failure.
+    void commit();
+
+private:
+    std::string target_, temporary_;
+    std::FILE* file_ = nullptr;
+    bool committed_ = false;
+};
+
+}  // namespace tools
