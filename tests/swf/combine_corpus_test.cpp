@@ -1,0 +1,83 @@
+// Every ordered pair of real files, and a few longer lists, joined in every mode. Skips (visibly)
+// where the shared corpus is not beside the project.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "join_check.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCorpus = fs::path(VANTOREL_SHARED_DIR) / "corpus" / "tags";
+
+std::vector<std::unique_ptr<joincheck::Loaded>> loadCorpus() {
+    std::vector<fs::path> paths;
+    for (const auto& e : fs::directory_iterator(kCorpus))
+        if (e.path().extension() == ".swf" && e.path().filename().string().find("length") == std::string::npos)
+            paths.push_back(e.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::unique_ptr<joincheck::Loaded>> files;
+    for (const fs::path& p : paths) {
+        std::ifstream in(p, std::ios::binary);
+        files.push_back(joincheck::load(p.filename().string(), {std::istreambuf_iterator<char>(in), {}}));
+    }
+    return files;
+}
+
+// The same loaded file may appear several times in a list; the list only borrows it.
+struct Borrowed {
+    std::vector<std::unique_ptr<joincheck::Loaded>> list;
+    ~Borrowed() {
+        for (auto& p : list) p.release();
+    }
+};
+
+std::size_t frames(const joincheck::Loaded& l) { return l.movie.frameCountFromTags(); }
+
+void joinAndCheck(const std::vector<joincheck::Loaded*>& picked) {
+    Borrowed b;
+    std::string names;
+    std::size_t frameSum = 0;
+    for (joincheck::Loaded* l : picked) {
+        b.list.emplace_back(l);
+        names += l->name + " ";
+        frameSum += frames(*l);
+    }
+    SCOPED_TRACE(names);
+    for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::StackOneFrame}) {
+        joincheck::Output out = joincheck::join(b.list, mode);
+        joincheck::expectFaithful(b.list, out, mode);
+        const std::size_t expected = mode == swf::JoinMode::Concatenate ? frameSum
+                                     : mode == swf::JoinMode::Stack     ? picked.size()
+                                                                        : 1;
+        EXPECT_EQ(out.movie.header.frameCount, expected) << int(mode);
+        if (::testing::Test::HasFailure()) return;  // one report per list is enough
+    }
+}
+
+TEST(CombineCorpus, EveryOrderedPairJoinsInEveryMode) {
+    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
+    auto files = loadCorpus();
+    ASSERT_GE(files.size(), 50u);
+    for (auto& a : files)
+        for (auto& b : files) {
+            joinAndCheck({a.get(), b.get()});
+            if (HasFailure()) return;
+        }
+}
+
+TEST(CombineCorpus, LongerListsJoin) {
+    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
+    auto files = loadCorpus();
+    for (auto& f : files) joinAndCheck({f.get(), f.get(), f.get()});
+    std::vector<joincheck::Loaded*> all;
+    for (auto& f : files) all.push_back(f.get());
+    joinAndCheck(all);
+    std::reverse(all.begin(), all.end());
+    joinAndCheck(all);
+}
+
+}  // namespace

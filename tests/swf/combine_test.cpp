@@ -1,0 +1,231 @@
+// Joining inputs built here: renumbering of every kind of reference, the two modes, JPEG
+// tables, clearing the stage between inputs, the character limit.
+#include <gtest/gtest.h>
+
+#include "combine.h"
+#include "join_check.h"
+#include "place_object.h"
+#include "tag_facts.h"
+
+namespace {
+
+using fixtures::Body;
+using fixtures::Bytes;
+using joincheck::Loaded;
+namespace C = swf::TagCode;
+
+// Characters 1..7 of every kind that refers to others, used twice so every ID collides.
+Bytes richInput(std::uint8_t version = 10) {
+    std::vector<Bytes> tags = {
+        fixtures::tag(C::FileAttributes, Body().u32(0x01)),
+        fixtures::tag(C::SetBackgroundColor, Body().raw({1, 2, 3})),
+        fixtures::tag(C::DefineBitsLossless, Body().u16(1).raw({3, 1, 0, 1, 0, 0})),
+        // a shape whose bitmap fill sits in new styles inside its records
+        fixtures::tag(C::DefineShape2, Body().u16(2).rect(0, 10, 0, 10).u8(0).u8(0).u8(0x00)
+                                           .ub(1, 0).ub(5, 0x10).align().u8(1).u8(0x41).u16(1).translate(0, 0).u8(0)
+                                           .u8(0x10).ub(1, 0).ub(5, 0x02).ub(1, 1).ub(1, 0).ub(5, 0).align()),
+        fixtures::tag(C::DefineFont, Body().u16(3).u16(0)),
+        fixtures::tag(C::DefineText, Body().u16(4).rect(0, 1, 0, 1).translate(0, 0).u8(1).u8(1).u8(0x88).u16(3)
+                                         .u16(100).u8(1).ub(1, 0).ub(1, 1).align().u8(0)),
+        fixtures::tag(C::DefineButton2, Body().u16(5).u8(0).u16(0).u8(0x01).u16(2).u16(1).translate(0, 0)
+                                            .ub(2, 0).ub(4, 0).align().u8(0x08).u16(4).u16(2).translate(1, 1)
+                                            .ub(2, 0).ub(4, 0).align().u8(0)),
+        fixtures::tag(C::DefineSprite, Body().u16(6).u16(2)
+                                           .raw(fixtures::tag(C::PlaceObject2, Body().u8(0x02).u16(1).u16(2)))
+                                           .raw(fixtures::tag(C::ShowFrame, {}))
+                                           .raw(fixtures::tag(C::PlaceObject2, Body().u8(0x02).u16(2).u16(4)))
+                                           .raw(fixtures::tag(C::ShowFrame, {})).raw({0, 0})),
+        fixtures::tag(C::DefineEditText, Body().u16(7).rect(0, 1, 0, 1).u8(0x81).u8(0).u16(3).u16(200).str("v").str("hi")),
+        fixtures::tag(C::ExportAssets, Body().u16(1).u16(6).str("clip")),
+        fixtures::tag(C::DoInitAction, Body().u16(6).raw({0x07, 0x00})),
+        fixtures::tag(C::PlaceObject2, Body().u8(0x06).u16(1).u16(6).translate(20, 20)),
+        fixtures::tag(C::PlaceObject2, Body().u8(0x02).u16(2).u16(5)),
+        fixtures::tag(C::ShowFrame, {}),
+        fixtures::tag(C::RemoveObject2, Body().u16(2)),
+        fixtures::tag(C::PlaceObject2, Body().u8(0x02).u16(3).u16(7)),
+        fixtures::tag(C::ShowFrame, {}),
+    };
+    fixtures::MovieSpec spec;
+    spec.version = version;
+    return fixtures::movie(tags, spec);
+}
+
+std::vector<std::unique_ptr<Loaded>> loadAll(const std::vector<Bytes>& files) {
+    std::vector<std::unique_ptr<Loaded>> loaded;
+    for (std::size_t i = 0; i < files.size(); ++i) loaded.push_back(joincheck::load("in" + std::to_string(i + 1), files[i]));
+    return loaded;
+}
+
+std::vector<const swf::Tag*> tagsOf(const swf::Movie& m, std::uint16_t code) {
+    std::vector<const swf::Tag*> found;
+    for (const swf::Tag& t : m.tags)
+        if (t.code == code) found.push_back(&t);
+    return found;
+}
+
+TEST(Combine, RenumbersEveryKindOfReference) {
+    for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::StackOneFrame}) {
+        auto loaded = loadAll({richInput(), richInput(), richInput()});
+        joincheck::Output out = joincheck::join(loaded, mode);
+        joincheck::expectFaithful(loaded, out, mode);
+        // Each input's characters got IDs of their own.
+        for (std::size_t a = 0; a < 3; ++a)
+            for (std::size_t b = a + 1; b < 3; ++b)
+                for (std::uint16_t id = 1; id <= 7; ++id)
+                    EXPECT_NE(out.combined.idMaps[a][id], out.combined.idMaps[b][id]);
+    }
+}
+
+TEST(Combine, ConcatenatePlaysTheInputsInTurn) {
+    auto loaded = loadAll({richInput(), richInput(8)});
+    joincheck::Output out = joincheck::join(loaded, swf::JoinMode::Concatenate);
+    const swf::Movie& m = out.movie;
+    EXPECT_EQ(m.header.frameCount, 4);
+    EXPECT_EQ(m.header.version, 10);
+    ASSERT_FALSE(m.tags.empty());
+    EXPECT_EQ(m.tags[0].code, C::FileAttributes);
+    EXPECT_EQ(tagsOf(m, C::FileAttributes).size(), 1u);
+    EXPECT_EQ(tagsOf(m, C::SetBackgroundColor).size(), 1u);
+    // Input 1 ends with objects at depths 1 and 3: both are cleared before input 2's first tag.
+    std::size_t firstOfInput2 = 0;
+    while (firstOfInput2 < m.tags.size() && out.combined.sources[firstOfInput2].input != 1) ++firstOfInput2;
+    std::vector<std::uint16_t> cleared;
+    for (std::size_t k = firstOfInput2; k-- > 0 && out.combined.sources[k].input == -1;) {
+        ASSERT_EQ(m.tags[k].code, C::RemoveObject2);
+        cleared.insert(cleared.begin(), std::uint16_t(m.tags[k].body[0] | m.tags[k].body[1] << 8));
+    }
+    EXPECT_EQ(cleared, (std::vector<std::uint16_t>{1, 3}));
+}
+
+TEST(Combine, StackPutsEachInputInAClipOfItsOwn) {
+    fixtures::MovieSpec wide;
+    wide.widthTwips = 800 * 20;
+    wide.heightTwips = 100 * 20;
+    auto loaded = loadAll({richInput(), fixtures::movie({fixtures::tag(C::ShowFrame, {})}, wide), richInput()});
+    for (swf::JoinMode mode : {swf::JoinMode::Stack, swf::JoinMode::StackOneFrame}) {
+        joincheck::Output out = joincheck::join(loaded, mode);
+        const swf::Movie& m = out.movie;
+        EXPECT_EQ(m.header.frameCount, mode == swf::JoinMode::Stack ? 3 : 1);
+        EXPECT_EQ(m.header.stage.width(), 800 * 20);  // the union of the stages
+        EXPECT_EQ(m.header.stage.height(), 400 * 20);
+        std::vector<std::string> names;
+        std::vector<std::uint16_t> depths;
+        std::size_t framesBefore = 0;
+        std::vector<std::size_t> frameOfPlacement;
+        for (const swf::Tag& t : m.tags) {
+            framesBefore += t.code == C::ShowFrame;
+            if (t.code != C::PlaceObject2) continue;
+            swf::ByteReader r(t.body);
+            swf::Placement p = swf::readPlacement(r, t.code, m.header.version);
+            ASSERT_TRUE(p.name && p.character);
+            names.emplace_back(*p.name);
+            depths.push_back(p.depth);
+            frameOfPlacement.push_back(framesBefore);
+            // The clip holds the input's frames.
+            for (const swf::Tag& s : m.tags)
+                if (s.code == C::DefineSprite && (s.body[0] | s.body[1] << 8) == *p.character) {
+                    const std::size_t input = depths.size() - 1;
+                    EXPECT_EQ(s.body[2] | s.body[3] << 8, int(loaded[input]->movie.frameCountFromTags()));
+                }
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"Frame00", "Frame01", "Frame02"}));
+        EXPECT_EQ(depths, (std::vector<std::uint16_t>{1, 2, 3}));
+        const std::vector<std::size_t> expectedFrames =
+            mode == swf::JoinMode::Stack ? std::vector<std::size_t>{0, 1, 2} : std::vector<std::size_t>{0, 0, 0};
+        EXPECT_EQ(frameOfPlacement, expectedFrames);
+    }
+}
+
+Bytes jpegInput(std::uint8_t mark) {
+    return fixtures::movie({
+        fixtures::tag(C::JPEGTables, Body().raw({0xFF, 0xD8, 0xFF, 0xDB, mark, 0xFF, 0xD9})),
+        fixtures::tag(C::DefineBits, Body().u16(1).raw({0xFF, 0xD8, 0xFF, 0xC0, mark, 0xFF, 0xDA, 0x01, 0xFF, 0xD9})),
+        fixtures::tag(C::PlaceObject2, Body().u8(0x02).u16(1).u16(1)),
+        fixtures::tag(C::ShowFrame, {}),
+    });
+}
+
+TEST(Combine, ImagesBecomeSelfContainedWhenTablesCannotBeShared) {
+    auto loaded = loadAll({jpegInput(0x11), jpegInput(0x22)});
+    joincheck::Output out = joincheck::join(loaded, swf::JoinMode::Concatenate);
+    EXPECT_TRUE(tagsOf(out.movie, C::JPEGTables).empty());
+    EXPECT_TRUE(tagsOf(out.movie, C::DefineBits).empty());
+    auto images = tagsOf(out.movie, C::DefineBitsJPEG2);
+    ASSERT_EQ(images.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::uint8_t mark = i == 0 ? 0x11 : 0x22;
+        Bytes body(images[i]->body.begin() + 2, images[i]->body.end());
+        EXPECT_EQ(body, (Bytes{0xFF, 0xD8, 0xFF, 0xDB, mark, 0xFF, 0xC0, mark, 0xFF, 0xDA, 0x01, 0xFF, 0xD9}));
+    }
+}
+
+TEST(Combine, OlderClipActionsKeepTheirEvents) {
+    // A version 5 placement with 16-bit clip event flags (on enterFrame: Stop), joined into 10.
+    Bytes old = fixtures::movie({fixtures::tag(C::DefineFont, Body().u16(1).u16(0)),
+                                 fixtures::tag(C::PlaceObject2, Body().u8(0x82).u16(1).u16(1).u16(0).u16(0x0002)
+                                                                    .u16(0x0002).u32(2).raw({0x07, 0x00}).u16(0)),
+                                 fixtures::tag(C::ShowFrame, {})},
+                                {5});
+    auto loaded = loadAll({old, richInput(10)});
+    joincheck::Output out = joincheck::join(loaded, swf::JoinMode::Concatenate);
+    joincheck::expectFaithful(loaded, out, swf::JoinMode::Concatenate);
+    const swf::Tag* place = tagsOf(out.movie, C::PlaceObject2).front();
+    swf::ByteReader r(place->body);
+    swf::Placement p = swf::readPlacement(r, C::PlaceObject2, out.movie.header.version);
+    ASSERT_EQ(p.clipActions.size(), 1u);
+    EXPECT_EQ(p.clipActions[0].events, 0x0002u);
+    EXPECT_EQ(Bytes(p.clipActions[0].actions.begin(), p.clipActions[0].actions.end()), (Bytes{0x07, 0x00}));
+}
+
+TEST(Combine, ActionScript3DocumentClassesFollowTheMode) {
+    auto as3 = [](const char* cls) {
+        return fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
+                                fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
+                                fixtures::tag(C::SymbolClass, Body().u16(1).u16(0).str(cls)),
+                                fixtures::tag(C::ShowFrame, {})});
+    };
+    auto loaded = loadAll({as3("First"), as3("Second")});
+    joincheck::Output stacked = joincheck::join(loaded, swf::JoinMode::Stack);
+    // Each document class is bound to its input's clip, never to the main timeline.
+    for (const swf::Tag* t : tagsOf(stacked.movie, C::SymbolClass)) EXPECT_NE(t->body[2] | t->body[3] << 8, 0);
+    EXPECT_EQ(tagsOf(stacked.movie, C::SymbolClass).size(), 2u);
+    EXPECT_TRUE(stacked.combined.notes.empty());
+
+    joincheck::Output concatenated = joincheck::join(loaded, swf::JoinMode::Concatenate);
+    auto classes = tagsOf(concatenated.movie, C::SymbolClass);
+    ASSERT_EQ(classes.size(), 2u);
+    EXPECT_EQ(classes[1]->body[0], 0);  // the second input's root binding is left out
+    ASSERT_EQ(concatenated.combined.notes.size(), 1u);
+    EXPECT_NE(concatenated.combined.notes[0].find("Second"), std::string::npos);
+
+    auto mixed = loadAll({as3("First"), richInput()});
+    mixed[1] = joincheck::load("avm1", fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})),
+                                                        fixtures::tag(C::ShowFrame, {})}));
+    EXPECT_EQ(joincheck::join(mixed, swf::JoinMode::Concatenate).combined.notes.size(), 1u);
+}
+
+TEST(Combine, RefusesMoreCharactersThanAFileCanHold) {
+    std::vector<Bytes> tags;
+    for (int id = 1; id <= 40000; ++id) tags.push_back(fixtures::tag(C::DefineBinaryData, Body().u16(std::uint16_t(id)).u32(0)));
+    auto loaded = loadAll({fixtures::movie(tags), fixtures::movie(tags)});
+    try {
+        swf::combine(joincheck::inputsOf(loaded), {});
+        FAIL() << "joined 80000 characters";
+    } catch (const swf::SwfError& e) {
+        EXPECT_NE(std::string(e.what()).find("65535"), std::string::npos) << e.what();
+    }
+    loaded.pop_back();
+    EXPECT_NO_THROW(swf::combine(joincheck::inputsOf(loaded), {}));
+}
+
+TEST(Combine, ASingleInputPlaysLikeItself) {
+    auto loaded = loadAll({richInput()});
+    joincheck::Output out = joincheck::join(loaded, swf::JoinMode::Concatenate);
+    joincheck::expectFaithful(loaded, out, swf::JoinMode::Concatenate);
+    EXPECT_EQ(out.movie.tags.size(), loaded[0]->movie.tags.size());
+    EXPECT_EQ(out.movie.header.frameCount, loaded[0]->movie.header.frameCount);
+}
+
+TEST(Combine, NoInputsIsAnError) { EXPECT_THROW(swf::combine({}, {}), swf::SwfError); }
+
+}  // namespace

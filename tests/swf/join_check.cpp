@@ -1,0 +1,124 @@
+#include "join_check.h"
+
+#include "invariants.h"
+#include "place_object.h"
+#include "tag_facts.h"
+#include "tag_stream.h"
+#include "writer.h"
+
+namespace joincheck {
+
+namespace C = swf::TagCode;
+using Bytes = std::vector<std::uint8_t>;
+
+std::unique_ptr<Loaded> load(const std::string& name, Bytes bytes) {
+    auto l = std::make_unique<Loaded>();
+    l->name = name;
+    l->movie = swf::readMovie(std::move(bytes), {name});
+    l->table = swf::buildCharacterTable(l->movie, name);
+    return l;
+}
+
+std::vector<swf::CombineInput> inputsOf(const std::vector<std::unique_ptr<Loaded>>& loaded) {
+    std::vector<swf::CombineInput> inputs;
+    for (const auto& l : loaded) inputs.push_back({l->name, &l->movie, &l->table});
+    return inputs;
+}
+
+Output join(const std::vector<std::unique_ptr<Loaded>>& loaded, swf::JoinMode mode) {
+    Output out;
+    swf::CombineOptions options;
+    options.mode = mode;
+    out.combined = swf::combine(inputsOf(loaded), options);
+    swf::WriteOptions write;
+    write.recomputeFrameCount = true;
+    out.movie = swf::readMovie(swf::writeMovieToBytes(out.combined.header, out.combined.tags, write), {"joined"});
+    out.table = swf::buildCharacterTable(out.movie, "joined");
+    for (const std::string& p : swf::checkInvariants(out.movie, out.table)) ADD_FAILURE() << p;
+    return out;
+}
+
+namespace {
+
+// The body with every character site set back to the input's own ID.
+Bytes unmapped(const swf::Tag& tag, std::uint8_t version, const std::vector<std::uint16_t>& idMap) {
+    std::vector<std::uint16_t> inverse(65536, 0);
+    for (std::size_t old = 0; old < idMap.size(); ++old)
+        if (idMap[old]) inverse[idMap[old]] = std::uint16_t(old);
+    Bytes body(tag.body.begin(), tag.body.end());
+    swf::TagCharacters chars = swf::findCharacters(tag, version);
+    for (const auto* sites : {&chars.defines, &chars.refers})
+        for (const swf::IdSite& s : *sites) {
+            body[s.offset] = std::uint8_t(inverse[s.id]);
+            body[s.offset + 1] = std::uint8_t(inverse[s.id] >> 8);
+        }
+    return body;
+}
+
+// What the join is expected to have made of a source tag before renumbering.
+Bytes expectedBody(const swf::Tag& source, std::uint8_t sourceVersion, std::uint8_t outputVersion) {
+    if (source.code == C::PlaceObject2 && sourceVersion < 6 && outputVersion >= 6)
+        if (auto wide = swf::widenClipEventFlags(source.body)) return *wide;
+    return Bytes(source.body.begin(), source.body.end());
+}
+
+bool comparable(const swf::Tag& source, std::uint8_t sourceVersion, std::uint8_t outputVersion) {
+    if (source.code == C::DefineBits || source.code == C::SymbolClass) return false;  // rebuilt by design
+    return !(source.code == C::DefineSprite && sourceVersion < 6 && outputVersion >= 6);
+}
+
+}  // namespace
+
+void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Output& out, swf::JoinMode mode) {
+    const swf::Combined& c = out.combined;
+    const std::uint8_t outVersion = c.header.version;
+    ASSERT_EQ(c.tags.size(), c.sources.size());
+    std::vector<std::size_t> lastSource(loaded.size(), 0);
+    std::vector<bool> started(loaded.size(), false);
+    std::size_t clips = 0;
+    for (std::size_t k = 0; k < c.tags.size(); ++k) {
+        const swf::TagSource& src = c.sources[k];
+        const swf::Tag& tag = out.movie.tags[k];
+        ASSERT_EQ(tag.code, c.tags[k].code);
+        if (src.input >= 0) {
+            const Loaded& in = *loaded[std::size_t(src.input)];
+            // In order within each input.
+            if (started[std::size_t(src.input)] && mode == swf::JoinMode::Concatenate) {
+                EXPECT_GT(src.tag, lastSource[std::size_t(src.input)]);
+            }
+            started[std::size_t(src.input)] = true;
+            lastSource[std::size_t(src.input)] = src.tag;
+            const swf::Tag& source = in.movie.tags[src.tag];
+            if (!comparable(source, in.movie.header.version, outVersion)) continue;
+            EXPECT_EQ(tag.code, source.code);
+            EXPECT_EQ(unmapped(tag, outVersion, c.idMaps[std::size_t(src.input)]),
+                      expectedBody(source, in.movie.header.version, outVersion))
+                << in.name << " tag " << src.tag << " (" << swf::tagName(source.code) << ")";
+        } else if (mode != swf::JoinMode::Concatenate && tag.code == C::DefineSprite) {
+            // The clip of input `clips`: its inner tags are the input's timeline tags.
+            ASSERT_LT(clips, loaded.size());
+            const Loaded& in = *loaded[clips];
+            const auto& idMap = c.idMaps[clips];
+            ++clips;
+            swf::ByteReader r(tag.body, tag.bodyOffset());
+            r.skip(4);
+            std::vector<swf::Tag> inner;
+            swf::readTagStream(r, inner);
+            std::vector<const swf::Tag*> timeline;
+            for (const swf::Tag& t : in.movie.tags)
+                if (swf::tagFacts(t.code) && swf::tagFacts(t.code)->timeline) timeline.push_back(&t);
+            ASSERT_EQ(inner.size(), timeline.size()) << in.name;
+            for (std::size_t j = 0; j < inner.size(); ++j) {
+                EXPECT_EQ(inner[j].code, timeline[j]->code);
+                EXPECT_EQ(unmapped(inner[j], outVersion, idMap),
+                          expectedBody(*timeline[j], in.movie.header.version, outVersion))
+                    << in.name << " timeline tag " << j;
+            }
+        }
+    }
+    if (mode != swf::JoinMode::Concatenate) {
+        EXPECT_EQ(clips, loaded.size());
+    }
+}
+
+}  // namespace joincheck

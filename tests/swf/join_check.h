@@ -1,0 +1,39 @@
+#pragma once
+// Checks shared by the join tests: the output reads back, passes the invariants, and every
+// output tag equals its source tag once the renumbering is reversed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "character_table.h"
+#include "combine.h"
+#include "reader.h"
+#include "swf_builder.h"
+
+namespace joincheck {
+
+struct Loaded {
+    std::string name;
+    swf::Movie movie;
+    swf::CharacterTable table;
+};
+
+std::unique_ptr<Loaded> load(const std::string& name, std::vector<std::uint8_t> bytes);
+std::vector<swf::CombineInput> inputsOf(const std::vector<std::unique_ptr<Loaded>>& loaded);
+
+// The written and re-read output of a join.
+struct Output {
+    swf::Combined combined;
+    swf::Movie movie;
+    swf::CharacterTable table;
+};
+
+Output join(const std::vector<std::unique_ptr<Loaded>>& loaded, swf::JoinMode mode);
+
+// Every output tag that came from an input equals that input's tag with the IDs mapped back;
+// in the stacking modes the clips hold the inputs' timeline tags, in order.
+void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Output& out, swf::JoinMode mode);
+
+}  // namespace joincheck
