@@ -1,19 +1,14 @@
 // swfdump as a user and the join run it: a child process, its stdout, stderr and exit code.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "child_process.h"
 #include "swf_builder.h"
 #include "tag_facts.h"
-
-extern char** environ;
 
 namespace {
 
@@ -22,17 +17,7 @@ using fixtures::Body;
 using fixtures::Bytes;
 namespace C = swf::TagCode;
 
-struct ToolRun {
-    int exitCode;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using ToolRun = fixtures::ChildRun;
 
 class Swfdump : public ::testing::Test {
 protected:
@@ -51,21 +36,7 @@ protected:
 
     ToolRun run(std::vector<std::string> args) {
         args.insert(args.begin(), SWFDUMP_PATH);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string outPath = (dir_ / "stdout").string(), errPath = (dir_ / "stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid;
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(rc, 0);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(outPath), slurp(errPath)};
+        return fixtures::runChild(args, dir_.string());
     }
 
     // One input with something of everything the dump shows.
