@@ -130,6 +130,17 @@ public:
     Combined run() {
         if (inputs_.empty()) throw SwfError("no input files");
         out_.idMaps.assign(inputs_.size(), {});
+        std::size_t tags = 0, sites = 0;
+        for (const CombineInput& in : inputs_) {
+            tags += in.movie->tags.size();
+            for (const TagCharacters& chars : in.table->tags) sites += chars.defines.size() + chars.refers.size();
+        }
+        tags += 8 + inputs_.size() * 4;  // made by the join: attributes, clips, placements, frames
+        out_.tags.reserve(tags);
+        out_.sources.reserve(tags);
+        out_.firstSite.reserve(tags + 1);
+        out_.sites.reserve(sites);
+        out_.firstSite.push_back(0);
         buildHeader();
         emitFileAttributes();
         noteMixedCode();
@@ -217,8 +228,12 @@ private:
 
     // New IDs for every character the input defines, in the order it defines them.
     void mapCharacters(std::size_t i) {
+        std::uint16_t highest = 0;
+        for (const TagCharacters& chars : inputs_[i].table->tags)
+            for (const auto* list : {&chars.defines, &chars.refers})
+                for (const IdSite& s : *list) highest = std::max(highest, s.id);
         auto& map = out_.idMaps[i];
-        map.assign(65536, 0);
+        map.assign(std::size_t(highest) + 1, 0);
         for (const TagCharacters& chars : inputs_[i].table->tags)
             for (const IdSite& d : chars.defines) map[d.id] = allocate();
     }
@@ -229,41 +244,59 @@ private:
         return map[old];
     }
 
-    // The tag with its IDs renumbered; unchanged bodies are not copied.
-    Tag relocated(std::size_t i, std::size_t index) {
-        Tag tag = movie(i).tags[index];
+    // The tag with the new IDs its body must carry. The body is not copied: the writer puts the
+    // new IDs in as it writes. Tags the join must change further are made whole (materialize).
+    struct Relocated {
+        Tag tag;
+        std::vector<IdSite> sites;  // sorted by offset: where to write which new ID
+    };
+
+    Relocated relocated(std::size_t i, std::size_t index) {
+        Relocated r{movie(i).tags[index], {}};
         const TagCharacters& chars = inputs_[i].table->tags[index];
-        std::vector<std::uint8_t>* body = nullptr;
-        if (tag.code == C::DefineBits && jpegTables_[i]) {
-            body = &out_.storage.emplace_back(mergeJpegTables(tag.body, *jpegTables_[i]));
-            tag.code = C::DefineBitsJPEG2;
-            tag.longHeader = true;
-        } else if (!chars.defines.empty() || !chars.refers.empty()) {
-            body = &out_.storage.emplace_back(tag.body.begin(), tag.body.end());
+        r.sites.reserve(chars.defines.size() + chars.refers.size());
+        for (const auto* list : {&chars.defines, &chars.refers})
+            for (const IdSite& s : *list) r.sites.push_back({s.offset, mapped(i, s.id)});
+        std::sort(r.sites.begin(), r.sites.end(), [](const IdSite& a, const IdSite& b) { return a.offset < b.offset; });
+        if (r.tag.code == C::DefineBits && jpegTables_[i]) {
+            // The ID stays first, so the sites keep their offsets.
+            r.tag.body = out_.storage.emplace_back(mergeJpegTables(r.tag.body, *jpegTables_[i]));
+            r.tag.code = C::DefineBitsJPEG2;
+            r.tag.longHeader = true;
         }
-        if (body) {
-            for (const IdSite& s : chars.defines) writeU16At(*body, s.offset, mapped(i, s.id));
-            for (const IdSite& s : chars.refers) writeU16At(*body, s.offset, mapped(i, s.id));
-            tag.body = *body;
-        }
-        if (movie(i).header.version < 6 && out_.header.version >= 6) tag = withWideClipEvents(tag);
-        return tag;
+        if (movie(i).header.version < 6 && out_.header.version >= 6 &&
+            (r.tag.code == C::PlaceObject2 || r.tag.code == C::DefineSprite))
+            widenClipEvents(r);
+        return r;
+    }
+
+    // The body with its new IDs written in, owned by the result.
+    void materialize(Relocated& r) {
+        if (r.sites.empty()) return;
+        std::vector<std::uint8_t>& body = out_.storage.emplace_back(r.tag.body.begin(), r.tag.body.end());
+        for (const IdSite& s : r.sites) writeU16At(body, s.offset, s.id);
+        r.tag.body = body;
+        r.sites.clear();
     }
 
     // Clip actions of a file before version 6 keep their meaning in a later version only with
     // their event flags widened to 32 bits.
-    Tag withWideClipEvents(Tag tag) {
+    void widenClipEvents(Relocated& r) {
+        materialize(r);
         std::optional<std::vector<std::uint8_t>> wide;
-        if (tag.code == C::PlaceObject2) wide = widenClipEventFlags(tag.body);
-        if (tag.code == C::DefineSprite) wide = widenSpriteClipEventFlags(tag.body);
-        if (wide) tag.body = out_.storage.emplace_back(std::move(*wide));
-        return tag;
+        if (r.tag.code == C::PlaceObject2) wide = widenClipEventFlags(r.tag.body);
+        if (r.tag.code == C::DefineSprite) wide = widenSpriteClipEventFlags(r.tag.body);
+        if (wide) r.tag.body = out_.storage.emplace_back(std::move(*wide));
     }
 
-    void emit(const Tag& tag, int input, std::size_t index) {
+    void emit(const Tag& tag, int input, std::size_t index, std::span<const IdSite> sites = {}) {
         out_.tags.push_back(tag);
         out_.sources.push_back({input, index});
+        out_.sites.insert(out_.sites.end(), sites.begin(), sites.end());
+        out_.firstSite.push_back(std::uint32_t(out_.sites.size()));
     }
+
+    void emit(const Relocated& r, int input, std::size_t index) { emit(r.tag, input, index, r.sites); }
 
     void emitMade(std::uint16_t code, std::vector<std::uint8_t> body) {
         Tag t;
@@ -332,10 +365,13 @@ private:
         const Movie& m = movie(i);
         for (std::size_t k = 0; k < m.tags.size(); ++k) {
             if (dropped(i, m.tags[k])) continue;
-            Tag t = relocated(i, k);
-            if (t.code == C::SymbolClass && i > 0) t = withoutDocumentClass(i, t);
-            depths_.apply(t);
-            emit(t, int(i), k);
+            Relocated r = relocated(i, k);
+            if (r.tag.code == C::SymbolClass && i > 0) {
+                materialize(r);
+                r.tag = withoutDocumentClass(i, r.tag);
+            }
+            depths_.apply(r.tag);
+            emit(r, int(i), k);
         }
     }
 
@@ -373,12 +409,13 @@ private:
                 afterClip.push_back(k);
                 continue;
             }
-            Tag t = relocated(i, k);
+            Relocated r = relocated(i, k);
             if (facts && facts->timeline) {
-                frames += t.code == C::ShowFrame;
-                appendTagRecord(sprite, t.code, t.body, t.longHeader);
+                frames += r.tag.code == C::ShowFrame;
+                materialize(r);
+                appendTagRecord(sprite, r.tag.code, r.tag.body, r.tag.longHeader);
             } else {
-                emit(t, int(i), k);
+                emit(r, int(i), k);
             }
         }
         sprite.u16(0);  // End
@@ -389,9 +426,12 @@ private:
         writeU16At(body, 2, std::uint16_t(frames));
         emitMade(C::DefineSprite, std::move(body));
         for (std::size_t k : afterClip) {
-            Tag t = relocated(i, k);
-            if (t.code == C::SymbolClass) t = withDocumentClassOn(t, clip);
-            emit(t, int(i), k);
+            Relocated r = relocated(i, k);
+            if (r.tag.code == C::SymbolClass) {
+                materialize(r);
+                r.tag = withDocumentClassOn(r.tag, clip);
+            }
+            emit(r, int(i), k);
         }
 
         ByteWriter place;

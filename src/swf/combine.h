@@ -39,8 +39,13 @@ struct TagSource {
 
 struct Combined {
     Header header;
-    std::vector<Tag> tags;          // bodies point into the inputs or into `storage`
-    std::vector<TagSource> sources; // parallel to tags
+    // Bodies point into the inputs or into `storage`, with the new character IDs not yet in
+    // place: tag k gets sites[firstSite[k] .. firstSite[k + 1]) written over its body (the
+    // writer does that on the way out), so relocation copies nothing.
+    std::vector<Tag> tags;
+    std::vector<IdSite> sites;
+    std::vector<std::uint32_t> firstSite;  // tags.size() + 1 entries
+    std::vector<TagSource> sources;  // parallel to tags
     std::vector<std::vector<std::uint16_t>> idMaps;  // per input: old ID -> new ID (0: unused)
     std::vector<std::string> notes;  // problems the output still carries, one line each
     std::deque<std::vector<std::uint8_t>> storage;  // bodies the join rewrote or made

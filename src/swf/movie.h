@@ -44,15 +44,16 @@ struct Tag {
     std::uint64_t bodyOffset() const { return offset + (longHeader ? 6 : 2); }
 };
 
-// A read file. The tags' bodies point into `data`, which the movie owns; moving a Movie keeps
-// them valid, copying is not allowed.
+// A read file. The tags' bodies point into `image`, which the movie owns through `storage`;
+// moving a Movie keeps them valid, copying is not allowed.
 struct Movie {
     Header header;
     std::vector<Tag> tags;
     std::vector<std::string> warnings;
     bool endTagPresent = false;  // the stream closed with an End tag
     std::uint64_t uncompressedSize = 0;  // actual length of the uncompressed file
-    std::shared_ptr<const std::vector<std::uint8_t>> data;  // the uncompressed file
+    std::span<const std::uint8_t> image;  // the uncompressed file, "FWS" header included
+    std::shared_ptr<const void> storage;  // keeps `image` alive
 
     Movie() = default;
     Movie(Movie&&) = default;

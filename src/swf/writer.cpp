@@ -113,12 +113,28 @@ std::uint64_t writeMovie(const Header& header, std::span<const Tag> tags, ByteSi
     ByteSink& body = zlib ? *zlib : sink;
     body.write(head.buffer());
 
+    const IdOverwrites& overwrites = options.overwrites;
+    if (!overwrites.firstSite.empty() && overwrites.firstSite.size() != tags.size() + 1)
+        throw SwfError("character ID overwrites do not match the tags");
     ByteWriter record;
-    for (const Tag& t : tags) {
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+        const Tag& t = tags[k];
         record.buffer().clear();
         appendTagHeader(record, t.code, t.body.size(), needsLongHeader(t));
         body.write(record.buffer());
-        body.write(t.body);
+        std::size_t written = 0;
+        if (!overwrites.firstSite.empty()) {
+            for (std::uint32_t s = overwrites.firstSite[k]; s < overwrites.firstSite[k + 1]; ++s) {
+                const IdSite& site = overwrites.sites[s];
+                if (site.offset < written || site.offset + 2u > t.body.size())
+                    throw SwfError("a character ID overwrite outside its tag");
+                body.write(t.body.subspan(written, site.offset - written));
+                const std::uint8_t id[2] = {std::uint8_t(site.id), std::uint8_t(site.id >> 8)};
+                body.write(id);
+                written = site.offset + 2u;
+            }
+        }
+        body.write(t.body.subspan(written));
     }
     static constexpr std::uint8_t kEnd[2] = {0, 0};
     body.write(kEnd);

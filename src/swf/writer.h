@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "characters.h"
 #include "movie.h"
 
 namespace swf {
@@ -34,10 +35,18 @@ private:
     std::FILE* file_;
 };
 
+// New character IDs to write over tag bodies as they go out: tag k gets
+// sites[firstSite[k] .. firstSite[k + 1]), sorted by offset. Empty: bodies as they are.
+struct IdOverwrites {
+    std::span<const IdSite> sites;
+    std::span<const std::uint32_t> firstSite;
+};
+
 struct WriteOptions {
     Container container = Container::Uncompressed;  // Uncompressed or Zlib
     bool recomputeFrameCount = false;  // count the ShowFrame tags instead of keeping the header's
     int zlibLevel = 6;
+    IdOverwrites overwrites;
 };
 
 // Writes header, tags and a closing End tag. Returns the uncompressed length written.

@@ -36,6 +36,7 @@ AtomicOutputFile::AtomicOutputFile(std::string target) : target_(std::move(targe
         unlink(temporary_.c_str());
         throw systemError("cannot write", temporary_);
     }
+    std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);  // few large writes for a large output
 }
 
 AtomicOutputFile::~AtomicOutputFile() {

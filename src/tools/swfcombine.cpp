@@ -190,6 +190,7 @@ int runSwfcombine(int argc, char** argv, std::FILE* out, std::FILE* err) {
         swf::WriteOptions options;
         options.container = req.compress ? swf::Container::Zlib : swf::Container::Uncompressed;
         options.recomputeFrameCount = true;
+        options.overwrites = {joined.sites, joined.firstSite};
         const std::uint64_t bytes = swf::writeMovie(joined.header, joined.tags, sink, options);
         file.commit();
         for (const std::string& note : joined.notes) std::fprintf(err, "swfcombine: note: %s\n", note.c_str());

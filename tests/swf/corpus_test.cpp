@@ -13,6 +13,8 @@
 
 namespace {
 
+std::vector<std::uint8_t> imageOf(const swf::Movie& m) { return {m.image.begin(), m.image.end()}; }
+
 namespace fs = std::filesystem;
 
 const fs::path kCorpus = fs::path(VANTOREL_SHARED_DIR) / "corpus" / "tags";
@@ -46,13 +48,13 @@ TEST(Corpus, EveryFileReadsAndWritesBackUnchanged) {
         EXPECT_TRUE(m.endTagPresent);
         // Uncompressed, the writer gives back the uncompressed file byte for byte.
         auto written = swf::writeMovieToBytes(m.header, m.tags);
-        EXPECT_EQ(written, *m.data);
+        EXPECT_EQ(written, imageOf(m));
         if (m.header.container == swf::Container::Uncompressed) {
             EXPECT_EQ(written, original);
         }
         // Compressed with zlib, it reads back identically.
-        swf::Movie again = swf::readMovie(swf::writeMovieToBytes(m.header, m.tags, {swf::Container::Zlib}));
-        EXPECT_EQ(*again.data, *m.data);
+        swf::Movie again = swf::readMovie(swf::writeMovieToBytes(m.header, m.tags, [] { swf::WriteOptions o; o.container = swf::Container::Zlib; return o; }()));
+        EXPECT_EQ(imageOf(again), imageOf(m));
     }
 }
 

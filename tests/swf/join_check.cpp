@@ -32,6 +32,7 @@ Output join(const std::vector<std::unique_ptr<Loaded>>& loaded, swf::JoinMode mo
     out.combined = swf::combine(inputsOf(loaded), options);
     swf::WriteOptions write;
     write.recomputeFrameCount = true;
+    write.overwrites = {out.combined.sites, out.combined.firstSite};
     out.movie = swf::readMovie(swf::writeMovieToBytes(out.combined.header, out.combined.tags, write), {"joined"});
     out.table = swf::buildCharacterTable(out.movie, "joined");
     for (const std::string& p : swf::checkInvariants(out.movie, out.table)) ADD_FAILURE() << p;

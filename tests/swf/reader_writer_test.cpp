@@ -9,6 +9,8 @@
 
 namespace {
 
+std::vector<std::uint8_t> imageOf(const swf::Movie& m) { return {m.image.begin(), m.image.end()}; }
+
 using fixtures::Bytes;
 using swf::Container;
 
@@ -109,7 +111,7 @@ TEST_P(FileCases, CompressedContainersReadTheSame) {
     for (Container container : {Container::Zlib, Container::Lzma}) {
         swf::Movie m = swf::readMovie(fixtures::compress(c.file, container));
         EXPECT_EQ(m.header.container, container);
-        EXPECT_EQ(*m.data, c.file) << swf::containerName(container);
+        EXPECT_EQ(imageOf(m), c.file) << swf::containerName(container);
         EXPECT_EQ(m.tags.size(), c.tags.size());
         // The only remark allowed: compression older than the version that introduced it.
         for (const std::string& w : m.warnings) EXPECT_NE(w.find("players expect"), std::string::npos) << w;
@@ -128,10 +130,10 @@ TEST(Writer, ZlibOutputReadsBackIdentically) {
     Bytes file = fixtures::movie({fixtures::tag(swf::TagCode::SetBackgroundColor, {1, 2, 3}),
                                   fixtures::tag(swf::TagCode::ShowFrame, {})});
     swf::Movie m = swf::readMovie(file);
-    Bytes packed = swf::writeMovieToBytes(m.header, m.tags, {Container::Zlib});
+    Bytes packed = swf::writeMovieToBytes(m.header, m.tags, [] { swf::WriteOptions o; o.container = Container::Zlib; return o; }());
     EXPECT_EQ(std::string(packed.begin(), packed.begin() + 3), "CWS");
     swf::Movie back = swf::readMovie(packed);
-    EXPECT_EQ(*back.data, file);
+    EXPECT_EQ(imageOf(back), file);
 }
 
 TEST(Writer, RecomputesTheFrameCountWhenAsked) {
@@ -142,7 +144,7 @@ TEST(Writer, RecomputesTheFrameCountWhenAsked) {
     EXPECT_EQ(m.header.frameCount, 7);
     swf::Movie kept = swf::readMovie(swf::writeMovieToBytes(m.header, m.tags));
     EXPECT_EQ(kept.header.frameCount, 7);
-    swf::Movie counted = swf::readMovie(swf::writeMovieToBytes(m.header, m.tags, {Container::Uncompressed, true}));
+    swf::Movie counted = swf::readMovie(swf::writeMovieToBytes(m.header, m.tags, [] { swf::WriteOptions o; o.recomputeFrameCount = true; return o; }()));
     EXPECT_EQ(counted.header.frameCount, 3);
 }
 

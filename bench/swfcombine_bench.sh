@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Measures swfcombine on N generated inputs of about 1 MB each (mixed tag kinds), uncompressed
+# and zlib-compressed, next to `cat` of the same files (the I/O floor), for N = 2, 10 and 50:
+# best of 3 wall time and peak memory. Not part of the test run.
+#   bench/swfcombine_bench.sh [BUILD_DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+cmake --build "$build" --target make_large_swf swfcombine >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+best_of_3() {  # prints "seconds peak_kb" of the fastest of three runs of the command
+  local best="" best_kb=""
+  for _ in 1 2 3; do
+    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null
+    read -r s kb <"$work/time"
+    if [ -z "$best" ] || awk "BEGIN{exit !($s < $best)}"; then best=$s; best_kb=$kb; fi
+  done
+  echo "$best $best_kb"
+}
+
+for container in fws cws; do
+  # 400 blocks of seven tags make about 1 MB uncompressed.
+  "$build/bench/make_large_swf" "$work/one.$container.swf" "$container" 400 2>/dev/null
+  for n in 2 10 50; do
+    inputs=()
+    for i in $(seq 1 "$n"); do
+      cp "$work/one.$container.swf" "$work/in$i.$container.swf"
+      inputs+=("$work/in$i.$container.swf")
+    done
+    read -r join_s join_kb < <(best_of_3 "$build/src/tools/swfcombine" -o "$work/out.swf" -a "${inputs[@]}")
+    out_bytes=$(stat -c %s "$work/out.swf")
+    read -r cat_s _ < <(best_of_3 sh -c 'cat "$@" > "$0"' "$work/cat.out" "${inputs[@]}")
+    in_bytes=$(stat -c %s "$work/one.$container.swf")
+    awk -v c="$container" -v n="$n" -v ib="$in_bytes" -v ob="$out_bytes" -v js="$join_s" -v jk="$join_kb" -v cs="$cat_s" 'BEGIN {
+      printf "%s x%-2d: inputs %.2f MB each, output %.1f MB: swfcombine -a %.2f s (peak %.0f MB), cat %.2f s\n",
+        c, n, ib/1e6, ob/1e6, js, jk/1024, cs }'
+  done
+done
