@@ -1,6 +1,6 @@
 // Writes a large SWF file of mixed tag kinds for benchmarks:
-//   make_large_swf OUTPUT (fws|cws) [BLOCKS]
-// Each block is one frame of seven tags: a shape with a bitmap fill, an edit text, a block of
+//   make_large_swf OUTPUT (fws|cws) [BLOCKS] [PAYLOAD]
+// Each block is one frame of seven tags (three characters): a shape with a bitmap fill, an edit text, a block of
 // binary data, a placement, actions, the frame end and a removal.
 #include <cstdio>
 #include <cstdlib>
@@ -16,13 +16,18 @@ using fixtures::Bytes;
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_large_swf OUTPUT (fws|cws) [BLOCKS]\n");
+        std::fprintf(stderr, "usage: make_large_swf OUTPUT (fws|cws) [BLOCKS] [PAYLOAD]\n");
         return 2;
     }
     const bool zlib = std::strcmp(argv[2], "cws") == 0;
     const int blocks = argc > 3 ? std::atoi(argv[3]) : 20000;
+    const int payloadSize = argc > 4 ? std::atoi(argv[4]) : 2400;  // bytes of binary data a block
     if (blocks < 1 || blocks > 21000) {
         std::fprintf(stderr, "make_large_swf: BLOCKS must be 1 to 21000 (three characters a block)\n");
+        return 2;
+    }
+    if (payloadSize < 0 || payloadSize > (1 << 24)) {
+        std::fprintf(stderr, "make_large_swf: PAYLOAD must be 0 to 16 MiB\n");
         return 2;
     }
 
@@ -32,7 +37,7 @@ int main(int argc, char** argv) {
     Bytes pixels(4 * 16 * 16, 0x80);
     tags.push_back(fixtures::tag(C::DefineBitsLossless2, Body().u16(1).u8(5).u16(16).u16(16).raw(pixels), true));
     tags.push_back(fixtures::tag(C::DefineFont2, Body().u16(2).u8(0).u8(0).u8(0).u16(0)));
-    Bytes payload(2400);
+    Bytes payload(static_cast<std::size_t>(payloadSize));
     for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = std::uint8_t(i * 31 + 7);
 
     std::uint16_t id = 3;

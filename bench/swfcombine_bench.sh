@@ -38,3 +38,13 @@ for container in fws cws; do
         c, n, ib/1e6, ob/1e6, js, jk/1024, cs }'
   done
 done
+
+# The case of 50 copies of a 3.3 MB file: 430 blocks with 7.4 KB of data each keep the 50 inputs
+# within the 65,535 characters one file can hold.
+"$build/bench/make_large_swf" "$work/big.swf" fws 430 7400 2>/dev/null
+inputs=()
+for i in $(seq 1 50); do cp "$work/big.swf" "$work/big$i.swf"; inputs+=("$work/big$i.swf"); done
+read -r join_s join_kb < <(best_of_3 "$build/src/tools/swfcombine" -o "$work/out.swf" -a "${inputs[@]}")
+read -r cat_s _ < <(best_of_3 sh -c 'cat "$@" > "$0"' "$work/cat.out" "${inputs[@]}")
+awk -v ib="$(stat -c %s "$work/big.swf")" -v ob="$(stat -c %s "$work/out.swf")" -v js="$join_s" -v jk="$join_kb" -v cs="$cat_s" 'BEGIN {
+  printf "fws x50 of %.1f MB: output %.1f MB: swfcombine -a %.2f s (peak %.0f MB), cat %.2f s\n", ib/1e6, ob/1e6, js, jk/1024, cs }'

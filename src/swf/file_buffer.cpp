@@ -52,6 +52,13 @@ FileBytes readWholeFile(const std::string& path, std::uint64_t maxSize) {
     std::uint8_t* buffer = nullptr;
     std::size_t capacity = 0;
     if (S_ISREG(info.st_mode) && info.st_size > 0) {
+        // The file's own pages, shared with the page cache: no copy at all.
+        mapping->address = mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (mapping->address != MAP_FAILED) {
+            mapping->length = std::size_t(info.st_size);
+            return {mapping, std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(mapping->address),
+                                                           mapping->length)};
+        }
         capacity = std::size_t(info.st_size);
         mapping->address = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (mapping->address == MAP_FAILED) throw fileError("cannot read the file", path);

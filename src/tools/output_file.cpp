@@ -36,7 +36,9 @@ AtomicOutputFile::AtomicOutputFile(std::string target) : target_(std::move(targe
         unlink(temporary_.c_str());
         throw systemError("cannot write", temporary_);
     }
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);  // few large writes for a large output
+    // Few large writes for a large output (stdio ignores the size unless given the buffer).
+    buffer_ = std::make_unique<char[]>(kBufferSize);
+    std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
 }
 
 AtomicOutputFile::~AtomicOutputFile() {

@@ -2,6 +2,7 @@
 // Writing a file so that it appears whole or not at all: the bytes go to a temporary file in
 // the same folder, which is renamed over the target only when complete.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace tools {
@@ -19,7 +20,9 @@ public:
     void commit();
 
 private:
+    static constexpr std::size_t kBufferSize = 1 << 20;
     std::string target_, temporary_;
+    std::unique_ptr<char[]> buffer_;  // declared before file_: it must outlive the stream
     std::FILE* file_ = nullptr;
     bool committed_ = false;
 };
