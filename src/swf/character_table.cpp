@@ -33,11 +33,13 @@ std::vector<ReferenceProblem> findReferenceProblems(const Movie& movie, const Ch
         const char* name = tagName(movie.tags[i].code);
         for (const IdSite& ref : chars.refers)
             if (!defined->test(ref.id))
-                problems.push_back({i, std::string(name) + " refers to character " + std::to_string(ref.id) +
-                                           ", which no earlier tag defines"});
+                problems.push_back({i, ref.id, true,
+                                    std::string(name) + " refers to character " + std::to_string(ref.id) +
+                                        ", which no earlier tag defines"});
         for (const IdSite& def : chars.defines) {
             if (defined->test(def.id))
-                problems.push_back({i, std::string(name) + " defines character " + std::to_string(def.id) + " again"});
+                problems.push_back(
+                    {i, def.id, false, std::string(name) + " defines character " + std::to_string(def.id) + " again"});
             defined->set(def.id);
         }
     }

@@ -19,6 +19,8 @@ CharacterTable buildCharacterTable(const Movie& movie, const std::string& fileNa
 
 struct ReferenceProblem {
     std::size_t tagIndex;
+    std::uint16_t id;
+    bool undefinedReference;  // else: defined again
     std::string what;
 };
 

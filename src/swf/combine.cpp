@@ -146,6 +146,7 @@ public:
         noteMixedCode();
         for (std::size_t i = 0; i < inputs_.size(); ++i) {
             mapCharacters(i);
+            noteUndefinedReferences(i);
             if (options_.mode == JoinMode::Concatenate)
                 concatenate(i);
             else
@@ -226,7 +227,9 @@ private:
         return std::uint16_t(nextId_++);
     }
 
-    // New IDs for every character the input defines, in the order it defines them.
+    // New IDs for every definition of the input, in the order it makes them. A file that defines
+    // an ID twice gets two characters; references follow the latest definition before them and,
+    // ahead of any, the first.
     void mapCharacters(std::size_t i) {
         std::uint16_t highest = 0;
         for (const TagCharacters& chars : inputs_[i].table->tags)
@@ -234,8 +237,30 @@ private:
                 for (const IdSite& s : *list) highest = std::max(highest, s.id);
         auto& map = out_.idMaps[i];
         map.assign(std::size_t(highest) + 1, 0);
+        definitionIds_.clear();
+        nextDefinition_ = 0;
         for (const TagCharacters& chars : inputs_[i].table->tags)
-            for (const IdSite& d : chars.defines) map[d.id] = allocate();
+            for (const IdSite& d : chars.defines) {
+                definitionIds_.push_back(allocate());
+                if (map[d.id] == 0) map[d.id] = definitionIds_.back();
+            }
+    }
+
+    std::uint16_t defined(std::size_t i, std::uint16_t old) {
+        const std::uint16_t id = definitionIds_[nextDefinition_++];
+        out_.idMaps[i][old] = id;
+        return id;
+    }
+
+    void noteUndefinedReferences(std::size_t i) {
+        std::set<std::uint16_t> ids;
+        for (const ReferenceProblem& p : findReferenceProblems(movie(i), *inputs_[i].table))
+            if (p.undefinedReference) ids.insert(p.id);
+        if (ids.empty()) return;
+        for (std::uint16_t old : ids) out_.inheritedUndefined.push_back(mapped(i, old));
+        out_.notes.push_back(inputs_[i].name + " refers to " + std::to_string(ids.size()) +
+                             " character(s) it does not define before use; the joined file keeps those references "
+                             "as they are");
     }
 
     std::uint16_t mapped(std::size_t i, std::uint16_t old) {
@@ -255,8 +280,8 @@ private:
         Relocated r{movie(i).tags[index], {}};
         const TagCharacters& chars = inputs_[i].table->tags[index];
         r.sites.reserve(chars.defines.size() + chars.refers.size());
-        for (const auto* list : {&chars.defines, &chars.refers})
-            for (const IdSite& s : *list) r.sites.push_back({s.offset, mapped(i, s.id)});
+        for (const IdSite& s : chars.defines) r.sites.push_back({s.offset, defined(i, s.id)});
+        for (const IdSite& s : chars.refers) r.sites.push_back({s.offset, mapped(i, s.id)});
         std::sort(r.sites.begin(), r.sites.end(), [](const IdSite& a, const IdSite& b) { return a.offset < b.offset; });
         if (r.tag.code == C::DefineBits && jpegTables_[i]) {
             // The ID stays first, so the sites keep their offsets.
@@ -450,6 +475,8 @@ private:
     Combined out_;
     std::uint32_t nextId_ = 1;
     std::set<std::uint16_t> seenOnce_;
+    std::vector<std::uint16_t> definitionIds_;  // of the input being joined, in order
+    std::size_t nextDefinition_ = 0;
     DepthTracker depths_;
     std::vector<std::optional<std::span<const std::uint8_t>>> jpegTables_;
 };

@@ -48,6 +48,9 @@ struct Combined {
     std::vector<TagSource> sources;  // parallel to tags
     std::vector<std::vector<std::uint16_t>> idMaps;  // per input: old ID -> new ID (0: unused)
     std::vector<std::string> notes;  // problems the output still carries, one line each
+    // New IDs of references the inputs themselves leave undefined where they are used; the
+    // output keeps them as they were (a player shows nothing for them).
+    std::vector<std::uint16_t> inheritedUndefined;
     std::deque<std::vector<std::uint8_t>> storage;  // bodies the join rewrote or made
 };
 

@@ -16,12 +16,12 @@ constexpr std::size_t kChunk = 256 * 1024;
 
 // Makes room for at most one more chunk without passing the cap (plus one byte, so that an
 // output that passes the cap is noticed).
-std::size_t growOutput(std::vector<std::uint8_t>& out, std::uint64_t maxOutput) {
+std::size_t growOutput(std::vector<std::uint8_t>& out, std::uint64_t maxOutput, ReadStats& stats) {
     std::uint64_t room = maxOutput + 1 - std::min<std::uint64_t>(out.size(), maxOutput + 1);
     if (room == 0) return 0;
     std::size_t add = std::size_t(std::min<std::uint64_t>(room, std::max<std::size_t>(kChunk, out.size() / 2)));
     std::size_t old = out.size();
-    out.resize(old + add);
+    stats.grow(out, [&] { out.resize(old + add); });
     return old;
 }
 
@@ -32,7 +32,8 @@ void checkCap(const std::vector<std::uint8_t>& out, std::uint64_t maxOutput) {
 
 }  // namespace
 
-Decompressed inflateZlib(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::uint64_t maxOutput) {
+Decompressed inflateZlib(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::uint64_t maxOutput,
+                         ReadStats& stats) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) throw SwfError("cannot start zlib decompression");
     std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
@@ -40,7 +41,7 @@ Decompressed inflateZlib(std::span<const std::uint8_t> in, std::vector<std::uint
     z.avail_in = uInt(std::min<std::size_t>(in.size(), UINT32_MAX));
     Decompressed result;
     while (true) {
-        std::size_t start = growOutput(out, maxOutput);
+        std::size_t start = growOutput(out, maxOutput, stats);
         std::size_t avail = out.size() - start;
         if (avail == 0) {
             checkCap(out, maxOutput);
@@ -64,7 +65,7 @@ Decompressed inflateZlib(std::span<const std::uint8_t> in, std::vector<std::uint
 }
 
 Decompressed inflateLzma(std::span<const std::uint8_t> props, std::span<const std::uint8_t> in,
-                         std::vector<std::uint8_t>& out, std::uint64_t maxOutput) {
+                         std::vector<std::uint8_t>& out, std::uint64_t maxOutput, ReadStats& stats) {
     lzma_options_lzma* options = nullptr;
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
     if (lzma_properties_decode(&filters[0], nullptr, props.data(), props.size()) != LZMA_OK)
@@ -81,7 +82,7 @@ Decompressed inflateLzma(std::span<const std::uint8_t> props, std::span<const st
     z.avail_in = in.size();
     Decompressed result;
     while (true) {
-        std::size_t start = growOutput(out, maxOutput);
+        std::size_t start = growOutput(out, maxOutput, stats);
         std::size_t avail = out.size() - start;
         if (avail == 0) {
             checkCap(out, maxOutput);

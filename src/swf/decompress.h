@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "read_stats.h"
+
 namespace swf {
 
 struct Decompressed {
@@ -13,9 +15,10 @@ struct Decompressed {
 
 // Appends the decompressed bytes to out. Throws SwfError on corrupt data or when the output
 // would pass maxOutput bytes in total.
-Decompressed inflateZlib(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::uint64_t maxOutput);
+Decompressed inflateZlib(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::uint64_t maxOutput,
+                         ReadStats& stats);
 // props: the 5 LZMA property bytes (lc/lp/pb and dictionary size).
 Decompressed inflateLzma(std::span<const std::uint8_t> props, std::span<const std::uint8_t> in,
-                         std::vector<std::uint8_t>& out, std::uint64_t maxOutput);
+                         std::vector<std::uint8_t>& out, std::uint64_t maxOutput, ReadStats& stats);
 
 }  // namespace swf

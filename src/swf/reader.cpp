@@ -57,7 +57,8 @@ Container checkHeader(std::span<const std::uint8_t> bytes, const ReadOptions& op
 
 // The uncompressed image of a compressed file, with an "FWS" header.
 std::vector<std::uint8_t> decompressImage(std::span<const std::uint8_t> bytes, Container container,
-                                          const ReadOptions& options, std::vector<std::string>* warnings) {
+                                          const ReadOptions& options, std::vector<std::string>* warnings,
+                                          ReadStats& stats) {
     const std::uint8_t version = bytes[3];
     const std::uint32_t declared = readU32(&bytes[4]);
     if (container == Container::Zlib && version < 6)
@@ -67,12 +68,14 @@ std::vector<std::uint8_t> decompressImage(std::span<const std::uint8_t> bytes, C
 
     std::vector<std::uint8_t> image;
     // Reserve by what is present, not by what the header claims.
-    image.reserve(std::size_t(std::min<std::uint64_t>(declared, std::uint64_t(bytes.size()) * 4 + 4096)));
-    image = {'F', 'W', 'S', version, bytes[4], bytes[5], bytes[6], bytes[7]};
+    stats.grow(image, [&] {
+        image.reserve(std::size_t(std::min<std::uint64_t>(declared, std::uint64_t(bytes.size()) * 4 + 4096)));
+    });
+    image.assign({'F', 'W', 'S', version, bytes[4], bytes[5], bytes[6], bytes[7]});
     Decompressed result;
     try {
         if (container == Container::Zlib) {
-            result = inflateZlib(bytes.subspan(kHeaderSize), image, options.maxUncompressedSize);
+            result = inflateZlib(bytes.subspan(kHeaderSize), image, options.maxUncompressedSize, stats);
         } else {
             if (bytes.size() < kHeaderSize + kLzmaPrefix)
                 throw SwfError("the file ends inside its LZMA header", ErrorPlace::at(bytes.size()));
@@ -81,7 +84,7 @@ std::vector<std::uint8_t> decompressImage(std::span<const std::uint8_t> bytes, C
             if (compressedLength != stream.size())
                 warn(warnings, "the LZMA header states " + std::to_string(compressedLength) +
                                    " compressed bytes, the file holds " + std::to_string(stream.size()));
-            result = inflateLzma(bytes.subspan(kHeaderSize + 4, 5), stream, image, options.maxUncompressedSize);
+            result = inflateLzma(bytes.subspan(kHeaderSize + 4, 5), stream, image, options.maxUncompressedSize, stats);
         }
     } catch (const SwfError& e) {
         throw e.within(ErrorPlace::at(kHeaderSize));
@@ -116,7 +119,7 @@ Movie parseImage(Container container, std::shared_ptr<const void> storage, std::
         throw SwfError("the file ends inside its header (" + e.reason() + ")", e.place());
     }
 
-    TagStreamResult stream = readTagStream(r, movie.tags, {options.maxTags});
+    TagStreamResult stream = readTagStream(r, movie.tags, {options.maxTags, options.stats});
     movie.endTagPresent = stream.endTagPresent;
     if (!stream.endTagPresent) movie.warnings.push_back("the tag stream has no End tag");
     if (stream.trailingBytes)
@@ -130,7 +133,10 @@ Movie readFileBytes(std::shared_ptr<const void> storage, std::span<const std::ui
         const Container container = checkHeader(bytes, options);
         if (container == Container::Uncompressed) return parseImage(container, std::move(storage), bytes, {}, options);
         std::vector<std::string> warnings;
-        auto image = std::make_shared<std::vector<std::uint8_t>>(decompressImage(bytes, container, options, &warnings));
+        ReadStats unused;
+        ReadStats& stats = options.stats ? *options.stats : unused;
+        auto image = std::make_shared<std::vector<std::uint8_t>>(
+            decompressImage(bytes, container, options, &warnings, stats));
         storage.reset();  // the compressed bytes are no longer needed
         return parseImage(container, image, *image, std::move(warnings), options);
     } catch (const SwfError& e) {
@@ -144,7 +150,8 @@ std::vector<std::uint8_t> uncompressedImage(std::vector<std::uint8_t> bytes, con
                                             std::vector<std::string>* warnings) {
     const Container container = checkHeader(bytes, options);
     if (container == Container::Uncompressed) return bytes;
-    return decompressImage(bytes, container, options, warnings);
+    ReadStats unused;
+    return decompressImage(bytes, container, options, warnings, options.stats ? *options.stats : unused);
 }
 
 Movie readMovie(std::vector<std::uint8_t> fileBytes, const ReadOptions& options) {

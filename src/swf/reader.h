@@ -5,14 +5,21 @@
 #include <vector>
 
 #include "movie.h"
+#include "read_stats.h"
 
 namespace swf {
+
+inline constexpr std::size_t kDefaultMaxTags = 4'000'000;
 
 struct ReadOptions {
     std::string fileName;  // for messages only
     // Largest uncompressed file accepted, declared or actual.
     std::uint64_t maxUncompressedSize = std::uint64_t(1) << 30;
-    std::size_t maxTags = 0;  // 0: no limit
+    // Most tags accepted, nested ones not counted. Each costs far more memory than its 2 bytes in
+    // the file, so a file of nothing but empty tags is stopped here. 0: no limit.
+    std::size_t maxTags = kDefaultMaxTags;
+    // When set, the reader accounts here what it allocates, also for a file it refuses.
+    ReadStats* stats = nullptr;
 };
 
 // Reads a whole file image. Throws SwfError for anything that cannot be read; tolerated

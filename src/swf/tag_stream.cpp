@@ -34,8 +34,11 @@ TagStreamResult readTagStream(ByteReader& r, std::vector<Tag>& tags, TagStreamLi
             return result;
         }
         if (limits.maxTags && tags.size() >= limits.maxTags)
-            throw SwfError("more than " + std::to_string(limits.maxTags) + " tags", place);
-        tags.push_back(tag);
+            throw SwfError("more than " + std::to_string(limits.maxTags) + " tags, the most accepted", place);
+        if (limits.stats)
+            limits.stats->grow(tags, [&] { tags.push_back(tag); });
+        else
+            tags.push_back(tag);
         ++index;
     }
     return result;

@@ -6,11 +6,13 @@
 
 #include "byte_reader.h"
 #include "movie.h"
+#include "read_stats.h"
 
 namespace swf {
 
 struct TagStreamLimits {
     std::size_t maxTags = 0;  // 0: no limit
+    ReadStats* stats = nullptr;  // accounts the tag list's storage when set
 };
 
 struct TagStreamResult {

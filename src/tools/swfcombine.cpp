@@ -11,6 +11,7 @@
 #include "combine.h"
 #include "invariants.h"
 #include "output_file.h"
+#include "read_limits.h"
 #include "reader.h"
 #include "writer.h"
 
@@ -35,7 +36,10 @@ void usage(std::FILE* to) {
         "  -z          write a zlib-compressed file\n"
         "  -v          report on stdout what was joined and check the output\n"
         "  -h          this help\n"
-        "  -V          version\n"
+        "  -V          version\n",
+        to);
+    std::fputs(kLimitUsage, to);
+    std::fputs(
         "Exit code: 0 written, 1 an input could not be read or the output not written, 2 usage error.\n",
         to);
 }
@@ -44,6 +48,7 @@ struct Request {
     std::string output = "output.swf";
     swf::CombineOptions combine;
     bool compress = false, verbose = false, help = false, version = false;
+    swf::ReadOptions read;
     std::vector<std::string> inputs;
 };
 
@@ -91,6 +96,10 @@ bool parse(int argc, char** argv, Request& req, std::FILE* err) {
                     req.output = v;
                     break;
                 }
+                case 'm':
+                case 'N':
+                    if (!applyLimitOption(option, value(), req.read, "swfcombine", err)) return false;
+                    break;
                 case 'r':
                 case 'X':
                 case 'Y':
@@ -137,10 +146,10 @@ void report(std::FILE* out, const std::vector<swf::CombineInput>& inputs, const 
 }
 
 // Reads the written file back and checks it; returns the problems found.
-std::vector<std::string> checkWritten(const std::string& output) {
+std::vector<std::string> checkWritten(const std::string& output, const swf::Combined& joined) {
     try {
         swf::Movie m = swf::readMovieFile(output);
-        return swf::checkInvariants(m, swf::buildCharacterTable(m, output));
+        return swf::checkInvariants(m, swf::buildCharacterTable(m, output), joined.inheritedUndefined);
     } catch (const std::exception& e) {
         return {e.what()};
     }
@@ -173,7 +182,7 @@ int runSwfcombine(int argc, char** argv, std::FILE* out, std::FILE* err) {
     for (const std::string& name : req.inputs) {
         auto input = std::make_unique<LoadedInput>();
         try {
-            input->movie = swf::readMovieFile(name);
+            input->movie = swf::readMovieFile(name, req.read);
             input->table = swf::buildCharacterTable(input->movie, name);
         } catch (const std::exception& e) {
             std::fprintf(err, "swfcombine: cannot join %s: %s\n", name.c_str(), e.what());
@@ -196,7 +205,7 @@ int runSwfcombine(int argc, char** argv, std::FILE* out, std::FILE* err) {
         for (const std::string& note : joined.notes) std::fprintf(err, "swfcombine: note: %s\n", note.c_str());
         if (req.verbose) {
             report(out, inputs, joined, req.output, bytes);
-            std::vector<std::string> problems = checkWritten(req.output);
+            std::vector<std::string> problems = checkWritten(req.output, joined);
             for (const std::string& p : problems) {
                 std::fprintf(out, "check: %s\n", p.c_str());
                 std::fprintf(err, "swfcombine: the output fails a check: %s\n", p.c_str());

@@ -6,6 +6,7 @@
 
 #include "character_table.h"
 #include "dump.h"
+#include "read_limits.h"
 #include "reader.h"
 #include "text_out.h"
 
@@ -25,9 +26,11 @@ void usage(std::FILE* to) {
         "  -p          placements (depth, character, name, matrix)\n"
         "  -X, -Y      print \"-X width\" and \"-Y height\" of the stage in pixels\n"
         "  -r, -f      print \"-r rate\" and \"-f frames\"\n"
-        "  -m BYTES    largest uncompressed file accepted (default 1 GiB)\n"
         "  -h          this help\n"
-        "  -V          version\n"
+        "  -V          version\n",
+        to);
+    std::fputs(kLimitUsage, to);
+    std::fputs(
         "Exit code: 0 dumped, 1 the file cannot be read, 2 usage error.\n",
         to);
 }
@@ -35,7 +38,7 @@ void usage(std::FILE* to) {
 struct Request {
     swf::DumpOptions dump;
     bool width = false, height = false, rate = false, frames = false;
-    std::uint64_t maxSize = std::uint64_t(1) << 30;
+    swf::ReadOptions read;
     const char* file = nullptr;
     bool help = false, version = false;
 };
@@ -65,16 +68,11 @@ bool parse(int argc, char** argv, Request& req, std::FILE* err) {
                 case 'f': req.frames = true; break;
                 case 'h': req.help = true; break;
                 case 'V': req.version = true; break;
-                case 'm': {
+                case 'm':
+                case 'N': {
                     // The value is the rest of this argument or the next argument.
                     const char* value = c[1] ? c + 1 : (i + 1 < argc ? argv[++i] : nullptr);
-                    char* end = nullptr;
-                    unsigned long long n = value ? std::strtoull(value, &end, 10) : 0;
-                    if (!value || *end || n == 0) {
-                        std::fprintf(err, "swfdump: -m needs a size in bytes\n");
-                        return false;
-                    }
-                    req.maxSize = n;
+                    if (!applyLimitOption(*c, value, req.read, "swfdump", err)) return false;
                     valueTaken = true;
                     break;
                 }
@@ -114,9 +112,7 @@ int runSwfdump(int argc, char** argv, std::FILE* out, std::FILE* err) {
     swf::Movie movie;
     swf::CharacterTable table;
     try {
-        swf::ReadOptions options;
-        options.maxUncompressedSize = req.maxSize;
-        movie = swf::readMovieFile(req.file, options);
+        movie = swf::readMovieFile(req.file, req.read);
         table = swf::buildCharacterTable(movie, req.file);
     } catch (const std::exception& e) {
         std::fprintf(err, "swfdump: %s\n", e.what());

@@ -35,7 +35,8 @@ Output join(const std::vector<std::unique_ptr<Loaded>>& loaded, swf::JoinMode mo
     write.overwrites = {out.combined.sites, out.combined.firstSite};
     out.movie = swf::readMovie(swf::writeMovieToBytes(out.combined.header, out.combined.tags, write), {"joined"});
     out.table = swf::buildCharacterTable(out.movie, "joined");
-    for (const std::string& p : swf::checkInvariants(out.movie, out.table)) ADD_FAILURE() << p;
+    for (const std::string& p : swf::checkInvariants(out.movie, out.table, out.combined.inheritedUndefined))
+        ADD_FAILURE() << p;
     return out;
 }
 

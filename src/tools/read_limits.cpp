@@ -1,0 +1,21 @@
+#include "read_limits.h"
+
+#include <cstdlib>
+
+namespace tools {
+
+bool isLimitOption(char option) { return option == 'm' || option == 'N'; }
+
+bool applyLimitOption(char option, const char* value, swf::ReadOptions& options, const char* tool, std::FILE* err) {
+    char* end = nullptr;
+    const unsigned long long n = value && *value >= '0' && *value <= '9' ? std::strtoull(value, &end, 10) : 0;
+    if (!value || *end || n == 0) {
+        std::fprintf(err, "%s: -%c needs a whole number above 0\n", tool, option);
+        return false;
+    }
+    if (option == 'm') options.maxUncompressedSize = n;
+    if (option == 'N') options.maxTags = std::size_t(n);
+    return true;
+}
+
+}  // namespace tools

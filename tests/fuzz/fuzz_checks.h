@@ -1,0 +1,53 @@
+#pragma once
+// What every fuzz target asserts beyond "no crash". A broken property aborts with a message,
+// which the fuzzer reports as a finding.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <span>
+
+#include "character_table.h"
+#include "read_stats.h"
+#include "reader.h"
+
+namespace fuzzing {
+
+// Small enough that a fuzzer can reach it, large enough for real structures.
+inline constexpr std::uint64_t kSizeLimit = 16u << 20;
+
+[[noreturn]] inline void fail(const char* property, const char* detail = "") {
+    std::fprintf(stderr, "fuzz property broken: %s %s\n", property, detail);
+    std::abort();
+}
+
+// Memory the reader may hold for an input of `present` bytes: a fixed multiple of the bytes
+// present plus the declared-length limit (three times it while the output buffer moves).
+inline void checkReadMemory(const swf::ReadStats& stats, std::size_t present) {
+    if (stats.peakBytes > 64 * std::uint64_t(present) + 3 * kSizeLimit + (1u << 20))
+        fail("reading allocated more than the bound");
+}
+
+struct Accepted {
+    swf::Movie movie;
+    swf::CharacterTable table;
+};
+
+// The file as the join sees it: read and its character table built, or nothing.
+inline std::optional<Accepted> readAccepted(std::span<const std::uint8_t> data) {
+    swf::ReadStats stats;
+    swf::ReadOptions options;
+    options.maxUncompressedSize = kSizeLimit;
+    options.stats = &stats;
+    std::optional<Accepted> result;
+    try {
+        swf::Movie movie = swf::readMovie({data.begin(), data.end()}, options);
+        swf::CharacterTable table = swf::buildCharacterTable(movie);
+        result = Accepted{std::move(movie), std::move(table)};
+    } catch (const swf::SwfError&) {
+    }
+    checkReadMemory(stats, data.size());
+    return result;
+}
+
+}  // namespace fuzzing
