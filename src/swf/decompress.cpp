@@ -73,7 +73,9 @@ Decompressed inflateLzma(std::span<const std::uint8_t> props, std::span<const st
     options = static_cast<lzma_options_lzma*>(filters[0].options);
     std::unique_ptr<lzma_options_lzma, void (*)(lzma_options_lzma*)> optionsGuard(
         options, [](lzma_options_lzma* p) { free(p); });
-    if (options->dict_size > (std::uint32_t(1) << 30)) throw SwfError("LZMA dictionary larger than 1 GiB");
+    // The dictionary never needs to be larger than the output may grow; a header that asks for
+    // more must not make the decoder allocate it.
+    options->dict_size = std::uint32_t(std::min<std::uint64_t>(options->dict_size, std::max<std::uint64_t>(maxOutput + 1, 4096)));
 
     lzma_stream z = LZMA_STREAM_INIT;
     if (lzma_raw_decoder(&z, filters) != LZMA_OK) throw SwfError("cannot start LZMA decompression");
