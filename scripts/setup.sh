@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those that are missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config zlib1g-dev liblzma-dev libgtest-dev)
+packages=(g++ cmake ninja-build pkg-config zlib1g-dev liblzma-dev libgtest-dev clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do
