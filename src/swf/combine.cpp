@@ -11,6 +11,7 @@
 #include "jpeg_tables.h"
 #include "place_object.h"
 #include "tag_stream.h"
+#include "writer.h"
 #include "tag_facts.h"
 
 namespace swf {
@@ -59,16 +60,6 @@ bool keptOnce(std::uint16_t code) {
         case C::DebugID: return true;
         default: return false;
     }
-}
-
-void appendTagRecord(ByteWriter& w, std::uint16_t code, std::span<const std::uint8_t> body, bool longHeader) {
-    if (longHeader || body.size() >= 0x3F) {
-        w.u16(std::uint16_t(code << 6 | 0x3F));
-        w.u32(std::uint32_t(body.size()));
-    } else {
-        w.u16(std::uint16_t(code << 6 | body.size()));
-    }
-    w.bytes(body);
 }
 
 // A sprite body whose PlaceObject2 tags carry clip actions with 32-bit event flags, or nothing

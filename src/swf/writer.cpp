@@ -18,7 +18,7 @@ namespace {
 bool needsLongHeader(const Tag& tag) { return tag.longHeader || tag.body.size() >= 0x3F; }
 
 void appendTagHeader(ByteWriter& w, std::uint16_t code, std::size_t length, bool longHeader) {
-    if (longHeader) {
+    if (longHeader || length >= 0x3F) {
         w.u16(std::uint16_t(code << 6 | 0x3F));
         w.u32(std::uint32_t(length));
     } else {
@@ -77,6 +77,11 @@ void FileSink::write(std::span<const std::uint8_t> bytes) {
 
 void FileSink::finish() {
     if (std::fflush(file_) != 0) throw SwfError(std::string("cannot write the output: ") + std::strerror(errno));
+}
+
+void appendTagRecord(ByteWriter& w, std::uint16_t code, std::span<const std::uint8_t> body, bool longHeader) {
+    appendTagHeader(w, code, body.size(), longHeader);
+    w.bytes(body);
 }
 
 std::uint64_t tagRecordSize(const Tag& tag) { return (needsLongHeader(tag) ? 6 : 2) + tag.body.size(); }

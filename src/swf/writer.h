@@ -56,6 +56,11 @@ std::uint64_t writeMovie(const Header& header, std::span<const Tag> tags, ByteSi
 std::vector<std::uint8_t> writeMovieToBytes(const Header& header, std::span<const Tag> tags,
                                             const WriteOptions& options = {});
 
+class ByteWriter;
+
+// Appends a tag record: a short header when the body fits one and longHeader is not asked for.
+void appendTagRecord(ByteWriter& w, std::uint16_t code, std::span<const std::uint8_t> body, bool longHeader = false);
+
 // Size of a tag record with its header as the writer will write it.
 std::uint64_t tagRecordSize(const Tag& tag);
 

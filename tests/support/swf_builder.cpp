@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "tag_facts.h"
+#include "writer.h"
 
 namespace fixtures {
 
@@ -24,13 +25,7 @@ Body& Body::rect(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::i
 
 Bytes tag(std::uint16_t code, const Bytes& body, bool longHeader) {
     swf::ByteWriter w;
-    if (longHeader || body.size() >= 0x3F) {
-        w.u16(std::uint16_t(code << 6 | 0x3F));
-        w.u32(std::uint32_t(body.size()));
-    } else {
-        w.u16(std::uint16_t(code << 6 | body.size()));
-    }
-    w.bytes(body);
+    swf::appendTagRecord(w, code, body, longHeader);
     return w.buffer();
 }
 

@@ -6,6 +6,7 @@
 
 #include "characters.h"
 #include "swf_builder.h"
+#include "test_names.h"
 #include "tag_facts.h"
 
 namespace {
@@ -298,12 +299,8 @@ TEST_P(Finders, EveryTruncationFailsCleanlyOrStaysInside) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Structures, Finders, ::testing::ValuesIn(cases()), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Structures, Finders, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return fixtures::testName(info.param.name); });
 
 TEST(Finders, ReportWhereAStructureRunsPastItsTag) {
     // A text record claims 200 glyphs in a body that ends after its header.

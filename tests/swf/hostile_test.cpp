@@ -8,6 +8,7 @@
 #include "read_stats.h"
 #include "reader.h"
 #include "swf_builder.h"
+#include "test_names.h"
 #include "tag_facts.h"
 
 namespace {
@@ -124,12 +125,8 @@ TEST_P(Hostile, EndsCleanlyWithinBoundedMemory) {
         << "peak " << stats.peakBytes << " for " << file.size() << " bytes present";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Hostile, ::testing::ValuesIn(cases()), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Files, Hostile, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return fixtures::testName(info.param.name); });
 
 TEST(ReadStats, AccountsTheDecompressedImageAndTheTagList) {
     // The account is real: a file of many tags, compressed, shows at least its image and tags.

@@ -5,6 +5,7 @@
 #include "character_table.h"
 #include "reader.h"
 #include "swf_builder.h"
+#include "test_names.h"
 #include "tag_facts.h"
 
 namespace {
@@ -158,12 +159,8 @@ TEST_P(BadFiles, AreRefusedWithAClearReason) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadFiles, ::testing::ValuesIn(badFiles()), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Files, BadFiles, ::testing::ValuesIn(badFiles()),
+                         [](const auto& info) { return fixtures::testName(info.param.name); });
 
 TEST(Limits, TheUncompressedSizeLimitIsSettable) {
     Bytes file = fixtures::movie({fixtures::tag(C::DefineBinaryData, Bytes(5000, 0)), fixtures::tag(C::ShowFrame, {})});

@@ -4,6 +4,7 @@
 
 #include "reader.h"
 #include "swf_builder.h"
+#include "test_names.h"
 #include "tag_facts.h"
 #include "writer.h"
 
@@ -119,12 +120,7 @@ TEST_P(FileCases, CompressedContainersReadTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileCases, ::testing::ValuesIn(fileCases()),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+                         [](const auto& info) { return fixtures::testName(info.param.name); });
 
 TEST(Writer, ZlibOutputReadsBackIdentically) {
     Bytes file = fixtures::movie({fixtures::tag(swf::TagCode::SetBackgroundColor, {1, 2, 3}),
