@@ -1,11 +1,9 @@
 #pragma once
-// zlib and raw LZMA decompression with a hard cap on the output size.
+// zlib and raw LZMA decompression into an image buffer, with a hard cap on the output size.
 #include <cstdint>
 #include <span>
-#include <string>
-#include <vector>
 
-#include "read_stats.h"
+#include "image_buffer.h"
 
 namespace swf {
 
@@ -14,11 +12,10 @@ struct Decompressed {
 };
 
 // Appends the decompressed bytes to out. Throws SwfError on corrupt data or when the output
-// would pass maxOutput bytes in total.
-Decompressed inflateZlib(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::uint64_t maxOutput,
-                         ReadStats& stats);
+// would pass maxOutput bytes in total (out must have room for one byte more than that).
+Decompressed inflateZlib(std::span<const std::uint8_t> in, ImageBuffer& out, std::uint64_t maxOutput);
 // props: the 5 LZMA property bytes (lc/lp/pb and dictionary size).
-Decompressed inflateLzma(std::span<const std::uint8_t> props, std::span<const std::uint8_t> in,
-                         std::vector<std::uint8_t>& out, std::uint64_t maxOutput, ReadStats& stats);
+Decompressed inflateLzma(std::span<const std::uint8_t> props, std::span<const std::uint8_t> in, ImageBuffer& out,
+                         std::uint64_t maxOutput);
 
 }  // namespace swf

@@ -33,9 +33,6 @@ std::uint32_t readU32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-void warn(std::vector<std::string>* warnings, std::string text) {
-    if (warnings) warnings->push_back(std::move(text));
-}
 
 // Checks what the first bytes state; returns the container.
 Container checkHeader(std::span<const std::uint8_t> bytes, const ReadOptions& options) {
@@ -56,40 +53,37 @@ Container checkHeader(std::span<const std::uint8_t> bytes, const ReadOptions& op
 }
 
 // The uncompressed image of a compressed file, with an "FWS" header.
-std::vector<std::uint8_t> decompressImage(std::span<const std::uint8_t> bytes, Container container,
-                                          const ReadOptions& options, std::vector<std::string>* warnings,
-                                          ReadStats& stats) {
+ImageBuffer decompressImage(std::span<const std::uint8_t> bytes, Container container, const ReadOptions& options,
+                            std::vector<std::string>& warnings, ReadStats& stats) {
     const std::uint8_t version = bytes[3];
-    const std::uint32_t declared = readU32(&bytes[4]);
     if (container == Container::Zlib && version < 6)
-        warn(warnings, "zlib compression in a version " + std::to_string(version) + " file (players expect 6 or later)");
+        warnings.push_back("zlib compression in a version " + std::to_string(version) + " file (players expect 6 or later)");
     if (container == Container::Lzma && version < 13)
-        warn(warnings, "LZMA compression in a version " + std::to_string(version) + " file (players expect 13 or later)");
+        warnings.push_back("LZMA compression in a version " + std::to_string(version) +
+                           " file (players expect 13 or later)");
 
-    std::vector<std::uint8_t> image;
-    // Reserve by what is present, not by what the header claims.
-    stats.grow(image, [&] {
-        image.reserve(std::size_t(std::min<std::uint64_t>(declared, std::uint64_t(bytes.size()) * 4 + 4096)));
-    });
-    image.assign({'F', 'W', 'S', version, bytes[4], bytes[5], bytes[6], bytes[7]});
+    // Room for one byte past the limit, so that data over it is noticed.
+    ImageBuffer image(options.maxUncompressedSize + 1, stats);
+    const std::uint8_t header[kHeaderSize] = {'F', 'W', 'S', version, bytes[4], bytes[5], bytes[6], bytes[7]};
+    image.append(header);
     Decompressed result;
     try {
         if (container == Container::Zlib) {
-            result = inflateZlib(bytes.subspan(kHeaderSize), image, options.maxUncompressedSize, stats);
+            result = inflateZlib(bytes.subspan(kHeaderSize), image, options.maxUncompressedSize);
         } else {
             if (bytes.size() < kHeaderSize + kLzmaPrefix)
                 throw SwfError("the file ends inside its LZMA header", ErrorPlace::at(bytes.size()));
             const std::uint32_t compressedLength = readU32(&bytes[kHeaderSize]);
             auto stream = bytes.subspan(kHeaderSize + kLzmaPrefix);
             if (compressedLength != stream.size())
-                warn(warnings, "the LZMA header states " + std::to_string(compressedLength) +
+                warnings.push_back("the LZMA header states " + std::to_string(compressedLength) +
                                    " compressed bytes, the file holds " + std::to_string(stream.size()));
-            result = inflateLzma(bytes.subspan(kHeaderSize + 4, 5), stream, image, options.maxUncompressedSize, stats);
+            result = inflateLzma(bytes.subspan(kHeaderSize + 4, 5), stream, image, options.maxUncompressedSize);
         }
     } catch (const SwfError& e) {
         throw e.within(ErrorPlace::at(kHeaderSize));
     }
-    if (!result.complete) warn(warnings, "the compressed data stops before the end of its stream");
+    if (!result.complete) warnings.push_back("the compressed data stops before the end of its stream");
     return image;
 }
 
@@ -134,25 +128,17 @@ Movie readFileBytes(std::shared_ptr<const void> storage, std::span<const std::ui
         if (container == Container::Uncompressed) return parseImage(container, std::move(storage), bytes, {}, options);
         std::vector<std::string> warnings;
         ReadStats unused;
-        ReadStats& stats = options.stats ? *options.stats : unused;
-        auto image = std::make_shared<std::vector<std::uint8_t>>(
-            decompressImage(bytes, container, options, &warnings, stats));
+        ImageBuffer image = decompressImage(bytes, container, options, warnings, options.stats ? *options.stats : unused);
         storage.reset();  // the compressed bytes are no longer needed
-        return parseImage(container, image, *image, std::move(warnings), options);
+        std::span<const std::uint8_t> data;
+        auto owner = image.release(data);
+        return parseImage(container, std::move(owner), data, std::move(warnings), options);
     } catch (const SwfError& e) {
         throw e.within(ErrorPlace::inFile(options.fileName));
     }
 }
 
 }  // namespace
-
-std::vector<std::uint8_t> uncompressedImage(std::vector<std::uint8_t> bytes, const ReadOptions& options,
-                                            std::vector<std::string>* warnings) {
-    const Container container = checkHeader(bytes, options);
-    if (container == Container::Uncompressed) return bytes;
-    ReadStats unused;
-    return decompressImage(bytes, container, options, warnings, options.stats ? *options.stats : unused);
-}
 
 Movie readMovie(std::vector<std::uint8_t> fileBytes, const ReadOptions& options) {
     auto owned = std::make_shared<std::vector<std::uint8_t>>(std::move(fileBytes));

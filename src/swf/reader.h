@@ -29,9 +29,4 @@ Movie readMovie(std::vector<std::uint8_t> fileBytes, const ReadOptions& options 
 // Reads the file at path (the file name in messages is the path unless options name one).
 Movie readMovieFile(const std::string& path, ReadOptions options = {});
 
-// Decompresses the container into the uncompressed file image ("FWS" header included).
-// Exposed for tests and tools that need only the bytes.
-std::vector<std::uint8_t> uncompressedImage(std::vector<std::uint8_t> fileBytes, const ReadOptions& options,
-                                            std::vector<std::string>* warnings = nullptr);
-
 }  // namespace swf
