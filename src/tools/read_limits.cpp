@@ -7,9 +7,10 @@ namespace tools {
 bool isLimitOption(char option) { return option == 'm' || option == 'N'; }
 
 bool applyLimitOption(char option, const char* value, swf::ReadOptions& options, const char* tool, std::FILE* err) {
+    const bool digitsFirst = value && *value >= '0' && *value <= '9';
     char* end = nullptr;
-    const unsigned long long n = value && *value >= '0' && *value <= '9' ? std::strtoull(value, &end, 10) : 0;
-    if (!value || *end || n == 0) {
+    const unsigned long long n = digitsFirst ? std::strtoull(value, &end, 10) : 0;
+    if (!digitsFirst || *end != '\0' || n == 0) {
         std::fprintf(err, "%s: -%c needs a whole number above 0\n", tool, option);
         return false;
     }
