@@ -271,8 +271,9 @@ private:
         Relocated r{movie(i).tags[index], {}};
         const TagCharacters& chars = inputs_[i].table->tags[index];
         r.sites.reserve(chars.defines.size() + chars.refers.size());
-        for (const IdSite& s : chars.defines) r.sites.push_back({s.offset, defined(i, s.id)});
+        // A tag's references see the definitions before it, not its own.
         for (const IdSite& s : chars.refers) r.sites.push_back({s.offset, mapped(i, s.id)});
+        for (const IdSite& s : chars.defines) r.sites.push_back({s.offset, defined(i, s.id)});
         std::sort(r.sites.begin(), r.sites.end(), [](const IdSite& a, const IdSite& b) { return a.offset < b.offset; });
         if (r.tag.code == C::DefineBits && jpegTables_[i]) {
             // The ID stays first, so the sites keep their offsets.

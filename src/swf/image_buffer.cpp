@@ -44,6 +44,7 @@ std::span<std::uint8_t> ImageBuffer::room(std::size_t want) {
 
 void ImageBuffer::commit(std::size_t n) {
     size_ += n;
+    stats_.dataBytes = size_;
     const std::size_t touched = (size_ + kPage - 1) / kPage * kPage;
     if (touched > accounted_) {
         stats_.hold(touched - accounted_);

@@ -10,6 +10,7 @@ namespace swf {
 struct ReadStats {
     std::uint64_t heldBytes = 0;
     std::uint64_t peakBytes = 0;
+    std::uint64_t dataBytes = 0;  // uncompressed data actually present (made so far, on an error)
 
     void hold(std::uint64_t n) {
         heldBytes += n;

@@ -124,11 +124,13 @@ Movie parseImage(Container container, std::shared_ptr<const void> storage, std::
 Movie readFileBytes(std::shared_ptr<const void> storage, std::span<const std::uint8_t> bytes,
                     const ReadOptions& options) {
     try {
+        ReadStats unused;
+        ReadStats& stats = options.stats ? *options.stats : unused;
+        stats.dataBytes = bytes.size();
         const Container container = checkHeader(bytes, options);
         if (container == Container::Uncompressed) return parseImage(container, std::move(storage), bytes, {}, options);
         std::vector<std::string> warnings;
-        ReadStats unused;
-        ImageBuffer image = decompressImage(bytes, container, options, warnings, options.stats ? *options.stats : unused);
+        ImageBuffer image = decompressImage(bytes, container, options, warnings, stats);
         storage.reset();  // the compressed bytes are no longer needed
         std::span<const std::uint8_t> data;
         auto owner = image.release(data);

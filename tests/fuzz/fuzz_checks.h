@@ -1,6 +1,7 @@
 #pragma once
 // What every fuzz target asserts beyond "no crash". A broken property aborts with a message,
 // which the fuzzer reports as a finding.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,11 +22,12 @@ inline constexpr std::uint64_t kSizeLimit = 16u << 20;
     std::abort();
 }
 
-// Memory the reader may hold for an input of `present` bytes: a fixed multiple of the bytes
-// present plus the declared-length limit (three times it while the output buffer moves).
-inline void checkReadMemory(const swf::ReadStats& stats, std::size_t present) {
-    if (stats.peakBytes > 64 * std::uint64_t(present) + 3 * kSizeLimit + (1u << 20))
-        fail("reading allocated more than the bound");
+// Memory the reader may hold for an input: a fixed multiple of the data actually present
+// (uncompressed, made so far) plus the size limit. Each tag costs a few dozen bytes of list for
+// its 2-byte header, and a growing list is briefly held twice.
+inline void checkReadMemory(const swf::ReadStats& stats, std::size_t inputSize) {
+    const std::uint64_t present = std::max<std::uint64_t>(inputSize, stats.dataBytes);
+    if (stats.peakBytes > 96 * present + 3 * kSizeLimit + (1u << 20)) fail("reading allocated more than the bound");
 }
 
 struct Accepted {

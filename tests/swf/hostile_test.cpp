@@ -121,8 +121,12 @@ TEST_P(Hostile, EndsCleanlyWithinBoundedMemory) {
         EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
         EXPECT_EQ(std::string(e.what()).rfind("hostile.swf: ", 0), 0u) << e.what();
     }
-    EXPECT_LE(stats.peakBytes, 64 * file.size() + 3 * kLimit + (1u << 20))
-        << "peak " << stats.peakBytes << " for " << file.size() << " bytes present";
+    // A fixed multiple of the data present (uncompressed) plus the limit: the ones that declare
+    // 4 GiB or lie about their counts hold almost nothing.
+    const std::uint64_t present = std::max<std::uint64_t>(file.size(), stats.dataBytes);
+    EXPECT_LE(stats.peakBytes, 96 * present + 3 * kLimit + (1u << 20))
+        << "peak " << stats.peakBytes << " for " << present << " bytes present";
+    EXPECT_LE(stats.dataBytes, kLimit + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Hostile, ::testing::ValuesIn(cases()),
