@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for SECONDS (default
-# 60), as many at once as there are cores. Fails on any finding; the input that broke a target
+# 60), as many at once as there are cores (or FUZZ_JOBS). Fails on any finding; the input that broke a target
 # is left in build-fuzz/findings/TARGET/. The grown corpora stay in build-fuzz/corpus/.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -41,7 +41,7 @@ run_target() {
 targets=(fuzz_header fuzz_tags fuzz_dump fuzz_combine)
 pids=() names=() failed=0
 for target in "${targets[@]}"; do
-  while (($(jobs -rp | wc -l) >= $(nproc))); do sleep 1; done
+  while (($(jobs -rp | wc -l) >= ${FUZZ_JOBS:-$(nproc)})); do sleep 1; done
   run_target "$target" & pids+=($!) names+=("$target")
 done
 for i in "${!pids[@]}"; do

@@ -7,13 +7,27 @@
 
 namespace swf {
 
+void CharacterTable::reserve(std::size_t tags) {
+    firstSite_.reserve(tags + 1);
+    firstRefer_.reserve(tags);
+}
+
+void CharacterTable::append(const TagCharacters& chars) {
+    firstRefer_.push_back(std::uint32_t(sites_.size() + chars.defines.size()));
+    sites_.insert(sites_.end(), chars.defines.begin(), chars.defines.end());
+    sites_.insert(sites_.end(), chars.refers.begin(), chars.refers.end());
+    firstSite_.push_back(std::uint32_t(sites_.size()));
+}
+
 CharacterTable buildCharacterTable(const Movie& movie, const std::string& fileName) {
     CharacterTable table;
-    table.tags.reserve(movie.tags.size());
+    table.reserve(movie.tags.size());
+    TagCharacters chars;  // reused: most tags hold no IDs at all
     for (std::size_t i = 0; i < movie.tags.size(); ++i) {
         const Tag& tag = movie.tags[i];
         try {
-            table.tags.push_back(findCharacters(tag, movie.header.version));
+            findCharacters(tag, movie.header.version, chars);
+            table.append(chars);
         } catch (const SwfError& e) {
             throw e.within([&] {
                 auto p = ErrorPlace::ofTag(i, tag.code);
@@ -28,8 +42,8 @@ CharacterTable buildCharacterTable(const Movie& movie, const std::string& fileNa
 std::vector<ReferenceProblem> findReferenceProblems(const Movie& movie, const CharacterTable& table) {
     std::vector<ReferenceProblem> problems;
     auto defined = std::make_unique<std::bitset<65536>>();
-    for (std::size_t i = 0; i < table.tags.size(); ++i) {
-        const TagCharacters& chars = table.tags[i];
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const TagSites chars = table[i];
         const char* name = tagName(movie.tags[i].code);
         for (const IdSite& ref : chars.refers)
             if (!defined->test(ref.id))

@@ -9,8 +9,24 @@
 
 namespace swf {
 
-struct CharacterTable {
-    std::vector<TagCharacters> tags;  // parallel to Movie::tags
+// Parallel to Movie::tags, kept flat: a few bytes a tag, so a file of millions of tiny tags
+// costs little more than its tag list.
+class CharacterTable {
+public:
+    std::size_t size() const { return firstSite_.size() - 1; }
+    TagSites operator[](std::size_t tag) const {
+        const IdSite* base = sites_.data();
+        return {{base + firstSite_[tag], base + firstRefer_[tag]}, {base + firstRefer_[tag], base + firstSite_[tag + 1]}};
+    }
+    std::size_t siteCount() const { return sites_.size(); }
+
+    void reserve(std::size_t tags);
+    void append(const TagCharacters& chars);
+
+private:
+    std::vector<IdSite> sites_;                  // per tag: its definitions, then its references
+    std::vector<std::uint32_t> firstSite_ = {0};  // tags + 1 entries
+    std::vector<std::uint32_t> firstRefer_;      // per tag: where its references begin
 };
 
 // Decodes every tag that can hold character IDs. Throws SwfError naming the file, the tag's

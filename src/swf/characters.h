@@ -3,6 +3,7 @@
 // Relocation rewrites the 16-bit values at exactly these offsets, so the finders decode every
 // structure that can hold a character ID instead of guessing.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "byte_reader.h"
@@ -19,6 +20,12 @@ struct IdSite {
 struct TagCharacters {
     std::vector<IdSite> defines;
     std::vector<IdSite> refers;
+};
+
+// A view of one tag's sites, as a table holds them.
+struct TagSites {
+    std::span<const IdSite> defines;
+    std::span<const IdSite> refers;
 };
 
 // What a finder knows besides the body it reads.
@@ -43,5 +50,7 @@ using CharacterFinder = void (*)(ByteReader& body, const ScanContext& ctx);
 // Decodes the tag's structures and returns its character sites. Throws SwfError (with the byte
 // offset) when a structure runs past the tag's end.
 TagCharacters findCharacters(const Tag& tag, std::uint8_t version);
+// The same into `out`, whose storage is reused (it is cleared first).
+void findCharacters(const Tag& tag, std::uint8_t version, TagCharacters& out);
 
 }  // namespace swf

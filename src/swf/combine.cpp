@@ -124,7 +124,7 @@ public:
         std::size_t tags = 0, sites = 0;
         for (const CombineInput& in : inputs_) {
             tags += in.movie->tags.size();
-            for (const TagCharacters& chars : in.table->tags) sites += chars.defines.size() + chars.refers.size();
+            sites += in.table->siteCount();
         }
         tags += 8 + inputs_.size() * 4;  // made by the join: attributes, clips, placements, frames
         out_.tags.reserve(tags);
@@ -223,15 +223,16 @@ private:
     // ahead of any, the first.
     void mapCharacters(std::size_t i) {
         std::uint16_t highest = 0;
-        for (const TagCharacters& chars : inputs_[i].table->tags)
-            for (const auto* list : {&chars.defines, &chars.refers})
-                for (const IdSite& s : *list) highest = std::max(highest, s.id);
+        const CharacterTable& table = *inputs_[i].table;
+        for (std::size_t k = 0; k < table.size(); ++k)
+            for (std::span<const IdSite> list : {table[k].defines, table[k].refers})
+                for (const IdSite& s : list) highest = std::max(highest, s.id);
         auto& map = out_.idMaps[i];
         map.assign(std::size_t(highest) + 1, 0);
         definitionIds_.clear();
         nextDefinition_ = 0;
-        for (const TagCharacters& chars : inputs_[i].table->tags)
-            for (const IdSite& d : chars.defines) {
+        for (std::size_t k = 0; k < table.size(); ++k)
+            for (const IdSite& d : table[k].defines) {
                 definitionIds_.push_back(allocate());
                 if (map[d.id] == 0) map[d.id] = definitionIds_.back();
             }
@@ -269,7 +270,7 @@ private:
 
     Relocated relocated(std::size_t i, std::size_t index) {
         Relocated r{movie(i).tags[index], {}};
-        const TagCharacters& chars = inputs_[i].table->tags[index];
+        const TagSites chars = (*inputs_[i].table)[index];
         r.sites.reserve(chars.defines.size() + chars.refers.size());
         // A tag's references see the definitions before it, not its own.
         for (const IdSite& s : chars.refers) r.sites.push_back({s.offset, mapped(i, s.id)});

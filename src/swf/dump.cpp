@@ -16,7 +16,7 @@ namespace swf {
 
 namespace {
 
-void putIds(TextOut& out, const char* label, const std::vector<IdSite>& sites) {
+void putIds(TextOut& out, const char* label, std::span<const IdSite> sites) {
     if (sites.empty()) return;
     out.put("; ");
     out.put(label);
@@ -43,7 +43,7 @@ public:
     Dumper(const Movie& movie, const DumpOptions& options, TextOut& out)
         : version_(movie.header.version), options_(options), out_(out) {}
 
-    void tag(std::size_t index, const Tag& tag, const TagCharacters& chars, int indent) {
+    void tag(std::size_t index, const Tag& tag, const TagSites& chars, int indent) {
         const bool listed = options_.listTags || wantsLine(tag.code);
         if (listed) {
             out_.indent(indent);
@@ -367,7 +367,7 @@ private:
             } catch (const SwfError&) {
                 // Already reported by the table when the file was read; show the tag without IDs.
             }
-            nested.tag(i, inner[i], chars, indent);
+            nested.tag(i, inner[i], TagSites{chars.defines, chars.refers}, indent);
         }
     }
 
@@ -393,7 +393,7 @@ void dumpHeader(const Movie& movie, const std::string& fileName, TextOut& out) {
 
 void dumpTags(const Movie& movie, const CharacterTable& table, const DumpOptions& options, TextOut& out) {
     Dumper dumper(movie, options, out);
-    for (std::size_t i = 0; i < movie.tags.size(); ++i) dumper.tag(i, movie.tags[i], table.tags[i], 0);
+    for (std::size_t i = 0; i < movie.tags.size(); ++i) dumper.tag(i, movie.tags[i], table[i], 0);
     if (options.tagDetails) out.printf("%d frames in the tag stream\n", dumper.frame);
 }
 

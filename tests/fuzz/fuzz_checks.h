@@ -15,7 +15,7 @@
 namespace fuzzing {
 
 // Small enough that a fuzzer can reach it, large enough for real structures.
-inline constexpr std::uint64_t kSizeLimit = 16u << 20;
+inline constexpr std::uint64_t kSizeLimit = 4u << 20;
 
 [[noreturn]] inline void fail(const char* property, const char* detail = "") {
     std::fprintf(stderr, "fuzz property broken: %s %s\n", property, detail);

@@ -64,10 +64,10 @@ TEST(Corpus, CharacterTablesPointAtTheirIdsAndReferToEarlierDefinitions) {
         SCOPED_TRACE(path.filename().string());
         swf::Movie m = swf::readMovieFile(path.string());
         swf::CharacterTable table = swf::buildCharacterTable(m, path.string());
-        ASSERT_EQ(table.tags.size(), m.tags.size());
+        ASSERT_EQ(table.size(), m.tags.size());
         for (std::size_t i = 0; i < m.tags.size(); ++i)
-            for (const auto* sites : {&table.tags[i].defines, &table.tags[i].refers})
-                for (const swf::IdSite& s : *sites) {
+            for (std::span<const swf::IdSite> sites : {table[i].defines, table[i].refers})
+                for (const swf::IdSite& s : sites) {
                     const auto& body = m.tags[i].body;
                     ASSERT_LE(s.offset + 2u, body.size());
                     EXPECT_EQ(body[s.offset] | body[s.offset + 1] << 8, s.id);
