@@ -62,7 +62,11 @@ bool keptOnce(std::uint16_t code) {
     }
 }
 
-// A sprite body whose PlaceObject2 tags carry clip actions with 32-bit event flags, or nothing
+bool isPlacement(std::uint16_t code) {
+    return code == C::PlaceObject2 || code == C::PlaceObject3 || code == C::PlaceObject4;
+}
+
+// A sprite body whose placements carry clip actions with 32-bit event flags, or nothing
 // when none of them carries clip actions.
 std::optional<std::vector<std::uint8_t>> widenSpriteClipEventFlags(std::span<const std::uint8_t> body) {
     ByteReader r(body);
@@ -74,7 +78,7 @@ std::optional<std::vector<std::uint8_t>> widenSpriteClipEventFlags(std::span<con
     bool changed = false;
     for (const Tag& t : inner) {
         std::optional<std::vector<std::uint8_t>> wide;
-        if (t.code == TagCode::PlaceObject2) wide = widenClipEventFlags(t.body);
+        if (isPlacement(t.code)) wide = widenClipEventFlags(t.body, t.code);
         changed |= wide.has_value();
         appendTagRecord(w, t.code, wide ? std::span<const std::uint8_t>(*wide) : t.body, t.longHeader);
     }
@@ -283,7 +287,7 @@ private:
             r.tag.longHeader = true;
         }
         if (movie(i).header.version < 6 && out_.header.version >= 6 &&
-            (r.tag.code == C::PlaceObject2 || r.tag.code == C::DefineSprite))
+            (isPlacement(r.tag.code) || r.tag.code == C::DefineSprite))
             widenClipEvents(r);
         return r;
     }
@@ -302,7 +306,7 @@ private:
     void widenClipEvents(Relocated& r) {
         materialize(r);
         std::optional<std::vector<std::uint8_t>> wide;
-        if (r.tag.code == C::PlaceObject2) wide = widenClipEventFlags(r.tag.body);
+        if (isPlacement(r.tag.code)) wide = widenClipEventFlags(r.tag.body, r.tag.code);
         if (r.tag.code == C::DefineSprite) wide = widenSpriteClipEventFlags(r.tag.body);
         if (wide) r.tag.body = out_.storage.emplace_back(std::move(*wide));
     }

@@ -44,7 +44,10 @@ Placement readPlacement(ByteReader& r, std::uint16_t code, std::uint8_t version)
     if (flags2 & 0x04) p.cacheAsBitmap = r.u8();
     if (flags2 & 0x20) p.visible = r.u8();
     if (flags2 & 0x40) p.background = readRgba(r);
-    if (flags & 0x80) p.clipActions = readClipActions(r, version);
+    if (flags & 0x80) {
+        p.clipActionsOffset = std::uint32_t(r.pos());
+        p.clipActions = readClipActions(r, version);
+    }
     // PlaceObject4 carries AMF data after the clip actions; it holds no character IDs.
     return p;
 }
@@ -53,18 +56,14 @@ Placement readPlacement(ByteReader& r, std::uint16_t code, std::uint8_t version)
 
 namespace swf {
 
-std::optional<std::vector<std::uint8_t>> widenClipEventFlags(std::span<const std::uint8_t> body) {
+std::optional<std::vector<std::uint8_t>> widenClipEventFlags(std::span<const std::uint8_t> body, std::uint16_t code) {
+    const bool placement = code == TagCode::PlaceObject2 || code == TagCode::PlaceObject3 || code == TagCode::PlaceObject4;
+    if (!placement || body.empty() || !(body[0] & 0x80)) return std::nullopt;
+    ByteReader reader(body);
+    const Placement p = readPlacement(reader, code, 5);
     ByteReader r(body);
-    const std::uint8_t flags = r.u8();
-    if (!(flags & 0x80)) return std::nullopt;
-    r.u16();
-    if (flags & 0x02) r.u16();
-    if (flags & 0x04) readMatrix(r);
-    if (flags & 0x08) readColorTransform(r, true);
-    if (flags & 0x10) r.u16();
-    if (flags & 0x20) r.cstring();
-    if (flags & 0x40) r.u16();
-    std::vector<std::uint8_t> out(body.begin(), body.begin() + long(r.pos()));
+    r.skip(p.clipActionsOffset);
+    std::vector<std::uint8_t> out(body.begin(), body.begin() + long(p.clipActionsOffset));
     auto copy = [&](std::span<const std::uint8_t> s) { out.insert(out.end(), s.begin(), s.end()); };
     copy(r.bytes(2));  // reserved
     auto widen = [&](std::span<const std::uint8_t> s) {

@@ -26,6 +26,7 @@ struct Placement {
     std::optional<std::uint8_t> visible;
     std::optional<Rgba> background;
     std::vector<ClipAction> clipActions;
+    std::uint32_t clipActionsOffset = 0;  // where they begin in the body, when present
 };
 
 // Reads a placement tag's body (code is PlaceObject, PlaceObject2, PlaceObject3 or PlaceObject4).
@@ -36,8 +37,8 @@ Placement readPlacement(ByteReader& r, std::uint16_t code, std::uint8_t version)
 namespace swf {
 
 // Clip action event flags are 16 bits in files before version 6 and 32 bits from 6 on. Returns
-// the PlaceObject2 body with its flags widened to 32 bits (the new flags zero), or nothing when
-// it carries no clip actions.
-std::optional<std::vector<std::uint8_t>> widenClipEventFlags(std::span<const std::uint8_t> placeObject2Body);
+// the body of a PlaceObject2, 3 or 4 tag of an older file with its flags widened to 32 bits (the
+// new flags zero), or nothing when it carries no clip actions.
+std::optional<std::vector<std::uint8_t>> widenClipEventFlags(std::span<const std::uint8_t> body, std::uint16_t code);
 
 }  // namespace swf

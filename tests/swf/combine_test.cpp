@@ -161,20 +161,26 @@ TEST(Combine, ImagesBecomeSelfContainedWhenTablesCannotBeShared) {
 
 TEST(Combine, OlderClipActionsKeepTheirEvents) {
     // A version 5 placement with 16-bit clip event flags (on enterFrame: Stop), joined into 10.
+    // The same in a PlaceObject3, which an older file may carry too.
     Bytes old = fixtures::movie({fixtures::tag(C::DefineFont, Body().u16(1).u16(0)),
                                  fixtures::tag(C::PlaceObject2, Body().u8(0x82).u16(1).u16(1).u16(0).u16(0x0002)
                                                                     .u16(0x0002).u32(2).raw({0x07, 0x00}).u16(0)),
+                                 fixtures::tag(C::PlaceObject3, Body().u8(0x82).u8(0x02).u16(2).u16(1).u8(1).u16(0)
+                                                                    .u16(0x0002).u16(0x0002).u32(2).raw({0x07, 0x00})
+                                                                    .u16(0)),
                                  fixtures::tag(C::ShowFrame, {})},
                                 {5});
     auto loaded = loadAll({old, richInput(10)});
     joincheck::Output out = joincheck::join(loaded, swf::JoinMode::Concatenate);
     joincheck::expectFaithful(loaded, out, swf::JoinMode::Concatenate);
-    const swf::Tag* place = tagsOf(out.movie, C::PlaceObject2).front();
-    swf::ByteReader r(place->body);
-    swf::Placement p = swf::readPlacement(r, C::PlaceObject2, out.movie.header.version);
-    ASSERT_EQ(p.clipActions.size(), 1u);
-    EXPECT_EQ(p.clipActions[0].events, 0x0002u);
-    EXPECT_EQ(Bytes(p.clipActions[0].actions.begin(), p.clipActions[0].actions.end()), (Bytes{0x07, 0x00}));
+    for (std::uint16_t code : {C::PlaceObject2, C::PlaceObject3}) {
+        const swf::Tag* place = tagsOf(out.movie, code).front();
+        swf::ByteReader r(place->body);
+        swf::Placement p = swf::readPlacement(r, code, out.movie.header.version);
+        ASSERT_EQ(p.clipActions.size(), 1u) << code;
+        EXPECT_EQ(p.clipActions[0].events, 0x0002u);
+        EXPECT_EQ(Bytes(p.clipActions[0].actions.begin(), p.clipActions[0].actions.end()), (Bytes{0x07, 0x00}));
+    }
 }
 
 TEST(Combine, ActionScript3DocumentClassesFollowTheMode) {

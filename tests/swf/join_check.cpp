@@ -59,8 +59,8 @@ Bytes unmapped(const swf::Tag& tag, std::uint8_t version, const std::vector<std:
 
 // What the join is expected to have made of a source tag before renumbering.
 Bytes expectedBody(const swf::Tag& source, std::uint8_t sourceVersion, std::uint8_t outputVersion) {
-    if (source.code == C::PlaceObject2 && sourceVersion < 6 && outputVersion >= 6)
-        if (auto wide = swf::widenClipEventFlags(source.body)) return *wide;
+    if (sourceVersion < 6 && outputVersion >= 6)
+        if (auto wide = swf::widenClipEventFlags(source.body, source.code)) return *wide;
     return Bytes(source.body.begin(), source.body.end());
 }
 
