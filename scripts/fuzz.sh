@@ -31,9 +31,12 @@ shared_corpus=$root/../shared/corpus/tags
 run_target() {
   local target=$1 corpus=$build/corpus/$1 findings=$build/findings/$1
   mkdir -p "$corpus" "$findings"
-  # -timeout: no input may take more than a second; -rss_limit_mb: a memory blow-up is a finding.
+  # -timeout: no input may take more than a second to read; the join target reads, joins and
+  # reads back four times per input, so it has four. -rss_limit_mb: a memory blow-up is a finding.
+  local timeout=1
+  [ "$target" = fuzz_combine ] && timeout=4
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
+    "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$seeds" ${shared_corpus:+"$shared_corpus"} \
     >"$build/logs/$target.log" 2>&1
 }

@@ -1,32 +1,72 @@
 #include "tag_stream.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
 #include "tag_facts.h"
 
 namespace swf {
 
+namespace {
+
+// Counts the records ahead without keeping them, so that the list is allocated once: growing it
+// step by step would copy it over and over. Stops at the End tag, at anything malformed (the real
+// pass reports it) or at `cap`.
+std::size_t countRecords(std::span<const std::uint8_t> data, std::size_t cap) {
+    std::size_t count = 0, pos = 0;
+    while (count < cap && data.size() - pos >= 2) {
+        const std::uint16_t codeAndLength = std::uint16_t(data[pos] | data[pos + 1] << 8);
+        pos += 2;
+        std::uint64_t length = codeAndLength & 0x3F;
+        if (length == 0x3F) {
+            if (data.size() - pos < 4) break;
+            length = std::uint32_t(data[pos]) | std::uint32_t(data[pos + 1]) << 8 | std::uint32_t(data[pos + 2]) << 16 |
+                     std::uint32_t(data[pos + 3]) << 24;
+            pos += 4;
+        }
+        if ((codeAndLength >> 6) == TagCode::End || length > data.size() - pos) break;
+        pos += std::size_t(length);
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
 TagStreamResult readTagStream(ByteReader& r, std::vector<Tag>& tags, TagStreamLimits limits) {
     TagStreamResult result;
+    const std::size_t cap = limits.maxTags ? limits.maxTags - std::min(limits.maxTags, tags.size()) + 1 : SIZE_MAX;
+    const std::size_t ahead = countRecords(r.data().subspan(r.pos()), cap);
+    if (limits.stats)
+        limits.stats->grow(tags, [&] { tags.reserve(tags.size() + ahead); });
+    else
+        tags.reserve(tags.size() + ahead);
+
     std::size_t index = 0;
     while (!r.atEnd()) {
         const std::uint64_t start = r.absolute();
-        ErrorPlace place = ErrorPlace::at(start);
-        place.tagIndex = index;
-        if (r.remaining() < 2) throw SwfError("the data ends inside a tag header", place);
+        auto place = [&](std::optional<std::uint16_t> code) {
+            ErrorPlace p = ErrorPlace::at(start);
+            p.tagIndex = index;
+            p.tagCode = code;
+            return p;
+        };
+        if (r.remaining() < 2) throw SwfError("the data ends inside a tag header", place({}));
         std::uint16_t codeAndLength = r.u16();
         Tag tag;
         tag.code = codeAndLength >> 6;
         tag.offset = start;
-        place.tagCode = tag.code;
         std::uint32_t length = codeAndLength & 0x3F;
         if (length == 0x3F) {
-            if (r.remaining() < 4) throw SwfError("the data ends inside a long tag header", place);
+            if (r.remaining() < 4) throw SwfError("the data ends inside a long tag header", place(tag.code));
             length = r.u32();
             tag.longHeader = true;
         }
         if (length > r.remaining())
             throw SwfError("the tag's length (" + std::to_string(length) + " bytes) runs past the end of the data (" +
                                std::to_string(r.remaining()) + " bytes left)",
-                           place);
+                           place(tag.code));
         tag.body = r.bytes(length);
         if (tag.code == TagCode::End) {
             result.endTagPresent = true;
@@ -34,7 +74,7 @@ TagStreamResult readTagStream(ByteReader& r, std::vector<Tag>& tags, TagStreamLi
             return result;
         }
         if (limits.maxTags && tags.size() >= limits.maxTags)
-            throw SwfError("more than " + std::to_string(limits.maxTags) + " tags, the most accepted", place);
+            throw SwfError("more than " + std::to_string(limits.maxTags) + " tags, the most accepted", place(tag.code));
         if (limits.stats)
             limits.stats->grow(tags, [&] { tags.push_back(tag); });
         else

@@ -14,8 +14,10 @@
 
 namespace fuzzing {
 
-// Small enough that a fuzzer can reach it, large enough for real structures.
-inline constexpr std::uint64_t kSizeLimit = 4u << 20;
+// Small enough that any file within it reads in well under a second even with the sanitizers and
+// the fuzzer's own instrumentation (which make reading ten times slower), large enough for every
+// real structure.
+inline constexpr std::uint64_t kSizeLimit = 256u << 10;
 
 [[noreturn]] inline void fail(const char* property, const char* detail = "") {
     std::fprintf(stderr, "fuzz property broken: %s %s\n", property, detail);
