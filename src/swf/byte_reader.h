@@ -50,20 +50,6 @@ public:
         pos_ += 4;
         return v;
     }
-    std::int32_t s32() { return std::int32_t(u32()); }
-    double f64() {  // AVM1 doubles: two little-endian 32-bit halves, high half first
-        std::uint64_t hi = u32(), lo = u32();
-        std::uint64_t bits = hi << 32 | lo;
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return d;
-    }
-    float f32() {
-        std::uint32_t bits = u32();
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }
     // Variable-length 32-bit integer (AVM2 style: 7 bits a byte, at most 5 bytes).
     std::uint32_t encodedU32() {
         std::uint32_t v = 0;

@@ -25,9 +25,6 @@ public:
         out_.insert(out_.end(), s.begin(), s.end());
         out_.push_back(0);
     }
-    void putU32At(std::size_t pos, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out_[pos + i] = std::uint8_t(v >> (8 * i));
-    }
 
     // Bit fields: most significant bit first; flushBits pads the last byte with zeros.
     void ub(unsigned n, std::uint32_t v) {

@@ -199,14 +199,11 @@ private:
         out_.put(text);
     }
 
-    void line(int indent, const char* format, ...) __attribute__((format(printf, 3, 4))) {
-        char text[512];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
+    // One line at the given indent; the format must not end in a newline.
+    template <typename... Args>
+    void line(int indent, const char* format, Args... args) {
         out_.indent(indent);
-        out_.put(text);
+        out_.printf(format, args...);
         out_.put('\n');
     }
 

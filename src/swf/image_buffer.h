@@ -18,7 +18,6 @@ public:
     ImageBuffer(ImageBuffer&&) = default;
 
     std::size_t size() const { return size_; }
-    std::uint64_t cap() const { return cap_; }
     void append(std::span<const std::uint8_t> bytes);
     // Writable space after the data, up to `want` bytes; empty once the cap is reached.
     std::span<std::uint8_t> room(std::size_t want);
