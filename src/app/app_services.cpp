@@ -1,0 +1,34 @@
+#include "app_services.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QStandardPaths>
+#include <QTime>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+namespace vantorel {
+
+AppServices AppServices::platform(Dialogs& dialogs) {
+    AppServices services;
+    services.dialogs = &dialogs;
+    services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    services.drawPercent = [] {
+        // Seeded from the seconds since midnight: the integer part of a fraction in [0, 1)
+        // times 100, plus 1.
+        std::mt19937 generator(static_cast<unsigned>(QTime::currentTime().msecsSinceStartOfDay() / 1000));
+        const double fraction = std::generate_canonical<double, 53>(generator);
+        return static_cast<int>(fraction * 100) + 1;
+    };
+    services.desktopFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); };
+    services.endProgram = [] {
+        // Every remembered value is already on disk; a running join or scan must not finish.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
+    services.programFolder = QCoreApplication::applicationDirPath();
+    return services;
+}
+
+}  // namespace vantorel

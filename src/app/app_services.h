@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+#include "dialogs.h"
+
+namespace vantorel {
+
+// What the main window takes from the platform. Tests replace any of it, so no dialog waits,
+// nothing opens in a browser and no real desktop folder is needed.
+struct AppServices {
+    Dialogs* dialogs = nullptr;
+    // Opens a web address or a folder in the desktop's handler; does not wait.
+    std::function<void(const QUrl&)> openUrl;
+    // A whole number from 1 to 100 for the home-page chance.
+    std::function<int()> drawPercent;
+    // The current user's desktop folder; empty when the platform cannot tell.
+    std::function<QString()> desktopFolder;
+    // Ends the program at once (closing the window does this, also in the middle of a join).
+    std::function<void()> endProgram;
+    // The folder that holds the executable and its optional files.
+    QString programFolder;
+
+    // The real platform: QDesktopServices, a generator seeded from the time of day, the
+    // desktop location and the executable's folder.
+    static AppServices platform(Dialogs& dialogs);
+};
+
+}  // namespace vantorel

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QCursor>
+#include <QWidget>
+#include <optional>
+
+#include "app_services.h"
+#include "skin_framework.h"
+#include "inputlist/input_list_state.h"
+#include "join/join_state.h"
+
+class QGroupBox;
+class QLineEdit;
+class QMimeData;
+class QPushButton;
+class QRadioButton;
+
+namespace vantorel {
+
+class InputListView;
+class ProgressBar;
+
+// Values of the window's mouse pointer property.
+inline constexpr int kPointerDefault = 0;
+inline constexpr int kPointerHourglass = 11;  // also the busy signal
+inline constexpr int kPointerCustom = 99;     // the hand cursor loaded at start-up
+
+inline constexpr char kProductTitle[] = "Vantorel";
+// The maker's home page, opened on one start in a hundred.
+inline constexpr char kHomePageAddress[] = "https://www.harnwick.com/vantorel/";
+
+// The main window. It owns all state of the program: the input list, the output folder, the
+// join mode, the busy pointer. Handlers are named after their control and event; those of each
+// subsystem live in that subsystem's folder.
+class Form1 : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit Form1(AppServices services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Controls, named as in the design.
+    QPushButton* PushButton3 = nullptr;  // "Help"
+    InputListView* ListView1 = nullptr;
+    QPushButton* PushButton5 = nullptr;  // "Move Up"
+    QPushButton* PushButton6 = nullptr;  // "Move Down"
+    QPushButton* PushButton7 = nullptr;  // "Add SWF File(s)"
+    QPushButton* PushButton8 = nullptr;  // "Add All SWF Files In Folder"
+    QPushButton* PushButton9 = nullptr;  // "Clear List"
+    QPushButton* PushButton10 = nullptr;  // "Load Sample/Example Files"
+    QGroupBox* Frame3 = nullptr;          // "Join Option"
+    QRadioButton* Option1 = nullptr;      // Concatenate
+    QRadioButton* Option2 = nullptr;      // Stack
+    QPushButton* PushButton4 = nullptr;  // "?"
+    QGroupBox* Frame4 = nullptr;          // "Save Results To This Folder"
+    QLineEdit* Text2 = nullptr;
+    QPushButton* PushButton1 = nullptr;  // "..."
+    QPushButton* PushButton11 = nullptr;  // "Start Joining"
+    ProgressBar* ProgressBar1 = nullptr;
+    SkinFramework SkinFramework1;
+
+    // The window's mouse pointer property (0, 11 or 99). 11 means busy.
+    int MousePointer() const { return mousePointer_; }
+    void setMousePointer(int value);
+    bool isBusy() const { return mousePointer_ == kPointerHourglass; }
+    // The custom pointer (the hand), when start-up loaded one.
+    const std::optional<QCursor>& MouseIcon() const { return mouseIcon_; }
+
+    // The title of message boxes that name none of their own; set at start-up.
+    const QString& applicationTitle() const { return applicationTitle_; }
+    AppServices& services() { return services_; }
+    Dialogs& dialogs() { return *services_.dialogs; }
+
+    // Application shell (src/app).
+    void Form_Load();
+    void Form_Unload();
+    void Form_MouseMove();
+    void Frame3_MouseMove();
+    void Frame4_MouseMove();
+    void PushButton_MouseMove();  // shared by the ten push buttons
+
+    // Input list (src/inputlist).
+    void ListView1_DblClick();
+    void ListView1_KeyDown(int keyCode, int shift);
+    void ListView1_ItemClick();
+    void ListView1_MouseDown(int button, int shift, int x, int y);
+    void ListView1_MouseMove(int button, int shift, int x, int y);
+    void ListView1_MouseUp(int button, int shift, int x, int y);
+    bool ListView1_OLEDragOver(const QMimeData* data);
+    void ListView1_OLEDragDrop(const QMimeData* data);
+    void PushButton5_Click();
+    void PushButton6_Click();
+    void PushButton7_Click();
+    void PushButton8_Click();
+    void PushButton9_Click();
+    void PushButton10_Click();
+
+    // Join (src/join).
+    void PushButton11_Click();
+
+    // Job settings panel (src/panel).
+    void PushButton1_Click();
+    void PushButton3_Click();
+    void PushButton4_Click();
+    void Option1_Click();
+    void Option2_Click();
+    void Text2_Change();
+    void Text2_GotFocus();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void buildControls();
+    void connectInputListHandlers();
+    void connectJoinHandlers();
+    void connectPanelHandlers();
+    void applySkin();
+    void loadHandPointer();
+    void abandonJoinOnUnload();
+
+    AppServices services_;
+    int mousePointer_ = kPointerDefault;
+    std::optional<QCursor> mouseIcon_;
+    QString applicationTitle_ = QString::fromLatin1(kProductTitle);
+    bool centred_ = false;
+
+  public:
+    // State of the subsystems, kept in the window as the design does.
+    InputListState inputListState;
+    JoinState joinState;
+};
+
+// The product title cut before its last space while longer than 40 characters.
+QString shortenedTitle(QString title);
+
+}  // namespace vantorel

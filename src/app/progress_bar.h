@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QProgressBar>
+
+namespace vantorel {
+
+// A progress bar that shows a caption instead of a percentage. It keeps any value it is given,
+// also one over 100, and draws it clamped to the bar.
+class ProgressBar : public QProgressBar {
+    Q_OBJECT
+
+  public:
+    explicit ProgressBar(QWidget* parent = nullptr);
+
+    void setCaption(const QString& caption) { setFormat(caption); }
+    QString caption() const { return format(); }
+
+    void setValue(int value);
+    int value() const { return value_; }
+
+  private:
+    int value_ = 0;
+};
+
+}  // namespace vantorel

@@ -1,0 +1,54 @@
+#include "qt_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace vantorel {
+
+QString displayLineBreaks(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            shown += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+MessageAnswer QtDialogs::showMessage(QWidget* owner, const QString& title, const QString& text, MessageIcon icon,
+                                     MessageButtons buttons) {
+    QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title,
+                    displayLineBreaks(text),
+                    buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    const int answer = box.exec();
+    if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
+    return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+QStringList QtDialogs::pickFilesToOpen(QWidget* owner, const QString& title, const QString& filter) {
+    QFileDialog dialog(owner, title, QString(), filter);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Typed names are taken whether or not the file exists, as the design asks.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
+}
+
+QString QtDialogs::pickFolder(QWidget* owner, const QString& title, const QString& initialFolder) {
+    QFileDialog dialog(owner, title, initialFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!initialFolder.isEmpty()) dialog.selectFile(initialFolder);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList picked = dialog.selectedFiles();
+    return picked.isEmpty() ? QString() : picked.first();
+}
+
+}  // namespace vantorel

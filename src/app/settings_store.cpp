@@ -1,0 +1,56 @@
+#include "settings_store.h"
+
+#include <QSettings>
+#include <memory>
+
+#include "error_report.h"
+
+namespace vantorel {
+namespace {
+
+// QSettings writes INI files through a temporary file and a rename, so a crash never leaves a
+// torn file behind.
+std::unique_ptr<QSettings> openStore() {
+    auto settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                QStringLiteral("Harnwick"), QStringLiteral("Harnwick"));
+    settings->setAtomicSyncRequired(true);
+    return settings;
+}
+
+QString keyPath(const QString& key) { return QStringLiteral("Vantorel/") + key; }
+
+}  // namespace
+
+QString SettingsStore::get(const QString& key, const QString& fallback) {
+    const auto settings = openStore();
+    const QString path = keyPath(key);
+    if (!settings->contains(path)) return fallback;
+    return settings->value(path).toString();
+}
+
+void SettingsStore::put(const QString& key, const QString& text) {
+    const auto settings = openStore();
+    settings->setValue(keyPath(key), text);
+    settings->sync();
+    if (settings->status() != QSettings::NoError)
+        throw StepFailure(QStringLiteral("Could not save the setting \"%1\" to %2").arg(key, settings->fileName()));
+}
+
+QString SettingsStore::fileName() { return openStore()->fileName(); }
+
+int leadingNumber(const QString& text) {
+    // Like the design's numeric conversion: leading spaces skipped, an optional sign, digits.
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+    long long value = 0;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > 1'000'000'000) break;
+        ++i;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+}  // namespace vantorel

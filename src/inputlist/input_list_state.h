@@ -1,0 +1,8 @@
+#pragma once
+
+namespace vantorel {
+
+// What the input list keeps between its handlers (the in-list drag).
+struct InputListState {};
+
+}  // namespace vantorel

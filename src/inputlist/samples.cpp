@@ -1,0 +1,7 @@
+#include "samples.h"
+
+namespace vantorel::Main {
+
+void RecordSampleList(const QString& /*programFolder*/) {}
+
+}  // namespace vantorel::Main

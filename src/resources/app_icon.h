@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QIcon>
+
+namespace vantorel {
+
+// The application icon in every size a window or a task bar asks for.
+QIcon applicationIcon();
+
+}  // namespace vantorel

@@ -1,0 +1,21 @@
+/* The program's skin: a calm, flat look over the system palette. */
+QWidget#Form1 { background-color: #eef1f5; }
+QGroupBox {
+    border: 1px solid #b8c2cf;
+    border-radius: 4px;
+    margin-top: 8px;
+    background-color: #eef1f5;
+}
+QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: #1f3a5f; }
+QPushButton {
+    border: 1px solid #8a9bb1;
+    border-radius: 3px;
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dfe5ee);
+    color: #142a45;
+}
+QPushButton:hover { border-color: #2f7dc4; }
+QPushButton:pressed { background-color: #cdd8e6; }
+QPushButton:focus { border-color: #2f7dc4; }
+QProgressBar { border: 1px solid #8a9bb1; border-radius: 3px; background: #ffffff; text-align: center; color: #142a45; }
+QProgressBar::chunk { background-color: #7fb6e6; }
+QLineEdit, QTreeWidget { border: 1px solid #8a9bb1; background: #ffffff; }
