@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Sets up and builds the project, then starts it. The desktop window arrives in later work; until
-# then this runs the swfdump tool with the arguments given (its help when there are none).
+# Sets up what is missing, builds the program and starts it. The program runs from the build
+# folder, with its skin, cursors and sample files beside it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" >/dev/null
-if (($# == 0)); then set -- -h; fi
-exec build/src/tools/swfdump "$@"
+cmake --build build -j "$(nproc)" --target vantorel >/dev/null
+exec build/program/vantorel "$@"
