@@ -1,6 +1,7 @@
 #include "settings_store.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 #include <memory>
 
 #include "error_report.h"
@@ -8,11 +9,17 @@
 namespace vantorel {
 namespace {
 
+// The user-scope INI file of organization and application "Harnwick". The path is worked out at
+// each use rather than once per process, so a changed XDG_CONFIG_HOME is honoured.
+QString storePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Harnwick/Harnwick.ini");
+}
+
 // QSettings writes INI files through a temporary file and a rename, so a crash never leaves a
 // torn file behind.
 std::unique_ptr<QSettings> openStore() {
-    auto settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                QStringLiteral("Harnwick"), QStringLiteral("Harnwick"));
+    auto settings = std::make_unique<QSettings>(storePath(), QSettings::IniFormat);
     settings->setAtomicSyncRequired(true);
     return settings;
 }
