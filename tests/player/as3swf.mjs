@@ -1,0 +1,81 @@
+// ActionScript 3 inputs of known behaviour: a coloured movie (see mkswf.mjs in the player
+// folder) whose document class, a MovieClip, traces "<label> constructed" and then its own
+// instance name when it is built. Played alone the class runs on the main timeline; stacked,
+// it must run on the input's own clip, whose name the trace shows.
+import { makeSwf } from "./env.mjs";
+
+class Bytes {
+    constructor() { this.parts = []; }
+    u8(...v) { this.parts.push(Buffer.from(v)); return this; }
+    u16(v) { const b = Buffer.alloc(2); b.writeUInt16LE(v); this.parts.push(b); return this; }
+    u32(v) { const b = Buffer.alloc(4); b.writeUInt32LE(v); this.parts.push(b); return this; }
+    u30(v) {  // variable-length unsigned integer of the bytecode format
+        do { let byte = v & 0x7f; v >>>= 7; if (v) byte |= 0x80; this.parts.push(Buffer.from([byte])); } while (v);
+        return this;
+    }
+    str(s) { const b = Buffer.from(s, "utf8"); this.u30(b.length); this.parts.push(b); return this; }
+    raw(b) { this.parts.push(Buffer.from(b)); return this; }
+    get buffer() { return Buffer.concat(this.parts); }
+}
+
+// The smallest bytecode block that defines `className extends flash.display.MovieClip` with the
+// constructor described above.
+function abcBlock(className, label) {
+    const strings = ["", "flash.display", "MovieClip", className, "trace", "name", `${label} constructed`];
+    const S = (s) => strings.indexOf(s) + 1;                   // index 0 is the implicit empty entry
+    const PUBLIC = 1, FLASH_DISPLAY = 2;                        // namespaces
+    const multinames = [[PUBLIC, className], [FLASH_DISPLAY, "MovieClip"], [PUBLIC, "trace"], [PUBLIC, "name"]];
+    const M = (n) => multinames.findIndex(([, s]) => s === n) + 1;
+
+    const a = new Bytes().u16(16).u16(46);                      // minor, major version
+    a.u30(0).u30(0).u30(0);                                     // no ints, uints, doubles
+    a.u30(strings.length + 1); strings.forEach((s) => a.str(s));
+    a.u30(3).u8(0x16).u30(S("")).u8(0x16).u30(S("flash.display")); // two package namespaces
+    a.u30(0);                                                   // no namespace sets
+    a.u30(multinames.length + 1);
+    for (const [ns, name] of multinames) a.u8(0x07).u30(ns).u30(S(name)); // QName
+    a.u30(3);                                                   // methods: script init, constructor, class init
+    for (let i = 0; i < 3; i++) a.u30(0).u30(0).u30(0).u8(0);
+    a.u30(0);                                                   // no metadata
+    a.u30(1);                                                   // one class
+    a.u30(M(className)).u30(M("MovieClip")).u8(0x01).u30(0).u30(1).u30(0); // sealed, no interfaces, iinit 1
+    a.u30(2).u30(0);                                            // cinit 2
+    a.u30(1).u30(0).u30(1).u30(M(className)).u8(4).u30(1).u30(0); // script: init 0, one class trait, slot 1
+    const bodies = [
+        // script init: global.className = new class (base MovieClip)
+        [0, 2, [0xd0, 0x30, 0xd0, 0x60, M("MovieClip"), 0x58, 0, 0x68, M(className), 0x47]],
+        // constructor: super(); trace("<label> constructed"); trace(this.name)
+        [1, 3, [0xd0, 0x30, 0xd0, 0x49, 0,
+            0x5d, M("trace"), 0x2c, S(`${label} constructed`), 0x4f, M("trace"), 1,
+            0x5d, M("trace"), 0xd0, 0x66, M("name"), 0x4f, M("trace"), 1, 0x47]],
+        [2, 1, [0xd0, 0x30, 0x47]],                             // class init: nothing
+    ];
+    a.u30(bodies.length);
+    for (const [method, maxStack, code] of bodies) {
+        a.u30(method).u30(maxStack).u30(1).u30(0).u30(1);       // locals, scope depths
+        const c = new Bytes(); code.forEach((x) => c.u8(x));    // every operand here is below 128: one byte
+        a.u30(c.buffer.length).raw(c.buffer).u30(0).u30(0);     // no exceptions, no traits
+    }
+    return a.buffer;
+}
+
+function tag(code, body) {
+    const h = new Bytes().u16((code << 6) | 0x3f).u32(body.length);
+    return Buffer.concat([h.buffer, body]);
+}
+
+// makeSwf's file with FileAttributes (ActionScript 3), the bytecode and the document class
+// binding put in front of its first tag.
+export function makeAs3Swf({ className, label, colors = ["808080"], width = 200, height = 150, fps = 24 }) {
+    const base = makeSwf({ colors, width, height, fps, label, version: 10 });
+    const rectBytes = Math.ceil((5 + 4 * (base[8] >> 3)) / 8);
+    const tagsAt = 8 + rectBytes + 4;                           // after stage, frame rate and count
+    const added = Buffer.concat([
+        tag(69, new Bytes().u32(0x08).buffer),                  // FileAttributes: ActionScript 3
+        tag(82, new Bytes().u32(1).u8(0).raw(abcBlock(className, label)).buffer), // DoABC, lazy, no name
+        tag(76, new Bytes().u16(1).u16(0).raw(Buffer.from(`${className}\0`)).buffer), // SymbolClass: ID 0
+    ]);
+    const out = Buffer.concat([base.subarray(0, tagsAt), added, base.subarray(tagsAt)]);
+    out.writeUInt32LE(out.length, 4);
+    return out;
+}

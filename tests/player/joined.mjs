@@ -1,0 +1,136 @@
+// What a joined file must show and trace, worked out from what its inputs show and trace alone,
+// and the check of a joined file against it.
+//
+// Frame k of the output is a stack of layers, bottom first, each an input at one of its own frame
+// runs (the n-th frame the input shows when played alone, loops counted):
+//   concatenate (-a): the one input that owns frame k, at frame k minus the frames before it;
+//   stack (-t):       inputs 1..k, input j at its frame k - j + 1 (its clip arrived in frame j);
+//   stack (-T):       every input, each at frame k (all clips arrived in frame 1).
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { caseDir, combine, frameCount, makeSwf, parseColor, play, reportDir, safeName } from "./env.mjs";
+import { compare, composite, diffImage, solid, writeSheet } from "./pictures.mjs";
+
+export function layersAt(mode, frameCounts, k) {
+    if (mode === "a") {
+        let before = 0;
+        for (let j = 0; j < frameCounts.length; j++) {
+            if (k <= before + frameCounts[j]) return [{ input: j, frame: k - before }];
+            before += frameCounts[j];
+        }
+        throw new Error(`frame ${k} is past the end of the concatenation`);
+    }
+    if (mode === "t") {
+        if (k > frameCounts.length) throw new Error(`frame ${k} is past the end of the stack`);
+        return Array.from({ length: k }, (_, j) => ({ input: j, frame: k - j }));
+    }
+    if (mode === "T") return frameCounts.map((_, j) => ({ input: j, frame: k }));
+    throw new Error(`unknown mode ${mode}`);
+}
+
+export const outputFrames = (mode, frameCounts) =>
+    mode === "a" ? frameCounts.reduce((a, b) => a + b, 0) : mode === "t" ? frameCounts.length : 1;
+
+// The frame runs of each input that the given output frames show.
+export function framesNeeded(mode, frameCounts, outFrames) {
+    const need = frameCounts.map(() => new Set());
+    for (const k of outFrames) for (const l of layersAt(mode, frameCounts, k)) need[l.input].add(l.frame);
+    return need.map((s) => [...s].sort((a, b) => a - b));
+}
+
+// An input whose pictures and traces come from playing it alone.
+export class PlayedInput {
+    constructor(file, frames, { traced = true, label = path.basename(file) } = {}) {
+        Object.assign(this, { file, frames, traced, label });
+    }
+    // Plays the input for the frame runs the given output frames of each mode need.
+    async playFor(uses) {
+        const runs = new Set();
+        for (const { mode, counts, index, outFrames } of uses) framesNeeded(mode, counts, outFrames)[index].forEach((f) => runs.add(f));
+        this.played = await play(this.file, [...runs]);
+        const m = this.played.meta;
+        Object.assign(this, { width: m.width, height: m.height, frameRate: m.frameRate, background: this.played.background });
+        return this;
+    }
+    picture(frame) { return this.played.shot(frame); }
+    traces(frame) { return this.traced ? this.played.tracesIn(frame) : []; }
+}
+
+export async function playedInput(file, options) {
+    return new PlayedInput(file, await frameCount(file), options);
+}
+
+// A movie of the player folder's generator (mkswf.mjs), written to FILE: frame n fills its stage with
+// colour n and traces "<label> frame n"; it loops, and a movie of one frame shows it without
+// running its code again. What it shows is known from its making, so it is not played alone;
+// known.test.mjs holds this against the player.
+export class KnownMovie {
+    constructor(file, { width = 200, height = 150, colors, label = "movie", fps = 24, background = "ffffff", traced = true }) {
+        fs.writeFileSync(file, makeSwf({ width, height, colors, label, fps, background }));
+        Object.assign(this, { file, width, height, colors, label, frameRate: Math.round(fps * 256) / 256, frames: colors.length, traced });
+        this.background = parseColor(background);
+    }
+    own(frame) { return ((frame - 1) % this.frames) + 1; }
+    picture(frame) { return solid(this.width, this.height, parseColor(this.colors[this.own(frame) - 1])); }
+    traces(frame) { return this.traced && (frame === 1 || this.frames > 1) ? [`${this.label} frame ${this.own(frame)}`] : []; }
+}
+
+// Joins the inputs with swfcombine, plays the output for the given frames and checks every
+// frame's picture and, when asked, the traces of frames 1 up to the last one shot. On a
+// mismatch the case leaves a contact sheet in the report folder and fails with what differed.
+export async function checkJoin({ name, mode, inputs, outFrames, checkTraces = false, expectTraces = null }) {
+    const dir = caseDir(name);
+    const outFile = path.join(dir, "joined.swf");
+    const { stderr } = await combine(mode, inputs.map((i) => i.file), outFile);
+    const out = await play(outFile, outFrames);
+    const counts = inputs.map((i) => i.frames);
+    const problems = [];
+    const expect = (what, actual, expected) => {
+        if (JSON.stringify(actual) !== JSON.stringify(expected))
+            problems.push(`${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
+    };
+
+    const first = inputs[0];
+    const width = mode === "a" ? first.width : Math.max(...inputs.map((i) => i.width));
+    const height = mode === "a" ? first.height : Math.max(...inputs.map((i) => i.height));
+    expect("stage size", [out.meta.width, out.meta.height], [width, height]);
+    expect("frame count", out.meta.numFrames, outputFrames(mode, counts));
+    expect("frame rate", out.meta.frameRate, first.frameRate ?? out.meta.frameRate);
+
+    const rows = [];
+    for (const k of outFrames) {
+        const layers = layersAt(mode, counts, k);
+        const expected = composite(width, height, first.background, layers.map((l) => inputs[l.input].picture(l.frame)));
+        const shown = out.shot(k);
+        const c = compare(expected, shown, first.background);
+        const what = layers.map((l) => `${inputs[l.input].label} frame ${l.frame}`).join(" under ");
+        if (!c.ok) problems.push(`frame ${k} (${what}): ${c.why}`);
+        rows.push({ k, what, c, images: c.mask ? [expected, shown, diffImage(shown, c.mask)] : [expected, shown] });
+    }
+
+    if (checkTraces) {
+        const last = Math.max(...outFrames);
+        for (let k = 1; k <= last; k++) {
+            let expected = expectTraces ? expectTraces(k) : layersAt(mode, counts, k).flatMap((l) => inputs[l.input].traces(l.frame));
+            let actual = out.tracesIn(k);
+            // Within one frame of a stack the player decides which clip runs first.
+            if (mode !== "a") (expected = [...expected].sort()), (actual = [...actual].sort());
+            expect(`traces of frame ${k}`, actual, expected);
+        }
+    }
+
+    if (problems.length) {
+        const sheet = path.join(reportDir, `${safeName(name)}.png`);
+        writeSheet(sheet, rows.map((r) => r.images));
+        fs.writeFileSync(sheet.replace(/\.png$/, ".txt"), [
+            `case: ${name}`, `swfcombine -${mode} ${inputs.map((i) => i.file).join(" ")}`, `output: ${outFile}`,
+            stderr ? `swfcombine said: ${stderr.trim()}` : "",
+            "rows of the sheet, top to bottom; columns: expected (the inputs played alone), shown by the output, differing pixels in red",
+            ...rows.map((r) => `  frame ${r.k}: ${r.what}: ${r.c.ok ? "same" : r.c.why}`),
+            "problems:", ...problems.map((p) => `  ${p}`), "",
+        ].join("\n"));
+        assert.fail(`${name}:\n  ${problems.join("\n  ")}\n  contact sheet: ${sheet}`);
+    }
+    return { out, stderr };
+}
