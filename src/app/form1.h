@@ -95,6 +95,11 @@ class Form1 : public QWidget {
     void PushButton9_Click();
     void PushButton10_Click();
 
+  private:
+    void removeSelectedInputItem();
+    void appendDroppedFolder(const QString& folder);
+
+  public:
     // Join (src/join).
     void PushButton11_Click();
 

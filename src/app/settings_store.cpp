@@ -45,6 +45,24 @@ void SettingsStore::put(const QString& key, const QString& text) {
 
 QString SettingsStore::fileName() { return openStore()->fileName(); }
 
+QByteArray SettingsStore::getBytes(const QString& key, const QByteArray& fallback) {
+    const auto settings = openStore();
+    const QString path = keyPath(key);
+    if (!settings->contains(path)) return fallback;
+    const QVariant value = settings->value(path);
+    if (value.typeId() == QMetaType::QByteArray) return value.toByteArray();
+    return value.toString().toUtf8();
+}
+
+void SettingsStore::putBytes(const QString& key, const QByteArray& bytes) {
+    const auto settings = openStore();
+    // A byte array is written in the file's own escaped form and read back byte for byte.
+    settings->setValue(keyPath(key), QVariant(bytes));
+    settings->sync();
+    if (settings->status() != QSettings::NoError)
+        throw StepFailure(QStringLiteral("Could not save the setting \"%1\" to %2").arg(key, settings->fileName()));
+}
+
 int leadingNumber(const QString& text) {
     // Like the design's numeric conversion: leading spaces skipped, an optional sign, digits.
     qsizetype i = 0;

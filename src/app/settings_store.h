@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace vantorel {
@@ -17,6 +18,12 @@ class SettingsStore {
 
     // The settings file in use, for messages and tests.
     static QString fileName();
+
+    // A value kept as raw bytes, so every byte comes back exactly. A value stored as text
+    // reads as its UTF-8 bytes; the default when the key is absent.
+    static QByteArray getBytes(const QString& key, const QByteArray& fallback);
+    // Creates or replaces the value. Throws StepFailure when it could not be written.
+    static void putBytes(const QString& key, const QByteArray& bytes);
 };
 
 // The leading whole number of a text, 0 when it starts with none ("2x" is 2, "x2" is 0).

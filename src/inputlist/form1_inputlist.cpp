@@ -1,7 +1,16 @@
+// The input list's plain edits and its two dialog adders: removing, clearing, adding picked
+// files and adding every SWF file of a folder tree.
 #include <QPushButton>
 
+#include "app/error_report.h"
 #include "app/form1.h"
+#include "app/settings_store.h"
+#include "file_attributes.h"
+#include "folder_scan.h"
 #include "input_list_view.h"
+#include "join/main_files.h"
+#include "open_dialog_result.h"
+#include "panel/browse_for_folder.h"
 
 namespace vantorel {
 
@@ -12,21 +21,107 @@ void Form1::connectInputListHandlers() {
     connect(PushButton8, &QPushButton::clicked, this, &Form1::PushButton8_Click);
     connect(PushButton9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
     connect(PushButton10, &QPushButton::clicked, this, &Form1::PushButton10_Click);
+
+    InputListView::Handlers handlers;
+    handlers.dblClick = [this] { ListView1_DblClick(); };
+    handlers.keyDown = [this](int keyCode, int shift) { ListView1_KeyDown(keyCode, shift); };
+    handlers.itemClick = [this] { ListView1_ItemClick(); };
+    handlers.mouseDown = [this](int button, int shift, int x, int y) { ListView1_MouseDown(button, shift, x, y); };
+    handlers.mouseMove = [this](int button, int shift, int x, int y) { ListView1_MouseMove(button, shift, x, y); };
+    handlers.mouseUp = [this](int button, int shift, int x, int y) { ListView1_MouseUp(button, shift, x, y); };
+    handlers.dragOver = [this](const QMimeData* data) { return ListView1_OLEDragOver(data); };
+    handlers.dragDrop = [this](const QMimeData* data) { ListView1_OLEDragDrop(data); };
+    ListView1->setHandlers(std::move(handlers));
 }
 
-void Form1::ListView1_DblClick() {}
-void Form1::ListView1_KeyDown(int, int) {}
-void Form1::ListView1_ItemClick() {}
-void Form1::ListView1_MouseDown(int, int, int, int) {}
-void Form1::ListView1_MouseMove(int, int, int, int) {}
-void Form1::ListView1_MouseUp(int, int, int, int) {}
-bool Form1::ListView1_OLEDragOver(const QMimeData*) { return false; }
-void Form1::ListView1_OLEDragDrop(const QMimeData*) {}
-void Form1::PushButton5_Click() {}
-void Form1::PushButton6_Click() {}
-void Form1::PushButton7_Click() {}
-void Form1::PushButton8_Click() {}
-void Form1::PushButton9_Click() {}
-void Form1::PushButton10_Click() {}
+void Form1::removeSelectedInputItem() {
+    if (isBusy()) return;
+    if (ListView1->count() == 0) return;
+    // With items but none selected there is nothing to remove.
+    if (!ListView1->hasSelection()) return;
+    ListView1->removeAt(ListView1->selectedPosition());
+}
+
+void Form1::ListView1_DblClick() { removeSelectedInputItem(); }
+
+void Form1::ListView1_KeyDown(int keyCode, int /*shift*/) {
+    if (keyCode != kKeyDelete) return;
+    removeSelectedInputItem();
+}
+
+void Form1::PushButton9_Click() {
+    Trap trap(dialogs(), procedureLocation(QStringLiteral("Form1"), QStringLiteral("PushButton9_Click")), this);
+    if (trap.leaveIf(100, [&] { return isBusy(); })) return;
+    trap.step(102, [&] { ListView1->clearAll(); });
+}
+
+void Form1::PushButton7_Click() {
+    Trap trap(dialogs(), procedureLocation(QStringLiteral("Form1"), QStringLiteral("PushButton7_Click")), this);
+    QString result;
+    bool tooMany = false;
+    trap.step(100, [&] {
+        const QStringList picks = dialogs().pickFilesToOpen(
+            this, QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), QStringLiteral("SWF Files (*.swf)"));
+        result = openDialogResult(picks);
+        tooMany = result.size() > kOpenResultLimit;
+    });
+    if (tooMany) {
+        tell(dialogs(), this, applicationTitle(),
+             QStringLiteral("You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button."));
+        return;
+    }
+    if (trap.leaveIf(102, [&] { return result.isEmpty(); })) return;
+    QStringList paths;
+    trap.step(104, [&] { paths = pathsFromOpenResult(result); });
+    for (const QString& path : paths) trap.step(106, [&] { ListView1->append(path); });
+}
+
+void Form1::PushButton8_Click() {
+    Trap trap(dialogs(), procedureLocation(QStringLiteral("Form1"), QStringLiteral("PushButton8_Click")), this);
+    QString lastFolder;
+    trap.step(100, [&] { lastFolder = SettingsStore::get(QStringLiteral("LastFolder"), QString()); });
+    QString chosen;
+    trap.step(102, [&] {
+        chosen = AddFolder::BrowseForFolder(dialogs(), this, QStringLiteral("Please select folder:"), lastFolder);
+    });
+    if (trap.leaveIf(104, [&] { return chosen.isEmpty(); })) return;
+    trap.step(106, [&] { SettingsStore::put(QStringLiteral("LastFolder"), chosen); });
+    trap.step(108, [&] { setMousePointer(kPointerHourglass); });
+
+    AddFolder::ScanSession session(dialogs(), this);
+    if (inputListState.prepareScan) inputListState.prepareScan(session);
+    QStringList folders;
+    trap.step(110, [&] { folders.append(chosen + u'/'); });
+    trap.step(112, [&] { AddFolder::GetSubDirectories2016(folders, true, session); });
+
+    // Found files wait in `pending` and go into the list before every yield, so anything
+    // added by another handler during a yield lands exactly between them.
+    QStringList pending;
+    auto flush = [&] {
+        ListView1->appendAll(pending);
+        pending.clear();
+    };
+    for (const QString& entry : folders) {
+        const QString folder = entry.chopped(1);
+        QStringList names;
+        trap.step(114, [&] { names = AddFolder::GetFolderFiles(folder, QStringLiteral("*.swf"), &session); });
+        for (const QString& name : names) {
+            trap.step(116, [&] {
+                if (session.yieldDue()) {
+                    flush();
+                    session.letMessagesRun();
+                }
+                if (name.startsWith(u'~')) return;
+                const QString path = folder + u'/' + name;
+                if (!Main::FileExists(path)) return;
+                // Hidden plus archive, and nothing else: a hidden, writable regular file.
+                if (AddFolder::Attributes(path) == (AddFolder::kAttrHidden | AddFolder::kAttrArchive)) return;
+                pending.append(Main::NormalizeBackslashes(path));
+            });
+        }
+        trap.step(118, flush);
+    }
+    trap.step(120, [&] { setMousePointer(kPointerDefault); });
+}
 
 }  // namespace vantorel

@@ -1,8 +1,29 @@
 #pragma once
 
+#include <QPersistentModelIndex>
+#include <QPoint>
+#include <functional>
+
 namespace vantorel {
 
-// What the input list keeps between its handlers (the in-list drag).
-struct InputListState {};
+namespace AddFolder {
+class ScanSession;
+}
+
+// What the input list keeps between its handlers.
+struct InputListState {
+    // The in-list drag: set by any press in the list, cleared by any release.
+    bool dragFlag = false;
+    // The entry being dragged. It follows its item while the item stays in the list and becomes
+    // invalid once the item is removed, so a stale drag item is recognised instead of used.
+    QPersistentModelIndex dragItem;
+    // The entry under the pointer, only during one pointer move.
+    QPersistentModelIndex targetItem;
+
+    // Where the pointer is on the screen, in screen pixels. Tests replace it.
+    std::function<QPoint()> screenPointer;
+    // Called with each folder scan before it starts, so tests can watch or steer it.
+    std::function<void(AddFolder::ScanSession&)> prepareScan;
+};
 
 }  // namespace vantorel

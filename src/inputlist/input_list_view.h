@@ -1,15 +1,93 @@
 #pragma once
 
+#include <QPersistentModelIndex>
+#include <QStringList>
 #include <QTreeWidget>
+#include <functional>
+
+class QMimeData;
 
 namespace vantorel {
 
-// The input list: a report-style list of one column whose texts are the input files.
+inline constexpr char kInputListToolTip[] =
+    "Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to reveal "
+    "full names.";
+
+// Key code of the Delete key, and the shift-state bits and button codes the list reports.
+inline constexpr int kKeyDelete = 46;
+inline constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
+inline constexpr int kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
+
+// The input list: a report-style list of one column whose item texts are the input files, in
+// join order. Positions count from 1 at the top. The operations that need an item throw
+// StepFailure when there is none, so a trapped handler reports it and goes on.
 class InputListView : public QTreeWidget {
     Q_OBJECT
 
   public:
+    // Where the list's events go. Unset ones are ignored. Points are in the coordinates of the
+    // list's item area.
+    struct Handlers {
+        std::function<void()> dblClick;
+        std::function<void(int keyCode, int shift)> keyDown;
+        std::function<void()> itemClick;
+        std::function<void(int button, int shift, int x, int y)> mouseDown;
+        std::function<void(int button, int shift, int x, int y)> mouseMove;
+        std::function<void(int button, int shift, int x, int y)> mouseUp;
+        std::function<bool(const QMimeData*)> dragOver;  // true: the data may be dropped
+        std::function<void(const QMimeData*)> dragDrop;
+    };
+
     explicit InputListView(QWidget* parent = nullptr);
+
+    void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
+
+    int count() const { return topLevelItemCount(); }
+    QString text(int position) const;
+    QStringList texts() const;
+    void setText(int position, const QString& text);
+    void append(const QString& text);
+    void appendAll(const QStringList& texts);
+    // Position count + 1 appends.
+    void insertAt(int position, const QString& text);
+    void removeAt(int position);
+    void clearAll() { clear(); }
+
+    bool hasSelection() const;
+    int selectedPosition() const;
+    QString selectedText() const;
+    void selectAt(int position);
+    void scrollToPosition(int position);
+
+    // The position of the item under a point of the item area, 0 for none.
+    int hitTest(QPoint point) const;
+    // A reference to the item at a position that follows it while it stays in the list.
+    QPersistentModelIndex referenceTo(int position) const;
+    // The position of a referenced item, 0 when it is no longer in the list.
+    int positionOf(const QPersistentModelIndex& reference) const;
+
+    // The list's own pointer: the arrow, or a custom image.
+    void setArrowPointer();
+    void setCustomPointer(const QCursor& cursor);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    QTreeWidgetItem* itemAtPosition(int position) const;
+    Handlers handlers_;
 };
+
+// The key code the list reports for a Qt key, and the shift state for modifiers.
+int listKeyCode(int qtKey);
+int listShiftState(Qt::KeyboardModifiers modifiers);
+int listButton(Qt::MouseButton button);
 
 }  // namespace vantorel

@@ -2,9 +2,24 @@
 
 #include <QString>
 
+namespace vantorel {
+class Form1;
+class InputListView;
+}
+
 namespace vantorel::Main {
 
-// Records the sample files found in the program's "Samples" folder under "Snapshot".
+// The sample files' folder inside the program's folder.
+QString samplesFolder(const QString& programFolder);
+
+// Records the files found in the program's "Samples" folder, scrambled, under "Snapshot".
 void RecordSampleList(const QString& programFolder);
+
+// True when some item's text equals the path exactly (letter case counts).
+bool ListContains(const InputListView& list, const QString& path);
+
+// Appends the recorded samples that still exist and are not in the list yet, then offers to
+// open the samples folder in the file manager.
+void LoadSampleFiles(Form1& form, InputListView& list);
 
 }  // namespace vantorel::Main

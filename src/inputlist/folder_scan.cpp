@@ -1,0 +1,196 @@
+#include "folder_scan.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <deque>
+
+#include "app/error_report.h"
+#include "file_attributes.h"
+#include "name_rules.h"
+#include "join/main_files.h"
+
+namespace vantorel::AddFolder {
+namespace {
+
+// Folders with these attribute values are system junctions on the platform the design comes
+// from; they loop back up the tree and are never entered.
+bool isJunctionValue(int attributes) { return attributes == 22 || attributes == 1046; }
+
+int listingError(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return kErrPermissionDenied;
+        case ENOENT:
+        case ENOTDIR:
+            return kErrPathNotFound;
+        default:
+            return kErrPathFileAccess;
+    }
+}
+
+// Longer paths are beyond what the platform can open.
+bool tooLongForPlatform(const QString& path) { return path.toUtf8().size() >= PATH_MAX; }
+
+class DirectoryHandle {
+  public:
+    explicit DirectoryHandle(const QByteArray& path) : dir_(::opendir(path.constData())) {}
+    ~DirectoryHandle() {
+        if (dir_ != nullptr) ::closedir(dir_);
+    }
+    DirectoryHandle(const DirectoryHandle&) = delete;
+    DirectoryHandle& operator=(const DirectoryHandle&) = delete;
+    DIR* get() const { return dir_; }
+
+  private:
+    DIR* dir_;
+};
+
+// One level of the scan: lists the sub-folders of every entry of `list` into `found`, dropping
+// from `list` the entries that cannot be listed for lack of permission or because they are gone.
+void collectLevel(QStringList& list, QStringList& found, ScanSession& session, Trap& trap) {
+    qsizetype i = 0;
+    while (i < list.size()) {
+        const QString folder = list[i];
+        bool dropped = false;
+        // Each test guards only "go to the next entry"; a test that fails to run skips too.
+        const bool usable = !trap.test(102, [&] { return !Main::FolderExists(folder); }) &&
+                            !trap.test(104, [&] { return tooLongForPlatform(folder); });
+        if (usable) {
+            trap.step(106, [&] { session.letMessagesRun(); });
+            const bool junction =
+                trap.test(108, [&] { return !IsRootFolder(folder) && isJunctionValue(Attributes(folder)); });
+            if (!junction) {
+                SubFolderListing listing;
+                trap.step(110, [&] { listing = session.lister(folder); });
+                for (const SubFolderEntry& entry : listing.entries) {
+                    trap.step(112, [&] { session.letMessagesRun(); });
+                    trap.step(114, [&] {
+                        const QByteArray& raw = entry.rawName;
+                        if (raw.size() >= PATH_MAX || HasUnsafeChars(raw) || raw == "." || raw == "..") return;
+                        if (!session.reach(entry.id)) return;  // reached already: a link back into the tree
+                        found.append(folder + QString::fromUtf8(raw) + u'/');
+                    });
+                }
+                if (listing.error == kErrPermissionDenied || listing.error == kErrPathNotFound) {
+                    const qsizetype first = list.indexOf(folder);
+                    if (first >= 0) list.removeAt(first);
+                    dropped = true;  // the entry after it now stands at i
+                }
+            }
+        }
+        if (!dropped) ++i;
+    }
+}
+
+}  // namespace
+
+ScanSession::ScanSession(Dialogs& dialogs, QWidget* owner)
+    : yield([] { QCoreApplication::processEvents(); }), dialogs_(dialogs), owner_(owner) {
+    sinceYield_.start();
+}
+
+void ScanSession::letMessagesRun() {
+    if (yield) yield();
+    sinceYield_.restart();
+}
+
+SubFolderListing listSubFolders(const QString& folder) {
+    SubFolderListing listing;
+    DirectoryHandle dir(folder.toUtf8());
+    if (dir.get() == nullptr) {
+        listing.error = listingError(errno);
+        return listing;
+    }
+    const int fd = ::dirfd(dir.get());
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) listing.error = listingError(errno);
+            break;
+        }
+        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
+        struct stat target {};
+        // Following links: a link that leads to a folder is a sub-folder, one that leads
+        // nowhere is not.
+        if (::fstatat(fd, entry->d_name, &target, 0) != 0 || !S_ISDIR(target.st_mode)) continue;
+        listing.entries.push_back(
+            {QByteArray(entry->d_name), {static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)}});
+    }
+    return listing;
+}
+
+void GetSubDirectories2016(QStringList& folders, bool recursive, ScanSession& session) {
+    Trap trap(session.dialogs(),
+              procedureLocation(QStringLiteral("AddFolder"), QStringLiteral("GetSubDirectories2016"),
+                                QStringLiteral("BrisolmTitle2021/08/31")),
+              session.owner());
+
+    trap.step(100, [&] {
+        if (session.started) return;
+        session.started = true;
+        for (const QString& folder : folders) {
+            struct stat info {};
+            if (::stat(folder.toUtf8().constData(), &info) == 0)
+                session.reach({static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)});
+        }
+    });
+
+    // The levels below `folders`, each collected from the one above it. Keeping them apart
+    // and merging at the end gives the breadth-first order without recursing once per level,
+    // so a very deep tree cannot exhaust the stack.
+    std::deque<QStringList> levels;
+    levels.emplace_back();
+    collectLevel(folders, levels.back(), session, trap);
+    if (recursive) {
+        while (!levels.back().isEmpty()) {
+            QStringList& above = levels.back();
+            QStringList below;
+            trap.step(116, [&] { collectLevel(above, below, session, trap); });
+            levels.push_back(std::move(below));
+        }
+    }
+
+    for (const QStringList& level : levels) {
+        for (const QString& folder : level) {
+            if (!trap.test(118, [&] { return Main::FolderExists(folder); })) continue;
+            trap.step(120, [&] { session.letMessagesRun(); });
+            if (trap.test(122, [&] { return IsRootFolder(folder) || !isJunctionValue(Attributes(folder)); }))
+                trap.step(124, [&] { folders.append(folder); });
+        }
+    }
+}
+
+QStringList GetFolderFiles(const QString& folder, const QString& pattern, ScanSession* session) {
+    QString base = folder;
+    if (!base.endsWith(u'/')) base += u'/';
+    QStringList names;
+    const QByteArray baseBytes = base.toUtf8();
+    DirectoryHandle dir(baseBytes);
+    if (dir.get() == nullptr) return names;
+    const int fd = ::dirfd(dir.get());
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (session != nullptr) session->keepResponsive();
+        if (entry->d_type == DT_DIR) continue;
+        const qsizetype rawSize = static_cast<qsizetype>(std::strlen(entry->d_name));
+        // A name that is not valid UTF-8 cannot be named as text, so it cannot be opened.
+        if (!isValidUtf8(entry->d_name, rawSize)) continue;
+        const QString name = QString::fromUtf8(entry->d_name, rawSize);
+        if (!MatchesPattern(name, pattern)) continue;
+        // FileExists(base + name), asked of the open folder rather than by the whole path.
+        if (baseBytes.size() + rawSize >= PATH_MAX) continue;
+        struct stat target {};
+        if (::fstatat(fd, entry->d_name, &target, 0) != 0 || !S_ISREG(target.st_mode)) continue;
+        names.append(name);
+    }
+    return names;
+}
+
+}  // namespace vantorel::AddFolder

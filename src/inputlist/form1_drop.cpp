@@ -1,0 +1,46 @@
+// Files and folders dropped on the input list from a file manager.
+#include <QMimeData>
+
+#include "app/form1.h"
+#include "drop_paths.h"
+#include "folder_scan.h"
+#include "input_list_view.h"
+
+namespace vantorel {
+
+bool Form1::ListView1_OLEDragOver(const QMimeData* data) { return offersFileList(data); }
+
+void Form1::ListView1_OLEDragDrop(const QMimeData* data) {
+    // The paths are taken out first: the scan of a dropped folder lets window messages run,
+    // and the dragged data belongs to the drag, not to this handler.
+    const QStringList paths = droppedPaths(data);
+    try {
+        for (const QString& path : paths) {
+            if (countsAsFolder(path))
+                appendDroppedFolder(path);
+            else
+                ListView1->append(path);
+        }
+    } catch (...) {
+        // A drop reports nothing: it ends here and keeps what it has appended.
+    }
+}
+
+void Form1::appendDroppedFolder(const QString& dropped) {
+    QString folder = dropped;
+    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+    AddFolder::ScanSession session(dialogs(), this);
+    if (inputListState.prepareScan) inputListState.prepareScan(session);
+    QStringList folders{folder + u'/'};
+    AddFolder::GetSubDirectories2016(folders, true, session);
+    for (const QString& entry : folders) {
+        const QString current = entry.chopped(1);
+        // Every file, whatever its name or attributes, except those marked "~" as temporary.
+        QStringList paths;
+        for (const QString& name : AddFolder::GetFolderFiles(current, QStringLiteral("*.*"), &session))
+            if (!name.startsWith(u'~')) paths.append(current + u'/' + name);
+        ListView1->appendAll(paths);
+    }
+}
+
+}  // namespace vantorel
