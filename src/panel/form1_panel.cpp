@@ -4,7 +4,10 @@
 #include <QTimer>
 
 #include "app/form1.h"
+#include "app/error_report.h"
 #include "app/settings_store.h"
+#include "browse_for_folder.h"
+#include "help_notes.h"
 
 namespace vantorel {
 
@@ -42,8 +45,30 @@ void Form1::Text2_GotFocus() {
 void Form1::Option1_Click() { putQuietly(QStringLiteral("Option"), QStringLiteral("1")); }
 void Form1::Option2_Click() { putQuietly(QStringLiteral("Option"), QStringLiteral("2")); }
 
-void Form1::PushButton1_Click() {}
-void Form1::PushButton3_Click() {}
-void Form1::PushButton4_Click() {}
+void Form1::PushButton1_Click() {
+    Trap trap(dialogs(), procedureLocation(QStringLiteral("Form1"), QStringLiteral("PushButton1_Click")), this);
+    QString picked;
+    trap.step(100, [&] {
+        // No folder is preselected, whatever the field holds.
+        picked = AddFolder::BrowseForFolder(dialogs(), this, QStringLiteral("Save To This Folder"), QString());
+    });
+    if (trap.leaveIf(102, [&] { return picked.isEmpty(); })) return;
+    trap.step(104, [&] { SettingsStore::put(QStringLiteral("LastFolderDot"), picked); });
+    // The field ends in a separator; the root already does.
+    if (trap.test(104, [&] { return !picked.endsWith(u'/'); }))
+        trap.step(106, [&] { Text2->setText(picked + u'/'); });
+    else
+        trap.step(108, [&] { Text2->setText(picked); });
+}
+
+void Form1::PushButton3_Click() {
+    Trap trap(dialogs(), procedureLocation(QStringLiteral("Form1"), QStringLiteral("PushButton3_Click")), this);
+    trap.step(100, [&] { tell(dialogs(), this, applicationTitle(), playbackNote()); });
+}
+
+void Form1::PushButton4_Click() {
+    Trap trap(dialogs(), procedureLocation(QStringLiteral("Form1"), QStringLiteral("PushButton4_Click")), this);
+    trap.step(100, [&] { tell(dialogs(), this, applicationTitle(), joinModeNote()); });
+}
 
 }  // namespace vantorel
