@@ -1,6 +1,7 @@
 #include "progress_bar.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vantorel {
 
@@ -11,9 +12,12 @@ ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {
     setAlignment(Qt::AlignCenter);
 }
 
-void ProgressBar::setValue(int value) {
+void ProgressBar::setValue(double value) {
     value_ = value;
-    QProgressBar::setValue(std::clamp(value, minimum(), maximum()));
+    // What is drawn stays inside the bar, whatever the value; a value that is not a number
+    // draws as empty.
+    const double shown = std::isnan(value) ? minimum() : std::clamp(value, double(minimum()), double(maximum()));
+    QProgressBar::setValue(static_cast<int>(std::lround(shown)));
 }
 
 }  // namespace vantorel

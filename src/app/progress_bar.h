@@ -4,8 +4,8 @@
 
 namespace vantorel {
 
-// A progress bar that shows a caption instead of a percentage. It keeps any value it is given,
-// also one over 100, and draws it clamped to the bar.
+// A progress bar that shows a caption instead of a percentage. Its value is a real number; it
+// keeps any value it is given, also one over 100, and draws it rounded and clamped to the bar.
 class ProgressBar : public QProgressBar {
     Q_OBJECT
 
@@ -15,11 +15,11 @@ class ProgressBar : public QProgressBar {
     void setCaption(const QString& caption) { setFormat(caption); }
     QString caption() const { return format(); }
 
-    void setValue(int value);
-    int value() const { return value_; }
+    void setValue(double value);
+    double value() const { return value_; }
 
   private:
-    int value_ = 0;
+    double value_ = 0;
 };
 
 }  // namespace vantorel

@@ -1,0 +1,50 @@
+#include "join_commands.h"
+
+#include "app/error_report.h"
+
+namespace vantorel::Join {
+
+QString ShellQuote(const QString& text) {
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString ProbeScriptLine(const QString& workFolder) {
+    const QString folder = workFolder + u'/';
+    return ShellQuote(folder + QLatin1String(kDumpTool)) + QStringLiteral(" -D ") +
+           ShellQuote(folder + QLatin1String(kProbeCopy)) + QStringLiteral(" > ") +
+           ShellQuote(folder + QLatin1String(kProbeDump));
+}
+
+QStringList CombineArguments(const QString& outputPath, JoinFlag flag, const QStringList& inputs) {
+    QStringList arguments{QStringLiteral("-o"), outputPath};
+    if (flag == JoinFlag::None) return arguments;
+    arguments << (flag == JoinFlag::Concatenate ? QStringLiteral("-a") : QStringLiteral("-t"));
+    for (const QString& input : inputs) {
+        if (input.startsWith(u'-')) {
+            arguments << QStringLiteral("--");
+            break;
+        }
+    }
+    return arguments + inputs;
+}
+
+double ProbeBarValue(int i, int count, int thirds) {
+    if (count <= 0) throw StepFailure(QStringLiteral("Division by zero"));
+    return (thirds / 3.0) / count * 80 + static_cast<double>(i - 1) / count * 80;
+}
+
+QString DoneMessage(const QString& unreadableNote) { return QStringLiteral("Done.") + unreadableNote; }
+
+QString JoinFailMessage() {
+    return QStringLiteral(
+        "Join fail.\r\n\r\nPlease check your files or try to combine less files, smaller files or change order in "
+        "list.");
+}
+
+QString NoFilesMessage() { return QStringLiteral("No files added."); }
+
+QString NoFolderMessage() { return QStringLiteral("Folder does not exist. Please select another folder."); }
+
+}  // namespace vantorel::Join

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The texts and argument lists of one join, kept apart from the window so they can be checked
+// on their own.
+namespace vantorel::Join {
+
+// Working files inside the private working folder.
+inline constexpr char kCombineTool[] = "swfcombine";
+inline constexpr char kDumpTool[] = "swfdump";
+inline constexpr char kProbeScript[] = "swfi.sh";
+inline constexpr char kProbeCopy[] = "swftmp.swf";
+inline constexpr char kProbeDump[] = "swftmp.txt";
+inline constexpr char kOutputName[] = "joined.swf";
+// The interpreter of the probe script; a fixed system program, never one found on a path.
+inline constexpr char kShell[] = "/bin/sh";
+
+// The text in single quotes for /bin/sh: every single quote inside becomes '\'' so nothing in
+// it (spaces, "$", backticks, newlines) is ever interpreted.
+QString ShellQuote(const QString& text);
+
+// The one line of the probe script: swfdump's full dump of the probe copy into the dump file,
+// with the folder's path written into the line.
+QString ProbeScriptLine(const QString& workFolder);
+
+enum class JoinFlag { None, Concatenate, Stack };
+
+// The combine tool's arguments in the designed order: -o OUTPUT, the mode flag, the inputs in
+// list order. With no mode flag there are no inputs either. An input that begins with "-" is
+// preceded by "--" so the tool takes every input as a file name.
+QStringList CombineArguments(const QString& outputPath, JoinFlag flag, const QStringList& inputs);
+
+// Where the bar stands for input i (1-based) of count inputs: a third, two thirds or all of
+// the input's share of the first 80. Throws StepFailure for a count of 0.
+double ProbeBarValue(int i, int count, int thirds);
+
+// The closing messages.
+QString DoneMessage(const QString& unreadableNote);
+QString JoinFailMessage();
+QString NoFilesMessage();
+QString NoFolderMessage();
+
+}  // namespace vantorel::Join

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace vantorel {
+class ProgressBar;
+}
+
+// The command runner: starts a program as a child process and waits for it on the GUI thread
+// while pending window messages run, so the window stays responsive.
+namespace vantorel::Shell32 {
+
+// Added to the number of a start failure to form the (negative) result.
+inline constexpr int kStartFailureOffset = -2147221504;
+// The longest a single wait for the child lasts before the runner looks at it again.
+inline constexpr int kPollMilliseconds = 100;
+// Polls after which the progress caption starts counting.
+inline constexpr int kQuietPolls = 50;
+// Polls between two advances of the progress value.
+inline constexpr int kValuePeriod = 150;
+// The result for a child that did not end by itself (killed by a signal).
+inline constexpr int kCrashedExitCode = 255;
+
+// The design's window-show values: none, below 0 or above 6 become 6 (minimised, no focus).
+// Children here have no window of their own, so the settled value is not used further.
+int SettleWindowStyle(std::optional<int> windowStyle);
+
+// Nearest whole number, halves going to the even neighbour.
+double RoundHalfEven(double value);
+
+// How the progress value advances during a long wait.
+struct ProgressPlan {
+    int step;   // added every kValuePeriod polls
+    int limit;  // the value never goes past this
+};
+ProgressPlan ProgressPlanFor(int baseValue, int itemCount);
+
+// The caption after `poll` polls (poll >= kQuietPolls).
+QString WaitCaption(const QString& caption, int poll);
+
+// The value to show after `poll` polls, when this poll advances it (poll - kQuietPolls a
+// multiple of kValuePeriod); otherwise nothing.
+std::optional<double> WaitValue(int poll, int baseValue, int itemCount);
+
+// Runs the program with the arguments (no shell) and waits until it has ended. Returns its exit
+// code, kCrashedExitCode when it was killed, or kStartFailureOffset plus a small number when it
+// could not be started.
+int RunAndWait(const QString& program, const QStringList& arguments, std::optional<int> windowStyle = {});
+
+// As RunAndWait; with a progress bar, a wait longer than kQuietPolls polls counts in the
+// caption and advances the value every kValuePeriod polls. The bar is left untouched when the
+// program cannot be started; otherwise its caption is set back at the end.
+int RunAndWaitWithProgress(const QString& program, const QStringList& arguments, std::optional<int> windowStyle,
+                           ProgressBar* progressBar, const QString& caption, int baseValue, int itemCount);
+
+// Kills every child (with its own children) that a runner is waiting for at this moment. For
+// the program's end, which must leave nothing running behind.
+void StopRunningChildren();
+
+// The process ids of the children that runners are waiting for at this moment.
+std::vector<qint64> RunningChildIds();
+
+}  // namespace vantorel::Shell32

@@ -1,0 +1,163 @@
+#include "join_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/progress_bar.h"
+#include "inputlist/input_list_view.h"
+#include "join_check.h"
+#include "reader.h"
+#include "tag_facts.h"
+
+namespace vantorel::testing {
+
+namespace C = swf::TagCode;
+using fixtures::Body;
+using fixtures::Bytes;
+
+Bytes smallMovie(int frames, const std::string& text) {
+    std::vector<Bytes> tags{
+        fixtures::tag(C::FileAttributes, Body().u32(0)),
+        fixtures::tag(C::SetBackgroundColor, Body().raw({255, 255, 255})),
+        fixtures::tag(C::DefineEditText, Body().u16(1).rect(0, 4000, 0, 400).u8(0x80).u8(0).str("field").str(text)),
+        fixtures::tag(C::PlaceObject2, Body().u8(0x06).u16(1).u16(1).translate(100, 100)),
+    };
+    for (int f = 0; f < frames; ++f) tags.push_back(fixtures::tag(C::ShowFrame, {}));
+    return fixtures::movie(tags);
+}
+
+Bytes largeMovie(int blocks) {
+    std::vector<Bytes> tags;
+    tags.push_back(fixtures::tag(C::FileAttributes, Body().u32(0)));
+    tags.push_back(fixtures::tag(C::SetBackgroundColor, Body().raw({255, 255, 255})));
+    tags.push_back(fixtures::tag(C::DefineFont2, Body().u16(1).u8(0).u8(0).u8(0).u16(0)));
+    Bytes payload(2400);
+    for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = std::uint8_t(i * 31 + 7);
+    std::uint16_t id = 2;
+    for (int b = 0; b < blocks; ++b) {
+        const std::uint16_t shape = id++, text = id++, data = id++;
+        tags.push_back(fixtures::tag(C::DefineShape, Body().u16(shape).rect(0, 400, 0, 400).u8(1).u8(0x00)
+                                                         .raw({0, 0, 255}).u8(0).u8(0x10).ub(1, 0).ub(5, 0x02)
+                                                         .ub(1, 1).ub(1, 0).ub(5, 0).align()));
+        tags.push_back(fixtures::tag(C::DefineEditText, Body().u16(text).rect(0, 2000, 0, 400).u8(0x81).u8(0)
+                                                            .u16(1).u16(240).str("field")
+                                                            .str("Block text number " + std::to_string(b))));
+        tags.push_back(fixtures::tag(C::DefineBinaryData, Body().u16(data).u32(0).raw(payload)));
+        tags.push_back(fixtures::tag(C::PlaceObject2, Body().u8(0x26).u16(1).u16(shape).translate(b % 500, b % 300)
+                                                          .str("clip")));
+        tags.push_back(fixtures::tag(C::ShowFrame, {}));
+        tags.push_back(fixtures::tag(C::RemoveObject2, Body().u16(1)));
+    }
+    return fixtures::movie(tags);
+}
+
+ScopedEnv::ScopedEnv(const char* name, std::optional<QByteArray> value) : name_(name) {
+    if (qEnvironmentVariableIsSet(name)) saved_ = qgetenv(name);
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (saved_)
+        qputenv(name_, *saved_);
+    else
+        qunsetenv(name_);
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+bool processGone(qint64 pid) {
+    // A child that was reparented may linger a moment as a zombie before it is reaped.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) return true;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        if (close > 0 && close + 2 < line.size() && line[close + 2] == 'Z') return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void JoinFixture::SetUp() {
+    FormFixture::SetUp();
+    ASSERT_TRUE(tempDir_.isValid());
+    temp_.emplace("TEMP", QFile::encodeName(tempDir_.path()));
+    tmpdir_.emplace("TMPDIR", QFile::encodeName(tempDir_.path()));
+    QDir().mkpath(outputFolder());
+    create();
+    form->Text2->setText(outputFolder());
+    yieldTimer_.setInterval(0);
+    QObject::connect(&yieldTimer_, &QTimer::timeout, [this] {
+        if (!form || !form->joinState.JoinBusy) return;
+        // Copied: an action may add another.
+        const auto actions = yieldActions_;
+        for (const auto& action : actions) action();
+    });
+}
+
+void JoinFixture::TearDown() {
+    yieldTimer_.stop();
+    yieldActions_.clear();
+    FormFixture::TearDown();
+    tmpdir_.reset();
+    temp_.reset();
+}
+
+QString JoinFixture::outputFolder() const { return scratchFolder() + QStringLiteral("/out"); }
+
+QString JoinFixture::writeInput(const QString& name, const Bytes& bytes) {
+    return writeScratchFile(QStringLiteral("in/") + name,
+                            QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+}
+
+void JoinFixture::addItems(const QStringList& paths) {
+    for (const QString& path : paths) form->ListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{path}));
+}
+
+void JoinFixture::join() {
+    if (!yieldActions_.empty()) yieldTimer_.start();
+    form->PushButton11_Click();
+    yieldTimer_.stop();
+}
+
+void JoinFixture::onEveryYield(std::function<void()> action) { yieldActions_.push_back(std::move(action)); }
+
+void JoinFixture::onceWhileJoining(std::function<void()> action, std::function<bool()> when) {
+    auto done = std::make_shared<bool>(false);
+    onEveryYield([done, action = std::move(action), when = std::move(when)] {
+        if (*done || (when && !when())) return;
+        *done = true;
+        action();
+    });
+}
+
+void JoinFixture::expectJoinedOf(const QStringList& inputs, swf::JoinMode mode) {
+    std::vector<std::unique_ptr<joincheck::Loaded>> loaded;
+    std::size_t frames = 0;
+    for (const QString& input : inputs) {
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << input.toStdString();
+        const QByteArray bytes = file.readAll();
+        loaded.push_back(joincheck::load(input.toStdString(), Bytes(bytes.begin(), bytes.end())));
+        frames += loaded.back()->movie.frameCountFromTags();
+    }
+    const joincheck::Output expected = joincheck::join(loaded, mode);
+    ASSERT_TRUE(QFile::exists(outputPath()));
+    const swf::Movie joined = swf::readMovieFile(QFile::encodeName(outputPath()).toStdString());
+    EXPECT_EQ(joined.header.frameCount, mode == swf::JoinMode::Concatenate ? frames : inputs.size());
+    EXPECT_TRUE(std::equal(joined.image.begin(), joined.image.end(), expected.movie.image.begin(),
+                           expected.movie.image.end()))
+        << "the joined file differs from the engine's join of the same inputs";
+    joincheck::expectFaithful(loaded, expected, mode);
+}
+
+}  // namespace vantorel::testing

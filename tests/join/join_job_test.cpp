@@ -1,0 +1,428 @@
+// "Start Joining" from end to end through the window, with the tools the program carries.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/progress_bar.h"
+#include "inputlist/input_list_view.h"
+#include "join/shell32.h"
+#include "join_fixture.h"
+
+namespace vantorel::testing {
+namespace {
+
+const QString kUnreadableHead = QStringLiteral("Done.\r\nThe following files could not be read:");
+const QString kUnreadableTail = QStringLiteral("\r\n\r\nPlease remove file/s from the list and try again.");
+
+class JoinJob : public JoinFixture {
+  protected:
+    // Three small inputs of 1, 2 and 3 frames with texts of their own.
+    QStringList threeInputs() {
+        return {writeInput(QStringLiteral("one.swf"), smallMovie(1, "first")),
+                writeInput(QStringLiteral("two.swf"), smallMovie(2, "second")),
+                writeInput(QStringLiteral("three.swf"), smallMovie(3, "third"))};
+    }
+
+    void selectMode(swf::JoinMode mode) {
+        (mode == swf::JoinMode::Concatenate ? form->Option1 : form->Option2)->setChecked(true);
+    }
+
+    // The window is idle again and nothing of the job is left in the TempFolder.
+    void expectIdleAndClean() {
+        EXPECT_FALSE(form->joinState.JoinBusy);
+        EXPECT_EQ(form->MousePointer(), kPointerDefault);
+        EXPECT_EQ(form->ProgressBar1->value(), 0);
+        EXPECT_EQ(form->ProgressBar1->caption(), QStringLiteral("Progress Bar"));
+        EXPECT_TRUE(form->joinState.workFolder.isEmpty());
+        EXPECT_EQ(entriesOf(tempFolder()), QStringList{}) << "working files left behind";
+    }
+
+    QStringList messageTexts() const { return dialogs.messageTexts(); }
+};
+
+TEST_F(JoinJob, JoinsThreeInputsInEachMode) {
+    const QStringList inputs = threeInputs();
+    for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
+        SCOPED_TRACE(mode == swf::JoinMode::Concatenate ? "concatenate" : "stack");
+        dialogs.messages.clear();
+        form->ListView1->clear();
+        addItems(inputs);
+        selectMode(mode);
+        join();
+        EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
+        expectJoinedOf(inputs, mode);
+        expectIdleAndClean();
+        EXPECT_EQ(form->ListView1->topLevelItemCount(), 3) << "the job never changes the list";
+    }
+}
+
+TEST_F(JoinJob, JoinsCorpusFilesInEachMode) {
+    const QString corpus = QStringLiteral(VANTOREL_SHARED_DIR "/corpus/tags");
+    const QStringList names{QStringLiteral("DefineShape.swf"), QStringLiteral("DefineSprite.swf"),
+                            QStringLiteral("DoAction-CS6.swf")};
+    for (const QString& name : names)
+        if (!QFile::exists(corpus + u'/' + name)) GTEST_SKIP() << "shared corpus not found at " << corpus.toStdString();
+    QStringList inputs;
+    for (const QString& name : names) {
+        inputs << scratchFolder() + QStringLiteral("/corpus ") + name;
+        ASSERT_TRUE(QFile::copy(corpus + u'/' + name, inputs.back()));
+    }
+    for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
+        dialogs.messages.clear();
+        form->ListView1->clear();
+        addItems(inputs);
+        selectMode(mode);
+        join();
+        EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
+        expectJoinedOf(inputs, mode);
+        expectIdleAndClean();
+    }
+}
+
+TEST_F(JoinJob, ASingleInputIsJoinedAlone) {
+    const QString only = writeInput(QStringLiteral("only.swf"), smallMovie(2, "alone"));
+    addItems({only});
+    join();
+    EXPECT_EQ(lastMessage(), QStringLiteral("Done."));
+    expectJoinedOf({only}, swf::JoinMode::Concatenate);
+}
+
+TEST_F(JoinJob, UnreadableInputsAreNamedInListOrderAndTheOthersJoined) {
+    const QStringList good = threeInputs();
+    const QString text = writeInput(QStringLiteral("notes.swf"), fixtures::Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
+    const QString deleted = writeInput(QStringLiteral("deleted.swf"), smallMovie(1, "gone"));
+    const QString empty = writeInput(QStringLiteral("empty.swf"), {});
+    ASSERT_TRUE(QFile::remove(deleted));
+    // The last input is unreadable too: its dump must not stay behind either.
+    addItems({good[0], text, good[1], deleted, good[2], empty});
+    join();
+    EXPECT_EQ(messageTexts(), QStringList{kUnreadableHead + "\r\n" + text + "\r\n" + deleted + "\r\n" + empty +
+                                          kUnreadableTail});
+    expectJoinedOf(good, swf::JoinMode::Concatenate);
+    expectIdleAndClean();
+}
+
+TEST_F(JoinJob, NoReadableInputIsAFailure) {
+    const QString text = writeInput(QStringLiteral("a.swf"), fixtures::Bytes{'n', 'o'});
+    addItems({text, scratchFolder() + QStringLiteral("/missing.swf")});
+    join();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Join fail.\r\n\r\nPlease check your files or try to combine "
+                                                         "less files, smaller files or change order in list.")});
+    EXPECT_FALSE(QFile::exists(outputPath()));
+    expectIdleAndClean();
+}
+
+TEST_F(JoinJob, AStaleOutputThatCannotBeReplacedIsNoSuccess) {
+    // A folder named joined.swf can be neither removed nor written over: the old design took
+    // its mere existence for success.
+    ASSERT_TRUE(QDir().mkpath(outputPath()));
+    addItems(threeInputs());
+    join();
+    ASSERT_EQ(messageTexts().size(), 1);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Join fail."))) << lastMessage().toStdString();
+    expectIdleAndClean();
+}
+
+TEST_F(JoinJob, AnExistingOutputIsReplacedWithoutAQuestion) {
+    QFile old(outputPath());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100000, 'x'));
+    old.close();
+    const QStringList inputs = threeInputs();
+    addItems(inputs);
+    join();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
+    expectJoinedOf(inputs, swf::JoinMode::Concatenate);
+}
+
+TEST_F(JoinJob, NeitherModeSelectedJoinsNothing) {
+    form->Option1->setAutoExclusive(false);
+    form->Option2->setAutoExclusive(false);
+    form->Option1->setChecked(false);
+    form->Option2->setChecked(false);
+    addItems(threeInputs());
+    join();
+    ASSERT_EQ(messageTexts().size(), 1);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Join fail.")));
+    EXPECT_FALSE(QFile::exists(outputPath()));
+    expectIdleAndClean();
+}
+
+TEST_F(JoinJob, EarlyEndingsChangeNothingButTheMessage) {
+    const QString aFile = writeInput(QStringLiteral("plain.swf"), smallMovie(1, "x"));
+    const struct {
+        const char* description;
+        bool withItems;
+        QString folder;
+        QString message;
+    } cases[] = {
+        {"empty list", false, outputFolder(), QStringLiteral("No files added.")},
+        {"empty folder text", true, QString(), QStringLiteral("Folder does not exist. Please select another folder.")},
+        {"missing folder", true, outputFolder() + QStringLiteral("/nothing"),
+         QStringLiteral("Folder does not exist. Please select another folder.")},
+        {"folder text names a file", true, aFile, QStringLiteral("Folder does not exist. Please select another folder.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        dialogs.messages.clear();
+        form->ListView1->clear();
+        if (c.withItems) addItems({aFile});
+        form->Text2->setText(c.folder);
+        form->ProgressBar1->setCaption(QStringLiteral("left as it was"));
+        form->ProgressBar1->setValue(33);
+        form->setMousePointer(kPointerCustom);
+        join();
+        EXPECT_EQ(messageTexts(), QStringList{c.message});
+        EXPECT_EQ(dialogs.messages.front().title, form->applicationTitle());
+        EXPECT_EQ(dialogs.messages.front().icon, MessageIcon::None);
+        EXPECT_FALSE(form->joinState.JoinBusy);
+        EXPECT_EQ(form->MousePointer(), kPointerCustom);
+        EXPECT_EQ(form->ProgressBar1->caption(), QStringLiteral("left as it was"));
+        EXPECT_EQ(form->ProgressBar1->value(), 33);
+        EXPECT_EQ(entriesOf(tempFolder()), QStringList{});
+        EXPECT_FALSE(QFile::exists(outputPath()));
+    }
+}
+
+TEST_F(JoinJob, FolderTextWithTrailingOrDoubledSeparators) {
+    const QStringList inputs = threeInputs();
+    addItems(inputs);
+    for (const QString& text : {outputFolder() + QStringLiteral("/"), outputFolder() + QStringLiteral("//"),
+                                QString(outputFolder()).replace(QStringLiteral("/out"), QStringLiteral("//out"))}) {
+        SCOPED_TRACE(text.toStdString());
+        QFile::remove(outputPath());
+        dialogs.messages.clear();
+        form->Text2->setText(text);
+        join();
+        EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
+        expectJoinedOf(inputs, swf::JoinMode::Concatenate);
+        EXPECT_EQ(entriesOf(outputFolder()), QStringList{QStringLiteral("joined.swf")});
+    }
+}
+
+TEST_F(JoinJob, ASecondClickDuringAJobIsIgnored) {
+    const QStringList inputs = threeInputs();
+    addItems(inputs);
+    bool busyAtSecondClick = false;
+    std::size_t messagesAtSecondClick = 99;
+    onceWhileJoining([&] {
+        busyAtSecondClick = form->joinState.JoinBusy;
+        messagesAtSecondClick = dialogs.messages.size();
+        form->PushButton11->click();
+        EXPECT_EQ(dialogs.messages.size(), messagesAtSecondClick) << "the ignored click shows nothing";
+        EXPECT_TRUE(form->joinState.JoinBusy) << "and does not end the running job's busy state";
+    });
+    join();
+    EXPECT_TRUE(busyAtSecondClick);
+    EXPECT_EQ(messagesAtSecondClick, 0u);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
+    expectJoinedOf(inputs, swf::JoinMode::Concatenate);
+    expectIdleAndClean();
+}
+
+TEST_F(JoinJob, AnItemAppendedDuringAJobIsNotJoined) {
+    const QStringList inputs = threeInputs();
+    const QString late = writeInput(QStringLiteral("late.swf"), smallMovie(4, "late"));
+    addItems(inputs);
+    onceWhileJoining([&] { addItems({late}); });
+    join();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
+    expectJoinedOf(inputs, swf::JoinMode::Concatenate);
+    EXPECT_EQ(form->ListView1->topLevelItemCount(), 4);
+}
+
+TEST_F(JoinJob, ShowsItsProgressAndResetsEverythingBeforeTheClosingMessage) {
+    const QStringList inputs = threeInputs();
+    addItems(inputs);
+    QStringList captions;
+    std::vector<double> values;
+    bool alwaysHourglass = true;
+    onEveryYield([&] {
+        if (captions.isEmpty() || captions.back() != form->ProgressBar1->caption())
+            captions << form->ProgressBar1->caption();
+        if (values.empty() || values.back() != form->ProgressBar1->value()) values.push_back(form->ProgressBar1->value());
+        alwaysHourglass = alwaysHourglass && form->isBusy();
+    });
+    struct AtMessage {
+        int pointer;
+        double value;
+        QString caption;
+        bool busy;
+    };
+    std::vector<AtMessage> atMessage;
+    dialogs.onMessage = [&](const FakeDialogs::Shown&) {
+        atMessage.push_back({form->MousePointer(), form->ProgressBar1->value(), form->ProgressBar1->caption(),
+                             form->joinState.JoinBusy});
+    };
+    join();
+    EXPECT_TRUE(alwaysHourglass);
+    EXPECT_EQ(captions, (QStringList{"Processing: one.swf", "Processing: two.swf", "Processing: three.swf"}));
+    // The values seen rise through the probing stages, (i - 2/3) * 80 / 3, to 80 for the combine
+    // and 100 after it.
+    ASSERT_GE(values.size(), 3u);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (k > 0) {
+            EXPECT_GT(values[k], values[k - 1]);
+        }
+        if (k + 2 < values.size()) {
+            EXPECT_NEAR(values[k], (3.0 * double(k + 1) - 2) * 80 / 9, 1e-9) << k;
+        }
+    }
+    EXPECT_EQ(values[values.size() - 2], 80);
+    EXPECT_EQ(values.back(), 100);
+    ASSERT_EQ(atMessage.size(), 1u);
+    EXPECT_EQ(atMessage[0].pointer, kPointerDefault);
+    EXPECT_EQ(atMessage[0].value, 0);
+    EXPECT_EQ(atMessage[0].caption, QStringLiteral("Progress Bar"));
+    EXPECT_TRUE(atMessage[0].busy) << "the busy flag is cleared only after the message";
+    EXPECT_EQ(dialogs.messages[0].title, form->applicationTitle());
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::None);
+    EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok);
+    expectIdleAndClean();
+}
+
+TEST_F(JoinJob, WorksInAPrivateFolderThatNoOneElseCanEnter) {
+    addItems(threeInputs());
+    // A program planted in the shared folder under a tool's name is never run.
+    const QString planted = tempFolder() + QStringLiteral("/swfcombine");
+    QFile trap(planted);
+    ASSERT_TRUE(trap.open(QIODevice::WriteOnly));
+    trap.write("#!/bin/sh\ntouch \"$0.ran\"\n");
+    trap.close();
+    trap.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QString seen;
+    QStringList inside;
+    onceWhileJoining([&] {
+        seen = form->joinState.workFolder;
+        inside = entriesOf(seen);
+    });
+    join();
+    EXPECT_EQ(lastMessage(), QStringLiteral("Done."));
+    EXPECT_TRUE(seen.startsWith(tempFolder() + QStringLiteral("/vantorel-"))) << seen.toStdString();
+    for (const char* name : {"swfcombine", "swfdump", "swfi.sh"}) EXPECT_TRUE(inside.contains(name)) << name;
+    EXPECT_FALSE(QFile::exists(planted + QStringLiteral(".ran")));
+    EXPECT_EQ(entriesOf(tempFolder()), QStringList{QStringLiteral("swfcombine")}) << "the planted file is left alone";
+    EXPECT_FALSE(QFileInfo::exists(seen));
+}
+
+TEST_F(JoinJob, HostilePathNamesReachTheToolsUnchanged) {
+    const QString names[] = {
+        QStringLiteral("with space.swf"), QStringLiteral("it's \"q\".swf"), QStringLiteral("$HOME $(id).swf"),
+        QStringLiteral("`id`.swf"),       QStringLiteral("new\nline.swf"),  QStringLiteral("-a.swf"),
+        QStringLiteral("-t"),             QStringLiteral("ünï ; & |.swf"),
+    };
+    QStringList inputs;
+    for (const QString& name : names) {
+        const int n = int(inputs.size());
+        inputs << writeInput(name, smallMovie(1 + n % 2, "input " + std::to_string(n)));
+    }
+    // Output and working folders with hostile names too.
+    const QString hostileTemp = tempFolder() + QStringLiteral("/t 'q' $x `id`\n-");
+    ASSERT_TRUE(QDir().mkpath(hostileTemp));
+    ScopedEnv temp("TEMP", QFile::encodeName(hostileTemp));
+    const QString hostileOut = outputFolder() + QStringLiteral("/o \"$y\" 'z' `w`\n");
+    ASSERT_TRUE(QDir().mkpath(hostileOut));
+    form->Text2->setText(hostileOut);
+    addItems(inputs);
+    for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
+        dialogs.messages.clear();
+        selectMode(mode);
+        join();
+        EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
+        ASSERT_TRUE(QFile::rename(hostileOut + QStringLiteral("/joined.swf"), outputPath()));
+        expectJoinedOf(inputs, mode);
+        QFile::remove(outputPath());
+        EXPECT_EQ(entriesOf(hostileTemp), QStringList{});
+    }
+}
+
+TEST_F(JoinJob, RelativeInputsThatLookLikeOptions) {
+    const QStringList inputs = threeInputs();
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(scratchFolder() + QStringLiteral("/in")));
+    ASSERT_TRUE(QFile::rename(QStringLiteral("one.swf"), QStringLiteral("-o")));
+    ASSERT_TRUE(QFile::rename(QStringLiteral("two.swf"), QStringLiteral("-t")));
+    addItems({QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("three.swf")});
+    join();
+    QDir::setCurrent(saved);
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
+    const QString folder = scratchFolder() + QStringLiteral("/in/");
+    expectJoinedOf({folder + "-o", folder + "-t", folder + "three.swf"}, swf::JoinMode::Concatenate);
+}
+
+TEST_F(JoinJob, TempUnsetOrEmptyFallsBack) {
+    QTemporaryDir tmpdir;
+    ASSERT_TRUE(tmpdir.isValid());
+    const struct {
+        const char* description;
+        std::optional<QByteArray> temp, tmpdir;
+        QString base;
+    } cases[] = {
+        {"TEMP unset", std::nullopt, QFile::encodeName(tmpdir.path()), tmpdir.path()},
+        {"TEMP empty", QByteArray(""), QFile::encodeName(tmpdir.path()), tmpdir.path()},
+        {"both unset", std::nullopt, std::nullopt, QStringLiteral("/tmp")},
+        {"both empty", QByteArray(""), QByteArray(""), QStringLiteral("/tmp")},
+    };
+    const QStringList inputs = threeInputs();
+    addItems(inputs);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        ScopedEnv temp("TEMP", c.temp);
+        ScopedEnv tmp("TMPDIR", c.tmpdir);
+        dialogs.messages.clear();
+        QString seen;
+        onceWhileJoining([&] { seen = form->joinState.workFolder; });
+        join();
+        EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
+        EXPECT_TRUE(seen.startsWith(c.base + QStringLiteral("/vantorel-"))) << seen.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(seen));
+        expectJoinedOf(inputs, swf::JoinMode::Concatenate);
+    }
+    EXPECT_EQ(entriesOf(tmpdir.path()), QStringList{});
+}
+
+TEST_F(JoinJob, AWorkingFolderThatCannotBeCreatedIsReportedOnce) {
+    ScopedEnv temp("TEMP", QByteArray("/nonexistent/temp"));
+    addItems(threeInputs());
+    join();
+    const QStringList texts = messageTexts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Application Error"));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("in Quobrix2021/08/31.Form1.PushButton11_Click at line 108")));
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Join fail.")));
+    EXPECT_FALSE(QFile::exists(outputPath()));
+    expectIdleAndClean();
+}
+
+TEST_F(JoinJob, ClosingTheWindowDuringAJobRemovesItsFolderAndStopsItsChild) {
+    // Inputs large enough that the job is still inside a tool when the window closes.
+    QStringList inputs;
+    for (int i = 0; i < 3; ++i) inputs << writeInput(QStringLiteral("big%1.swf").arg(i), largeMovie(800));
+    addItems(inputs);
+    QString folder;
+    std::vector<qint64> children;
+    bool removedAtOnce = false;
+    onceWhileJoining(
+        [&] {
+            folder = form->joinState.workFolder;
+            children = Shell32::RunningChildIds();
+            form->close();
+            removedAtOnce = !QFileInfo::exists(folder);
+        },
+        [&] { return !Shell32::RunningChildIds().empty(); });
+    join();
+    EXPECT_EQ(endProgramCalls, 1);
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(removedAtOnce);
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_TRUE(processGone(children[0]));
+    EXPECT_EQ(entriesOf(tempFolder()), QStringList{});
+    EXPECT_FALSE(form->joinState.JoinBusy);
+}
+
+}  // namespace
+}  // namespace vantorel::testing

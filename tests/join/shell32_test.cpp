@@ -1,0 +1,205 @@
+// The command runner: exit codes, start failures, arguments passed without a shell, window
+// messages during the wait, the progress caption and value, stopping children at the end.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/progress_bar.h"
+#include "join/shell32.h"
+#include "join_fixture.h"
+
+namespace vantorel::Shell32 {
+namespace {
+
+const QString kSh = QStringLiteral("/bin/sh");
+
+TEST(Shell32Formulas, WindowStyleSettling) {
+    const struct {
+        std::optional<int> given;
+        int settled;
+    } cases[] = {{std::nullopt, 6}, {-1, 6}, {7, 6}, {100, 6}, {0, 0}, {1, 1}, {5, 5}, {6, 6}};
+    for (const auto& c : cases) EXPECT_EQ(SettleWindowStyle(c.given), c.settled) << c.given.value_or(-99);
+}
+
+TEST(Shell32Formulas, RoundsHalvesToTheEvenNeighbour) {
+    const struct {
+        double in, out;
+    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {3.33, 3}, {3.51, 4}, {110.333, 110}, {-0.5, 0}, {-1.5, -2}, {7, 7}};
+    for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
+}
+
+TEST(Shell32Formulas, StepAndLimitByItemCount) {
+    const struct {
+        int items, step, limit;
+    } cases[] = {{1, 10, 170}, {2, 5, 125}, {3, 3, 110}, {4, 2, 103}, {5, 2, 98},
+                 {10, 1, 89},  {20, 0, 85},  {40, 0, 82},  {100, 0, 81}};
+    for (const auto& c : cases) {
+        const ProgressPlan plan = ProgressPlanFor(80, c.items);
+        EXPECT_EQ(plan.step, c.step) << c.items;
+        EXPECT_EQ(plan.limit, c.limit) << c.items;
+    }
+}
+
+TEST(Shell32Formulas, CaptionCountsFromTheFiftiethPoll) {
+    EXPECT_EQ(WaitCaption(QStringLiteral("Processing: c.swf"), 50), QStringLiteral("Processing: c.swf, Please wait.. 0"));
+    EXPECT_EQ(WaitCaption(QStringLiteral("Processing: c.swf"), 173), QStringLiteral("Processing: c.swf, Please wait.. 123"));
+    EXPECT_EQ(WaitCaption(QString(), 60), QStringLiteral("Please wait.. 10"));
+}
+
+TEST(Shell32Formulas, ValueAdvancesEveryPeriodUpToTheLimit) {
+    const struct {
+        int poll, items;
+        std::optional<double> value;
+    } cases[] = {
+        {49, 3, std::nullopt}, {50, 3, 80.0},          {51, 3, std::nullopt}, {199, 3, std::nullopt},
+        {200, 3, 83.0},        {350, 3, 86.0},         {50 + 150 * 10, 3, 110.0},  // 80 + 30 reaches the limit
+        {50 + 150 * 20, 3, 110.0},                     // and stays there
+        {50 + 150 * 8, 1, 160.0},                      // over 100 with few inputs
+        {50 + 150 * 9, 1, 170.0},  {50 + 150 * 50, 1, 170.0},
+        {200, 20, 80.0},           {50 + 150 * 40, 20, 80.0},  // 20 or more: the value stays
+        {200, 0, 80.0},            // no inputs: nothing to divide by, the value stays
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> value = WaitValue(c.poll, 80, c.items);
+        ASSERT_EQ(value.has_value(), c.value.has_value()) << c.poll << " " << c.items;
+        if (value) {
+            EXPECT_DOUBLE_EQ(*value, *c.value) << c.poll << " " << c.items;
+        }
+    }
+}
+
+TEST(Shell32Run, ReturnsTheChildsExitCode) {
+    const struct {
+        const char* script;
+        int code;
+    } cases[] = {{"exit 0", 0}, {"exit 3", 3}, {"exit 255", 255}, {"kill -9 $$", kCrashedExitCode}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunAndWait(kSh, {QStringLiteral("-c"), QString::fromLatin1(c.script)}, 0), c.code) << c.script;
+        ProgressBar bar;
+        EXPECT_EQ(RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QString::fromLatin1(c.script)}, 0, &bar,
+                                         QStringLiteral("x"), 80, 3),
+                  c.code)
+            << c.script;
+    }
+}
+
+TEST(Shell32Run, AStartFailureReturnsANegativeCodeAndLeavesTheBarAlone) {
+    ProgressBar bar;
+    bar.setCaption(QStringLiteral("Processing: a.swf"));
+    bar.setValue(42.5);
+    const QString missing = QStringLiteral("/nonexistent/program");
+    EXPECT_LT(RunAndWait(missing, {}), 0);
+    EXPECT_LT(RunAndWaitWithProgress(missing, {}, 0, &bar, QStringLiteral("other"), 80, 3), 0);
+    EXPECT_LT(RunAndWaitWithProgress(QStringLiteral("/dev/null"), {}, 0, &bar, QString(), 80, 3), 0);  // not a program
+    EXPECT_EQ(bar.caption(), QStringLiteral("Processing: a.swf"));
+    EXPECT_EQ(bar.value(), 42.5);
+}
+
+TEST(Shell32Run, ArgumentsReachTheChildExactlyWithoutAShell) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString hostile[] = {
+        QStringLiteral("a b  c"),        QStringLiteral("it's \"quoted\""), QStringLiteral("$HOME ${PATH}"),
+        QStringLiteral("`id` $(id)"),    QStringLiteral("new\nline"),       QStringLiteral("-o"),
+        QStringLiteral("; rm -rf x &&"), QStringLiteral("*?[a]"),           QStringLiteral("ünïcødé"),
+    };
+    for (const QString& argument : hostile) {
+        const QString out = dir.filePath(QStringLiteral("out"));
+        // sh receives the argument as $1 and writes it back unchanged.
+        EXPECT_EQ(RunAndWait(kSh, {QStringLiteral("-c"), QStringLiteral("printf %s \"$1\" > \"$2\""), QStringLiteral("sh"),
+                                   argument, out}),
+                  0);
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), argument);
+    }
+}
+
+TEST(Shell32Run, WindowMessagesRunDuringTheWait) {
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    EXPECT_EQ(RunAndWait(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 0.5")}), 0);
+    // Far fewer than 50 would mean the wait blocked; the bound leaves room for a busy machine.
+    EXPECT_GE(ticks, 5);
+}
+
+TEST(Shell32Run, AShortWaitLeavesTheCaptionAloneAndRestoresItAfterwards) {
+    const struct {
+        QString caption, after;
+    } cases[] = {{QStringLiteral("Processing: c.swf"), QStringLiteral("Processing: c.swf")},
+                 {QString(), QStringLiteral("Progress Bar")}};
+    for (const auto& c : cases) {
+        ProgressBar bar;
+        bar.setCaption(QStringLiteral("set by the caller"));
+        bar.setValue(80);
+        QStringList seen;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (seen.isEmpty() || seen.back() != bar.caption()) seen << bar.caption();
+        });
+        watch.start(5);
+        EXPECT_EQ(RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 0.3")}, 0, &bar, c.caption,
+                                         80, 3),
+                  0);
+        EXPECT_EQ(seen, QStringList{QStringLiteral("set by the caller")});
+        EXPECT_EQ(bar.caption(), c.after);
+        EXPECT_EQ(bar.value(), 80);
+    }
+}
+
+TEST(Shell32Run, ALongWaitCountsInTheCaptionAndMovesTheValueToTheBase) {
+    // The only way to see the counter is to wait past fifty polls, about five seconds.
+    ProgressBar bar;
+    bar.setValue(10);
+    QStringList counted;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (bar.caption().contains(QStringLiteral("Please wait")) && !counted.contains(bar.caption()))
+            counted << bar.caption();
+    });
+    watch.start(20);
+    EXPECT_EQ(RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 6")}, 0, &bar,
+                                     QStringLiteral("Processing: c.swf"), 80, 3),
+              0);
+    ASSERT_FALSE(counted.isEmpty());
+    EXPECT_EQ(counted.front(), QStringLiteral("Processing: c.swf, Please wait.. 0"));
+    EXPECT_GE(counted.size(), 3);
+    EXPECT_TRUE(counted.contains(QStringLiteral("Processing: c.swf, Please wait.. 2")));
+    EXPECT_EQ(bar.value(), 80);  // set at the fiftieth poll; the next step would come 15 s later
+    EXPECT_EQ(bar.caption(), QStringLiteral("Processing: c.swf"));
+}
+
+TEST(Shell32Run, WithoutABarItOnlyWaits) {
+    EXPECT_EQ(RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("exit 7")}, 0, nullptr, QString(), 80, 3),
+              7);
+}
+
+TEST(Shell32Run, StoppingRunningChildrenEndsTheWaitAndTheirOwnChildren) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pidFile = dir.filePath(QStringLiteral("grandchild"));
+    qint64 grandchild = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QFile file(pidFile);
+        if (grandchild == 0 && file.open(QIODevice::ReadOnly)) {
+            grandchild = file.readAll().trimmed().toLongLong();
+            if (grandchild > 0) StopRunningChildren();
+        }
+    });
+    watch.start(10);
+    const int code = RunAndWait(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > \"$0\"; wait"), pidFile});
+    EXPECT_EQ(code, kCrashedExitCode) << "the wait should end when the child is stopped, not when it ends";
+    ASSERT_GT(grandchild, 0);
+    EXPECT_TRUE(testing::processGone(grandchild));
+    StopRunningChildren();  // nothing running any more: no effect
+}
+
+}  // namespace
+}  // namespace vantorel::Shell32
