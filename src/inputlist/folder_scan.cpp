@@ -117,6 +117,8 @@ SubFolderListing listSubFolders(const QString& folder) {
             break;
         }
         if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
+        // A folder's entries for itself and its parent are no sub-folders.
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         struct stat target {};
         // Following links: a link that leads to a folder is a sub-folder, one that leads
         // nowhere is not.

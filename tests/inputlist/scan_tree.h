@@ -1,0 +1,63 @@
+#pragma once
+// Small folder trees built by the tests themselves.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <algorithm>
+
+#include "inputlist/folder_scan.h"
+
+namespace vantorel::testing {
+
+// Creates folders, files and links below `base`; names may hold any bytes but "/" and NUL.
+class ScanTree {
+  public:
+    explicit ScanTree(QString base) : base_(std::move(base)) {}
+
+    QString path(const QString& relative) const { return relative.isEmpty() ? base_ : base_ + u'/' + relative; }
+    QByteArray rawPath(const QByteArray& relative) const { return base_.toUtf8() + '/' + relative; }
+
+    void folder(const QByteArray& relative) const {
+        QByteArray at;
+        for (const QByteArray& part : relative.split('/')) {
+            at += (at.isEmpty() ? "" : "/") + part;
+            ::mkdir(rawPath(at).constData(), 0755);
+        }
+        struct stat info {};
+        ASSERT_EQ(::stat(rawPath(relative).constData(), &info), 0) << relative.constData();
+    }
+    void file(const QByteArray& relative, mode_t mode = 0644) const {
+        const qsizetype slash = relative.lastIndexOf('/');
+        if (slash > 0) folder(relative.left(slash));
+        FILE* f = std::fopen(rawPath(relative).constData(), "w");
+        ASSERT_NE(f, nullptr) << relative.constData();
+        std::fputs("FWS", f);
+        std::fclose(f);
+        ASSERT_EQ(::chmod(rawPath(relative).constData(), mode), 0);
+    }
+    void link(const QByteArray& relative, const QByteArray& target) const {
+        ASSERT_EQ(::symlink(target.constData(), rawPath(relative).constData()), 0) << relative.constData();
+    }
+
+  private:
+    QString base_;
+};
+
+// A lister that gives sub-folders in name order (or its reverse), so tests can fix the order
+// the file system would otherwise choose.
+inline AddFolder::SubFolderListing sortedListing(const QString& folder, bool descending) {
+    AddFolder::SubFolderListing listing = AddFolder::listSubFolders(folder);
+    std::sort(listing.entries.begin(), listing.entries.end(),
+              [&](const AddFolder::SubFolderEntry& a, const AddFolder::SubFolderEntry& b) {
+                  return descending ? b.rawName < a.rawName : a.rawName < b.rawName;
+              });
+    return listing;
+}
+
+}  // namespace vantorel::testing
