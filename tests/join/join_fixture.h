@@ -11,6 +11,7 @@
 #include "combine.h"
 #include "form_fixture.h"
 #include "swf_builder.h"
+#include "test_movies.h"
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -21,11 +22,6 @@ inline void PrintTo(const QStringList& texts, std::ostream* out) {
 }
 
 namespace vantorel::testing {
-
-// A small movie of `frames` frames that shows an edit text with `text` in it.
-fixtures::Bytes smallMovie(int frames, const std::string& text);
-// About 2.6 KB a block of mixed tags (shape, text, binary data, placement, actions, frame).
-fixtures::Bytes largeMovie(int blocks);
 
 // Sets or unsets an environment variable for the lifetime of the object.
 class ScopedEnv {
