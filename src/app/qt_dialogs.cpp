@@ -1,5 +1,6 @@
 #include "qt_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -42,7 +43,9 @@ QStringList QtDialogs::pickFilesToOpen(QWidget* owner, const QString& title, con
 }
 
 QString QtDialogs::pickFolder(QWidget* owner, const QString& title, const QString& initialFolder) {
-    QFileDialog dialog(owner, title, initialFolder);
+    // Without a folder to preselect the dialog starts at the top of the user's own files rather
+    // than wherever the program happened to be started.
+    QFileDialog dialog(owner, title, initialFolder.isEmpty() ? QDir::homePath() : initialFolder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (!initialFolder.isEmpty()) dialog.selectFile(initialFolder);
