@@ -21,12 +21,12 @@ Bytes smallMovie(int frames, const std::string& text) {
     return fixtures::movie(tags);
 }
 
-Bytes largeMovie(int blocks) {
+Bytes largeMovie(int blocks, int payloadSize) {
     std::vector<Bytes> tags;
     tags.push_back(fixtures::tag(C::FileAttributes, Body().u32(0)));
     tags.push_back(fixtures::tag(C::SetBackgroundColor, Body().raw({255, 255, 255})));
     tags.push_back(fixtures::tag(C::DefineFont2, Body().u16(1).u8(0).u8(0).u8(0).u16(0)));
-    Bytes payload(2400);
+    Bytes payload(static_cast<std::size_t>(payloadSize));
     for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = std::uint8_t(i * 31 + 7);
     std::uint16_t id = 2;
     for (int b = 0; b < blocks; ++b) {
