@@ -18,7 +18,7 @@ namespace vantorel::testing {
 // Creates folders, files and links below `base`; names may hold any bytes but "/" and NUL.
 class ScanTree {
   public:
-    explicit ScanTree(QString base) : base_(std::move(base)) {}
+    explicit ScanTree(QString base) : base_(std::move(base)) { ::mkdir(base_.toUtf8().constData(), 0755); }
 
     QString path(const QString& relative) const { return relative.isEmpty() ? base_ : base_ + u'/' + relative; }
     QByteArray rawPath(const QByteArray& relative) const { return base_.toUtf8() + '/' + relative; }
@@ -48,6 +48,18 @@ class ScanTree {
   private:
     QString base_;
 };
+
+// Sorts each run of entries of one folder, keeping the runs in their order.
+inline QStringList sortedWithinFolders(QStringList paths) {
+    auto folderOf = [](const QString& path) { return path.left(path.lastIndexOf(u'/') + 1); };
+    qsizetype start = 0;
+    for (qsizetype i = 1; i <= paths.size(); ++i) {
+        if (i < paths.size() && folderOf(paths[i]) == folderOf(paths[start])) continue;
+        std::sort(paths.begin() + start, paths.begin() + i);
+        start = i;
+    }
+    return paths;
+}
 
 // A lister that gives sub-folders in name order (or its reverse), so tests can fix the order
 // the file system would otherwise choose.
