@@ -54,7 +54,9 @@ export class PlayedInput {
         return this;
     }
     picture(frame) { return this.played.shot(frame); }
-    traces(frame) { return this.traced ? this.played.tracesIn(frame) : []; }
+    traces(frame) { return this.traced ? this.played.tracesIn(frame).map((t) => this.renamed?.[t] ?? t) : []; }
+    // Lines that read differently once joined, e.g. an instance name: { alone: joined }.
+    renameTraces(map) { this.renamed = map; }
 }
 
 export async function playedInput(file, options) {
@@ -76,61 +78,88 @@ export class KnownMovie {
     traces(frame) { return this.traced && (frame === 1 || this.frames > 1) ? [`${this.label} frame ${this.own(frame)}`] : []; }
 }
 
-// Joins the inputs with swfcombine, plays the output for the given frames and checks every
-// frame's picture and, when asked, the traces of frames 1 up to the last one shot. On a
-// mismatch the case leaves a contact sheet in the report folder and fails with what differed.
-export async function checkJoin({ name, mode, inputs, outFrames, checkTraces = false, expectTraces = null }) {
-    const dir = caseDir(name);
-    const outFile = path.join(dir, "joined.swf");
-    const { stderr } = await combine(mode, inputs.map((i) => i.file), outFile);
-    const out = await play(outFile, outFrames);
-    const counts = inputs.map((i) => i.frames);
-    const problems = [];
-    const expect = (what, actual, expected) => {
-        if (JSON.stringify(actual) !== JSON.stringify(expected))
-            problems.push(`${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
-    };
-
-    const first = inputs[0];
-    const width = mode === "a" ? first.width : Math.max(...inputs.map((i) => i.width));
-    const height = mode === "a" ? first.height : Math.max(...inputs.map((i) => i.height));
-    expect("stage size", [out.meta.width, out.meta.height], [width, height]);
-    expect("frame count", out.meta.numFrames, outputFrames(mode, counts));
-    expect("frame rate", out.meta.frameRate, first.frameRate ?? out.meta.frameRate);
-
-    const rows = [];
-    for (const k of outFrames) {
-        const layers = layersAt(mode, counts, k);
-        const expected = composite(width, height, first.background, layers.map((l) => inputs[l.input].picture(l.frame)));
-        const shown = out.shot(k);
-        const c = compare(expected, shown, first.background);
-        const what = layers.map((l) => `${inputs[l.input].label} frame ${l.frame}`).join(" under ");
-        if (!c.ok) problems.push(`frame ${k} (${what}): ${c.why}`);
-        rows.push({ k, what, c, images: c.mask ? [expected, shown, diffImage(shown, c.mask)] : [expected, shown] });
+// A joined file, played for the given frames.
+export class Joined {
+    // Joins the inputs with swfcombine (rejects when it fails) and plays the output.
+    static async make({ name, mode, inputs, outFrames }) {
+        const j = new Joined();
+        const outFile = path.join(caseDir(name), "joined.swf");
+        const { stderr } = await combine(mode, inputs.map((i) => i.file), outFile);
+        Object.assign(j, { name, mode, inputs, outFrames, outFile, stderr, counts: inputs.map((i) => i.frames) });
+        j.out = await play(outFile, outFrames);
+        return j;
     }
 
-    if (checkTraces) {
-        const last = Math.max(...outFrames);
-        for (let k = 1; k <= last; k++) {
-            let expected = expectTraces ? expectTraces(k) : layersAt(mode, counts, k).flatMap((l) => inputs[l.input].traces(l.frame));
-            let actual = out.tracesIn(k);
-            // Within one frame of a stack the player decides which clip runs first.
-            if (mode !== "a") (expected = [...expected].sort()), (actual = [...actual].sort());
-            expect(`traces of frame ${k}`, actual, expected);
+    // Checks the pictures of the given output frames and, when asked, the traces of frames 1 up
+    // to the last output frame shot (frame by frame, or with checkTraces "once each" the lines of
+    // all those frames together); the header (size, frame count, rate) with them. On a
+    // mismatch it leaves a contact sheet named after the case in the report folder and fails
+    // with what differed.
+    check({ name = this.name, frames = this.outFrames, checkTraces = false } = {}) {
+        const { mode, inputs, counts, out } = this;
+        const problems = [];
+        const expect = (what, actual, expected) => {
+            if (JSON.stringify(actual) !== JSON.stringify(expected))
+                problems.push(`${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
+        };
+
+        const first = inputs[0];
+        const width = mode === "a" ? first.width : Math.max(...inputs.map((i) => i.width));
+        const height = mode === "a" ? first.height : Math.max(...inputs.map((i) => i.height));
+        expect("stage size", [out.meta.width, out.meta.height], [width, height]);
+        expect("frame count", out.meta.numFrames, outputFrames(mode, counts));
+        expect("frame rate", out.meta.frameRate, first.frameRate);
+
+        const rows = [];
+        for (const k of frames) {
+            // Whatever lies under an input that covers the whole stage is not seen, and need not
+            // have been shot.
+            let layers = layersAt(mode, counts, k);
+            const top = layers.findLastIndex((l) => inputs[l.input].width >= width && inputs[l.input].height >= height);
+            if (top > 0) layers = layers.slice(top);
+            const expected = composite(width, height, first.background, layers.map((l) => inputs[l.input].picture(l.frame)));
+            const shown = out.shot(k);
+            const c = compare(expected, shown, first.background);
+            const names = layers.map((l) => `${inputs[l.input].label} frame ${l.frame}`).reverse();
+            const what = (names.length > 4 ? [...names.slice(0, 3), `${names.length - 3} more`] : names).join(" over ");
+            if (!c.ok) problems.push(`frame ${k} (${what}): ${c.why}`);
+            rows.push({ k, what, c, images: c.mask ? [expected, shown, diffImage(shown, c.mask)] : [expected, shown] });
+        }
+
+        if (checkTraces) {
+            const last = Math.max(...this.outFrames);
+            const expectedIn = (k) => layersAt(mode, counts, k).flatMap((l) => inputs[l.input].traces(l.frame));
+            if (checkTraces === "once each") {
+                // Every line the inputs trace, each once, in whichever frames the player runs them.
+                const all = (f) => Array.from({ length: last }, (_, i) => f(i + 1)).flat().sort();
+                expect(`traces of frames 1 to ${last}, in any order`, all((k) => out.tracesIn(k)), all(expectedIn));
+            } else {
+                for (let k = 1; k <= last; k++) {
+                    let expected = expectedIn(k), actual = out.tracesIn(k);
+                    // Within one frame of a stack the player decides which clip runs first.
+                    if (mode !== "a") (expected = [...expected].sort()), (actual = [...actual].sort());
+                    expect(`traces of frame ${k}`, actual, expected);
+                }
+            }
+        }
+
+        if (problems.length) {
+            const sheet = path.join(reportDir, `${safeName(name)}.png`);
+            writeSheet(sheet, rows.map((r) => r.images));
+            fs.writeFileSync(sheet.replace(/\.png$/, ".txt"), [
+                `case: ${name}`, `swfcombine -${mode} -o ${this.outFile} ${inputs.map((i) => i.file).join(" ")}`,
+                this.stderr ? `swfcombine said: ${this.stderr.trim()}` : "",
+                "rows of the sheet, top to bottom; columns: expected (the inputs as they show alone), shown by the output, differing pixels in red",
+                ...rows.map((r) => `  frame ${r.k}: ${r.what}: ${r.c.ok ? "same" : r.c.why}`),
+                "problems:", ...problems.map((p) => `  ${p}`), "",
+            ].join("\n"));
+            assert.fail(`${name}:\n  ${problems.join("\n  ")}\n  contact sheet: ${sheet}`);
         }
     }
+}
 
-    if (problems.length) {
-        const sheet = path.join(reportDir, `${safeName(name)}.png`);
-        writeSheet(sheet, rows.map((r) => r.images));
-        fs.writeFileSync(sheet.replace(/\.png$/, ".txt"), [
-            `case: ${name}`, `swfcombine -${mode} ${inputs.map((i) => i.file).join(" ")}`, `output: ${outFile}`,
-            stderr ? `swfcombine said: ${stderr.trim()}` : "",
-            "rows of the sheet, top to bottom; columns: expected (the inputs played alone), shown by the output, differing pixels in red",
-            ...rows.map((r) => `  frame ${r.k}: ${r.what}: ${r.c.ok ? "same" : r.c.why}`),
-            "problems:", ...problems.map((p) => `  ${p}`), "",
-        ].join("\n"));
-        assert.fail(`${name}:\n  ${problems.join("\n  ")}\n  contact sheet: ${sheet}`);
-    }
-    return { out, stderr };
+export async function checkJoin({ name, mode, inputs, outFrames, ...checks }) {
+    const joined = await Joined.make({ name, mode, inputs, outFrames });
+    joined.check(checks);
+    return joined;
 }

@@ -51,8 +51,12 @@ export function compare(expected, actual, background, { tolerance = TOLERANCE, m
 export function diffImage(img, mask) {
     const out = { width: img.width, height: img.height, data: Buffer.alloc(img.data.length) };
     for (let p = 0, i = 0; p < mask.length; p++, i += 4) {
-        if (mask[p]) out.data.set([255, 0, 0, 255], i);
-        else for (let c = 0; c < 3; c++) out.data[i + c] = 191 + (img.data[i + c] >> 2), (out.data[i + 3] = 255);
+        if (mask[p]) {
+            out.data.set([255, 0, 0, 255], i);
+        } else {
+            for (let c = 0; c < 3; c++) out.data[i + c] = 191 + (img.data[i + c] >> 2);
+            out.data[i + 3] = 255;
+        }
     }
     return out;
 }

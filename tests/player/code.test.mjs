@@ -1,0 +1,78 @@
+// Code in joined files: what the inputs trace alone, they trace joined, in input order; an
+// ActionScript 3 document class runs on its input's own clip when stacked.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { describe, test } from "node:test";
+import { makeAs3Swf } from "./as3swf.mjs";
+import { caseDir, corpusDir, corpusMissing, playerMissing } from "./env.mjs";
+import { checkJoin, KnownMovie, PlayedInput, playedInput } from "./joined.mjs";
+
+const corpus = (name) => ({ corpus: name });
+// A known movie: frame n fills its stage with colour n and traces "<label> frame n".
+const known = (label, colors) => ({ known: { label, colors } });
+// A movie whose document class `<label>Main` traces "<label> constructed" and its instance name.
+const as3 = (label, colors) => ({ as3: { className: `${label}Main`, label, colors } });
+
+// clipNames: stacked, an input's document class runs on its clip, so the instance name it
+// traces is the clip's (Frame00, Frame01, ...) instead of the main timeline's.
+// traced: the inputs whose code runs in the output (by default all).
+// traces: "once each" where the player, not the file, decides the frame a line comes in.
+const CASES = [
+    { name: "two files of older ActionScript concatenated trace in input order", mode: "a",
+        inputs: [corpus("DoAction-CS6.swf"), known("A", ["2266cc", "cc6622"])] },
+    { name: "the same two files the other way round trace the other way round", mode: "a",
+        inputs: [known("A", ["2266cc", "cc6622"]), corpus("DoAction-CS6.swf")] },
+    { name: "two files of older ActionScript stacked trace in their frames", mode: "t",
+        inputs: [corpus("DoAction-CS6.swf"), known("A", ["2266cc", "cc6622"])] },
+    { name: "two files of older ActionScript stacked in frame 1 both trace", mode: "T", frames: [1, 2],
+        inputs: [corpus("DoAction-CS6.swf"), known("A", ["2266cc", "cc6622"])] },
+    // The player runs initialisation code as soon as it has the whole file, ahead of the frame
+    // that holds it: each line must come once, the frame is not the join's to decide.
+    { name: "initialisation code of a later file runs once", mode: "a", traces: "once each",
+        inputs: [corpus("DoAction-CS6.swf"), corpus("DoInitAction-CS6.swf")] },
+    { name: "initialisation code of a later file runs once when stacked", mode: "t", traces: "once each",
+        inputs: [corpus("DoAction-CS6.swf"), corpus("DoInitAction-CS6.swf")] },
+    { name: "document classes run on their clips when stacked", mode: "t", clipNames: true,
+        inputs: [as3("P", ["2266cc", "cc6622"]), as3("Q", ["22aa44"])] },
+    { name: "document classes run on their clips when stacked in frame 1", mode: "T", clipNames: true, frames: [1, 2],
+        inputs: [as3("P", ["2266cc", "cc6622"]), as3("Q", ["22aa44"])] },
+    { name: "an ActionScript 3 script runs in its clip when stacked", mode: "t", clipNames: true,
+        inputs: [corpus("Avm2Dummy.swf"), as3("Q", ["22aa44", "aa2244"])] },
+    // Only the first input's document class can own the main timeline; swfcombine says so.
+    { name: "the first document class runs on the main timeline when concatenated", mode: "a", traced: [0],
+        note: /Q\.swf: its document class QMain cannot take over the main timeline/,
+        inputs: [as3("P", ["2266cc", "cc6622"]), as3("Q", ["22aa44"])] },
+];
+
+const usesCorpus = (c) => c.inputs.some((i) => i.corpus);
+
+describe("code in joined files", { concurrency: true, skip: playerMissing ?? false }, () => {
+    for (const c of CASES)
+        test(c.name, { skip: usesCorpus(c) && corpusMissing ? corpusMissing : false }, async () => {
+            const dir = caseDir(`code ${c.name} inputs`);
+            const inputs = await Promise.all(c.inputs.map(async (spec, j) => {
+                const traced = !c.traced || c.traced.includes(j);
+                if (spec.corpus) return playedInput(path.join(corpusDir, spec.corpus), { traced, label: spec.corpus });
+                if (spec.known) return new KnownMovie(path.join(dir, `${spec.known.label}.swf`), spec.known);
+                const file = path.join(dir, `${spec.as3.label}.swf`);
+                fs.writeFileSync(file, makeAs3Swf(spec.as3));
+                return new PlayedInput(file, spec.as3.colors.length, { traced, label: path.basename(file) });
+            }));
+            const counts = inputs.map((i) => i.frames);
+            const outFrames = c.frames ?? Array.from({ length: c.mode === "a" ? counts.reduce((a, b) => a + b) : counts.length }, (_, k) => k + 1);
+            await Promise.all(inputs.map((input, index) => input.playFor?.([{ mode: c.mode, counts, index, outFrames }])));
+
+            c.inputs.forEach((spec, j) => {
+                if (!spec.as3) return;
+                // Alone, the class runs as the main timeline and traces that timeline's name.
+                const [constructed, name, ...rest] = inputs[j].played.tracesIn(1);
+                assert.equal(constructed, `${spec.as3.label} constructed`, `${inputs[j].label} alone`);
+                assert.ok(name && rest.length === 0, `${inputs[j].label} alone traced ${inputs[j].played.tracesIn(1)}`);
+                if (c.clipNames) inputs[j].renameTraces({ [name]: `Frame${String(j).padStart(2, "0")}` });
+            });
+
+            const joined = await checkJoin({ name: `code ${c.name}`, mode: c.mode, inputs, outFrames, checkTraces: c.traces ?? true });
+            if (c.note) assert.match(joined.stderr, c.note);
+        });
+});
