@@ -45,6 +45,7 @@ const CASES = [
         inputs: [as3("P", ["2266cc", "cc6622"]), as3("Q", ["22aa44"])] },
 ];
 
+const ALONE = [1, 2, 3, 4, 5];
 const usesCorpus = (c) => c.inputs.some((i) => i.corpus);
 
 describe("code in joined files", { concurrency: true, skip: playerMissing ?? false }, () => {
@@ -61,7 +62,8 @@ describe("code in joined files", { concurrency: true, skip: playerMissing ?? fal
             }));
             const counts = inputs.map((i) => i.frames);
             const outFrames = c.frames ?? Array.from({ length: c.mode === "a" ? counts.reduce((a, b) => a + b) : counts.length }, (_, k) => k + 1);
-            await Promise.all(inputs.map((input, index) => input.playFor?.([{ mode: c.mode, counts, index, outFrames }])));
+            // Every input alone for the same five frames, so that the cases share their plays.
+            await Promise.all(inputs.map((input) => input.playFor?.([{ mode: "T", counts: [input.frames], index: 0, outFrames: ALONE }])));
 
             c.inputs.forEach((spec, j) => {
                 if (!spec.as3) return;

@@ -50,9 +50,10 @@ const CORPUS = {
     "PlaceObject3-Image.swf": { shows: "a bitmap placed as an image" },
     "PlaceObject4.swf": { shows: "a clip placed with metadata" },
     "SymbolClass.swf": { shows: "a clip bound to a class" },
-    "lzma.swf": { shows: "a text field in an LZMA-compressed file", font: "Times New Roman" },
-    "uncompressed.swf": { shows: "a text field in an uncompressed file", font: "Times New Roman" },
-    "zlib.swf": { shows: "a text field in a zlib-compressed file", font: "Times New Roman" },
+    // One movie in three containers, with one and the same font: they may share a chain.
+    "lzma.swf": { shows: "a text field in an LZMA-compressed file" },
+    "uncompressed.swf": { shows: "a text field in an uncompressed file" },
+    "zlib.swf": { shows: "a text field in a zlib-compressed file" },
 
     "Avm2DefaultValue.swf": { unchecked: "draws nothing: its class cannot be the main timeline, the player shows an empty stage" },
     "Avm2Dummy.swf": { unchecked: "draws nothing (an empty clip); what its script traces is checked in code.test.mjs" },

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The playback stage: joins files with the project's swfcombine and plays the inputs and the
+# outputs in the shared real player (../shared/tools/player: Ruffle in headless Chromium); every
+# joined frame must show and trace what its inputs show and trace alone (tests/player/).
+#
+#   scripts/playback.sh [BUILD_DIR]        (default: build; the tools are built there)
+#
+# Sets up only what is missing: Chromium, Node.js and npm from apt, the player's npm packages
+# (pinned) into ORACLE_DIR (default ~/.cache/vantorel-player). Where ../shared or the player
+# cannot be set up, it says SKIPPED in a banner and exits 0; when a case fails it exits 1 and
+# names the report folder, which holds a contact sheet for each failing case.
+# Environment: SHARED_DIR, ORACLE_DIR, CHROMIUM, PLAYBACK_JOBS (players at once, default: cores).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build=$(realpath -m "${1:-build}")
+shared=$(realpath -m "${SHARED_DIR:-$root/../shared}")
+player=$shared/tools/player
+export ORACLE_DIR=${ORACLE_DIR:-$HOME/.cache/vantorel-player}
+export CHROMIUM=${CHROMIUM:-/usr/bin/chromium}
+packages=("@ruffle-rs/ruffle@0.6.0" "playwright-core@1.66.0" "pngjs@7.0.0")
+started=$(date +%s)
+
+banner() {
+  local line
+  line=$(printf '#%.0s' {1..76})
+  printf '\n%s\n### playback stage: %s\n%s\n\n' "$line" "$1" "$line"
+}
+skipped() {
+  banner "SKIPPED: $1"
+  echo "SKIPPED: the playback stage did not run: $1"
+  exit 0
+}
+
+[ -f "$player/play.mjs" ] && [ -f "$player/mkswf.mjs" ] || skipped "no player harness at $player"
+
+missing=()
+[ -x "$CHROMIUM" ] || missing+=(chromium)
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
+if ((${#missing[@]})); then
+  echo "playback: installing ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  { "${sudo_cmd[@]}" apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"; } ||
+    skipped "could not install ${missing[*]} with apt"
+fi
+
+# The installed version of an npm package in ORACLE_DIR, or nothing.
+installed() {
+  node -e 'try { console.log(require(process.argv[1] + "/node_modules/" + process.argv[2] + "/package.json").version) } catch {}' \
+    "$ORACLE_DIR" "$1"
+}
+wanted=()
+for p in "${packages[@]}"; do
+  [ "$(installed "${p%@*}")" = "${p##*@}" ] || wanted+=("$p")
+done
+if ((${#wanted[@]})); then
+  echo "playback: installing ${wanted[*]} into $ORACLE_DIR"
+  mkdir -p "$ORACLE_DIR" &&
+    { [ -f "$ORACLE_DIR/package.json" ] || (cd "$ORACLE_DIR" && npm init -y >/dev/null); } &&
+    (cd "$ORACLE_DIR" && npm install --save-exact --no-audit --no-fund --loglevel=error "${wanted[@]}") ||
+    skipped "could not install ${wanted[*]} into $ORACLE_DIR with npm"
+fi
+
+# Building is the project's own business: a build that fails is a failure, not a skip.
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
+fi
+cmake --build "$build" --target swfcombine swfdump >/dev/null || { echo "playback: building the tools failed" >&2; exit 1; }
+
+export BUILD_DIR=$build SHARED_DIR=$shared
+export PLAYBACK_WORK=$build/playback/work PLAYBACK_REPORT=$build/playback/report
+rm -rf "$PLAYBACK_WORK" "$PLAYBACK_REPORT"
+mkdir -p "$PLAYBACK_REPORT"
+[ -d "$shared/corpus/tags" ] || banner "SKIPPED in part: no corpus at $shared/corpus/tags, its cases are skipped"
+
+runner=(node --test)
+node --help | grep -q -- --test-concurrency && runner+=(--test-concurrency=1)  # each file runs its players in parallel
+"${runner[@]}" tests/player/*.test.mjs
+status=$?
+
+sheets=$(find "$PLAYBACK_REPORT" -name '*.png' | wc -l)
+echo "playback: report folder $PLAYBACK_REPORT ($sheets contact sheets, one per case that did not show what was expected)"
+echo "playback: $(($(date +%s) - started)) s"
+if [ "$status" -ne 0 ]; then
+  banner "FAILED: see the cases marked 'not ok' above and the contact sheets in $PLAYBACK_REPORT"
+  exit 1
+fi
