@@ -195,6 +195,7 @@ private:
                 metadata |= t.code == C::Metadata;
             }
         if (!any) return;
+        outputAs3_ = flags & kFileAttributesAs3;
         flags = metadata ? flags | kFileAttributesMetadata : flags & ~kFileAttributesMetadata;
         ByteWriter w;
         w.u32(flags);
@@ -212,7 +213,7 @@ private:
         if (!as3.empty() && !avm1.empty())
             out_.notes.push_back("the inputs mix ActionScript 3 (" + as3.front() + ") with older ActionScript (" +
                                  avm1.front() + "); a player runs only one kind in a file, so the " +
-                                 (isAs3(movie(0)) ? "older" : "ActionScript 3") + " code will not run");
+                                 (outputAs3_ ? "older" : "ActionScript 3") + " code will not run");
     }
 
     std::uint16_t allocate() {
@@ -470,6 +471,9 @@ private:
     const std::vector<CombineInput>& inputs_;
     const CombineOptions& options_;
     Combined out_;
+    // The kind of code a player runs in the output: the one its FileAttributes names, whichever
+    // input comes first.
+    bool outputAs3_ = false;
     std::uint32_t nextId_ = 1;
     std::set<std::uint16_t> seenOnce_;
     std::vector<std::uint16_t> definitionIds_;  // of the input being joined, in order

@@ -210,6 +210,39 @@ TEST(Combine, ActionScript3DocumentClassesFollowTheMode) {
     EXPECT_EQ(joincheck::join(mixed, swf::JoinMode::Concatenate).combined.notes.size(), 1u);
 }
 
+// A player runs the kind of code the output's FileAttributes names, whichever input comes first;
+// the note about mixed code must name the other kind.
+TEST(Combine, MixedCodeNoteNamesTheKindThatWillNotRun) {
+    const Bytes avm1 = fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})), fixtures::tag(C::ShowFrame, {})});
+    const Bytes as3 = fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
+                                       fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
+                                       fixtures::tag(C::ShowFrame, {})});
+    // Bytecode without the FileAttributes flag: players run the older code.
+    const Bytes unflagged = fixtures::movie({fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
+                                             fixtures::tag(C::ShowFrame, {})});
+    struct Case {
+        const char* name;
+        std::vector<Bytes> inputs;
+        bool outputAs3;
+    };
+    const Case cases[] = {
+        {"ActionScript 3 first", {as3, avm1}, true},
+        {"older ActionScript first", {avm1, as3}, true},
+        {"older ActionScript first, bytecode unflagged", {avm1, unflagged}, false},
+    };
+    for (const Case& c : cases)
+        for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
+            SCOPED_TRACE(std::string(c.name) + (mode == swf::JoinMode::Stack ? ", stacked" : ", concatenated"));
+            joincheck::Output out = joincheck::join(loadAll(c.inputs), mode);
+            auto attributes = tagsOf(out.movie, C::FileAttributes);
+            EXPECT_EQ(!attributes.empty() && (attributes[0]->body[0] & 0x08), c.outputAs3);
+            ASSERT_EQ(out.combined.notes.size(), 1u);
+            EXPECT_NE(out.combined.notes[0].find(c.outputAs3 ? "so the older code will not run" : "so the ActionScript 3 code will not run"),
+                      std::string::npos)
+                << out.combined.notes[0];
+        }
+}
+
 TEST(Combine, RefusesMoreCharactersThanAFileCanHold) {
     std::vector<Bytes> tags;
     for (int id = 1; id <= 40000; ++id) tags.push_back(fixtures::tag(C::DefineBinaryData, Body().u16(std::uint16_t(id)).u32(0)));
