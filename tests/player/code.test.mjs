@@ -39,6 +39,9 @@ const CASES = [
         inputs: [as3("P", ["2266cc", "cc6622"]), as3("Q", ["22aa44"])] },
     { name: "an ActionScript 3 script runs in its clip when stacked", mode: "t", clipNames: true,
         inputs: [corpus("Avm2Dummy.swf"), as3("Q", ["22aa44", "aa2244"])] },
+    // A player runs one kind of code in a file: the kind swfcombine's note says survives.
+    { name: "mixed with older ActionScript first, the ActionScript 3 code runs", mode: "t", clipNames: true, traced: [1],
+        note: /so the older code will not run/, inputs: [known("A", ["2266cc", "cc6622"]), as3("P", ["2266cc", "cc6622"])] },
     // Only the first input's document class can own the main timeline; swfcombine says so.
     { name: "the first document class runs on the main timeline when concatenated", mode: "a", traced: [0],
         note: /Q\.swf: its document class QMain cannot take over the main timeline/,
@@ -52,24 +55,24 @@ describe("code in joined files", { concurrency: true, skip: playerMissing ?? fal
     for (const c of CASES)
         test(c.name, { skip: usesCorpus(c) && corpusMissing ? corpusMissing : false }, async () => {
             const dir = caseDir(`code ${c.name} inputs`);
-            const inputs = await Promise.all(c.inputs.map(async (spec, j) => {
+            const inputs = await Promise.all(c.inputs.map(async (source, j) => {
                 const traced = !c.traced || c.traced.includes(j);
-                if (spec.corpus) return playedInput(path.join(corpusDir, spec.corpus), { traced, label: spec.corpus });
-                if (spec.known) return new KnownMovie(path.join(dir, `${spec.known.label}.swf`), spec.known);
-                const file = path.join(dir, `${spec.as3.label}.swf`);
-                fs.writeFileSync(file, makeAs3Swf(spec.as3));
-                return new PlayedInput(file, spec.as3.colors.length, { traced, label: path.basename(file) });
+                if (source.corpus) return playedInput(path.join(corpusDir, source.corpus), { traced, label: source.corpus });
+                if (source.known) return new KnownMovie(path.join(dir, `${source.known.label}.swf`), { ...source.known, traced });
+                const file = path.join(dir, `${source.as3.label}.swf`);
+                fs.writeFileSync(file, makeAs3Swf(source.as3));
+                return new PlayedInput(file, source.as3.colors.length, { traced, label: path.basename(file) });
             }));
             const counts = inputs.map((i) => i.frames);
             const outFrames = c.frames ?? Array.from({ length: c.mode === "a" ? counts.reduce((a, b) => a + b) : counts.length }, (_, k) => k + 1);
             // Every input alone for the same five frames, so that the cases share their plays.
             await Promise.all(inputs.map((input) => input.playFor?.([{ mode: "T", counts: [input.frames], index: 0, outFrames: ALONE }])));
 
-            c.inputs.forEach((spec, j) => {
-                if (!spec.as3) return;
+            c.inputs.forEach((source, j) => {
+                if (!source.as3) return;
                 // Alone, the class runs as the main timeline and traces that timeline's name.
                 const [constructed, name, ...rest] = inputs[j].played.tracesIn(1);
-                assert.equal(constructed, `${spec.as3.label} constructed`, `${inputs[j].label} alone`);
+                assert.equal(constructed, `${source.as3.label} constructed`, `${inputs[j].label} alone`);
                 assert.ok(name && rest.length === 0, `${inputs[j].label} alone traced ${inputs[j].played.tracesIn(1)}`);
                 if (c.clipNames) inputs[j].renameTraces({ [name]: `Frame${String(j).padStart(2, "0")}` });
             });

@@ -14,9 +14,9 @@ const PALETTE = ["e6194b", "3cb44b", "4363d8", "f58231", "911eb4", "42d4f4", "f0
 
 // Movies with the given frame counts, rates and sizes, labelled A, B, ...; each takes the next
 // colours of the palette.
-function movies(dir, specs) {
+function movies(dir, rows) {
     let next = 0;
-    return specs.map(([frames, fps, size = "200x150"], i) => {
+    return rows.map(([frames, fps, size = "200x150"], i) => {
         const [width, height] = size.split("x").map(Number);
         const label = String.fromCharCode(65 + i);
         return new KnownMovie(path.join(dir, `${label}.swf`), { label, colors: PALETTE.slice(next, (next += frames)), fps, width, height });
