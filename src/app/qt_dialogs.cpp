@@ -34,10 +34,11 @@ MessageAnswer QtDialogs::showMessage(QWidget* owner, const QString& title, const
 
 QStringList QtDialogs::pickFilesToOpen(QWidget* owner, const QString& title, const QString& filter) {
     QFileDialog dialog(owner, title, QString(), filter);
+    // Several files at once. Qt's multi-pick mode only confirms names that exist.
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // Typed names are taken whether or not the file exists, as the design asks.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // "*.swf" also shows "MOVIE.SWF", as users of the format expect.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();
 }
