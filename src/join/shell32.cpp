@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
@@ -68,7 +69,12 @@ int run(const QString& program, const QStringList& arguments, std::optional<int>
         // Window messages run while the runner waits, and the child's end ends the wait at
         // once rather than at the next poll.
         poll.start();
-        loop.exec();
+        if (loop.exec() != 0) {
+            // The application is ending and no event loop starts any more: wait in plain
+            // polls rather than spin until the child ends.
+            process.waitForFinished(kPollMilliseconds);
+            QCoreApplication::processEvents();
+        }
         if (process.state() == QProcess::NotRunning) break;
         if (!progress || progress->bar == nullptr) continue;
         ++polls;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <ctime>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -173,6 +176,20 @@ TEST(Shell32Run, ALongWaitCountsInTheCaptionAndMovesTheValueToTheBase) {
     EXPECT_TRUE(counted.contains(QStringLiteral("Processing: c.swf, Please wait.. 2")));
     EXPECT_EQ(bar.value(), 80);  // set at the fiftieth poll; the next step would come 15 s later
     EXPECT_EQ(bar.caption(), QStringLiteral("Processing: c.swf"));
+}
+
+TEST(Shell32Run, WaitsWithoutSpinningWhenTheApplicationIsEnding) {
+    // Once the application was told to exit, no event loop runs any more; a runner that only
+    // relied on one would never see the child end and hang here.
+    QCoreApplication::exit(0);
+    const std::clock_t before = std::clock();
+    const int code = RunAndWait(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 0.5; exit 4")});
+    const double cpuSeconds = double(std::clock() - before) / CLOCKS_PER_SEC;
+    // Back to normal for the tests that follow: a full run of the application's loop resets it.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    EXPECT_EQ(code, 4);
+    EXPECT_LT(cpuSeconds, 0.25) << "the wait spun instead of sleeping";
 }
 
 TEST(Shell32Run, WithoutABarItOnlyWaits) {
