@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cmath>
 #include <ctime>
 
 #include <QCoreApplication>
@@ -72,6 +73,23 @@ TEST(Shell32Formulas, ValueAdvancesEveryPeriodUpToTheLimit) {
         if (value) {
             EXPECT_DOUBLE_EQ(*value, *c.value) << c.poll << " " << c.items;
         }
+    }
+}
+
+TEST(ProgressBarValue, KeepsRealValuesAndDrawsThemRoundedInsideTheBar) {
+    const struct {
+        double value;
+        int drawn;
+    } cases[] = {{80.0 / 9, 9}, {26.6, 27}, {80, 80}, {100, 100}, {110, 100}, {170, 100}, {-3, 0}, {std::nan(""), 0}};
+    for (const auto& c : cases) {
+        ProgressBar bar;
+        bar.setValue(c.value);
+        if (std::isnan(c.value)) {
+            EXPECT_TRUE(std::isnan(bar.value()));
+        } else {
+            EXPECT_EQ(bar.value(), c.value);
+        }
+        EXPECT_EQ(bar.QProgressBar::value(), c.drawn) << c.value;
     }
 }
 
