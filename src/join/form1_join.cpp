@@ -20,14 +20,6 @@ namespace {
 
 constexpr int kHiddenWindow = 0;
 
-QString trimSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ') ++first;
-    while (last > first && text[last - 1] == u' ') --last;
-    return text.mid(first, last - first);
-}
-
 // The steps from the hourglass to the reset of the bar, for a list with items and an
 // existing output folder, up to the closing message.
 class JoinRun {
@@ -55,7 +47,7 @@ class JoinRun {
 
         combine();
         trap_.step(186, [&] { form_.ProgressBar1->setValue(100.0); });
-        if (trap_.test(188, [&] { return !trimSpaces(unreadableNote_).isEmpty(); })) {
+        if (trap_.test(188, [&] { return !Main::TrimSpaces(unreadableNote_).isEmpty(); })) {
             trap_.step(190, [&] {
                 unreadableNote_ = QStringLiteral("\r\nThe following files could not be read:") + unreadableNote_;
             });
@@ -144,7 +136,7 @@ class JoinRun {
         const QString dump = workPath(Join::kProbeDump);
         if (trap_.test(148, [&] { return !work_.isEmpty() && QFileInfo(dump).isFile(); })) {
             if (trap_.test(150, [&] {
-                    return !trimSpaces(Main::ReadFileToStringFSO1(dump, form_.dialogs(), &form_)).isEmpty();
+                    return !Main::TrimSpaces(Main::ReadFileToStringFSO1(dump, form_.dialogs(), &form_)).isEmpty();
                 }))
                 trap_.step(152, [&] { removeWorkFile(Join::kProbeDump); });
             else

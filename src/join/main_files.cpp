@@ -23,15 +23,6 @@ bool statPath(const QString& path, struct stat& info) {
     return ::stat(nativeName(path).constData(), &info) == 0;
 }
 
-// Leading and trailing space characters only, as the design's trimming does.
-QString trimSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ') ++first;
-    while (last > first && text[last - 1] == u' ') --last;
-    return text.mid(first, last - first);
-}
-
 QString systemError(int error, const QString& path) {
     return QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(": ") + path;
 }
@@ -126,7 +117,7 @@ void RemoveFile(const QString& path) {
 }
 
 void CopyFileChecked(const QString& source, const QString& destination) {
-    if (trimSpaces(source).isEmpty() || trimSpaces(destination).isEmpty()) return;
+    if (TrimSpaces(source).isEmpty() || TrimSpaces(destination).isEmpty()) return;
     const QString src = NormalizeBackslashes(source);
     const QString dst = NormalizeBackslashes(destination);
     if (!FileExists(src) || !FolderExists(FolderOf(dst))) return;
@@ -177,6 +168,14 @@ QString ReadFileToStringFSO1(const QString& path, Dialogs& dialogs, QWidget* own
     }
     trap.step(110, [&] { openStream().close(); });
     return result;
+}
+
+QString TrimSpaces(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ') ++first;
+    while (last > first && text[last - 1] == u' ') --last;
+    return text.mid(first, last - first);
 }
 
 }  // namespace vantorel::Main

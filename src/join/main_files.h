@@ -54,4 +54,7 @@ void CopyFileChecked(const QString& source, const QString& destination);
 // own error trap: every failing step is reported and the reader goes on with the next one.
 QString ReadFileToStringFSO1(const QString& path, Dialogs& dialogs, QWidget* owner = nullptr);
 
+// Leading and trailing space characters only, as the program's trimming does everywhere.
+QString TrimSpaces(const QString& text);
+
 }  // namespace vantorel::Main
