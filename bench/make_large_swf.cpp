@@ -43,16 +43,49 @@ int main(int argc, char** argv) {
     std::uint16_t id = 3;
     for (int b = 0; b < blocks; ++b) {
         const std::uint16_t shape = id++, text = id++, data = id++;
-        tags.push_back(fixtures::tag(C::DefineShape2, Body().u16(shape).rect(0, 400, 0, 400).u8(1).u8(0x41).u16(1)
-                                                          .translate(0, 0).u8(1).u16(20).raw({0, 0, 0}).u8(0x11)
-                                                          .ub(1, 0).ub(5, 0x03).ub(5, 9).sb(9, 200).sb(9, 200).ub(1, 1)
-                                                          .ub(1, 1).ub(1, 1).ub(4, 7).ub(1, 1).sb(9, 100).sb(9, -50)
-                                                          .ub(1, 0).ub(5, 0).align()));
-        tags.push_back(fixtures::tag(C::DefineEditText, Body().u16(text).rect(0, 2000, 0, 400).u8(0x81).u8(0)
-                                                            .u16(2).u16(240).str("field").str("Block text number " + std::to_string(b))));
+        tags.push_back(fixtures::tag(C::DefineShape2, Body()
+                                                          .u16(shape)
+                                                          .rect(0, 400, 0, 400)
+                                                          .u8(1)
+                                                          .u8(0x41)
+                                                          .u16(1)
+                                                          .translate(0, 0)
+                                                          .u8(1)
+                                                          .u16(20)
+                                                          .raw({0, 0, 0})
+                                                          .u8(0x11)
+                                                          .ub(1, 0)
+                                                          .ub(5, 0x03)
+                                                          .ub(5, 9)
+                                                          .sb(9, 200)
+                                                          .sb(9, 200)
+                                                          .ub(1, 1)
+                                                          .ub(1, 1)
+                                                          .ub(1, 1)
+                                                          .ub(4, 7)
+                                                          .ub(1, 1)
+                                                          .sb(9, 100)
+                                                          .sb(9, -50)
+                                                          .ub(1, 0)
+                                                          .ub(5, 0)
+                                                          .align()));
+        tags.push_back(fixtures::tag(C::DefineEditText, Body()
+                                                            .u16(text)
+                                                            .rect(0, 2000, 0, 400)
+                                                            .u8(0x81)
+                                                            .u8(0)
+                                                            .u16(2)
+                                                            .u16(240)
+                                                            .str("field")
+                                                            .str("Block text number " + std::to_string(b))));
         tags.push_back(fixtures::tag(C::DefineBinaryData, Body().u16(data).u32(0).raw(payload)));
-        tags.push_back(fixtures::tag(C::PlaceObject2, Body().u8(0x26).u16(1).u16(shape).translate(b % 500, b % 300).str("clip")));
-        tags.push_back(fixtures::tag(C::DoAction, Body().raw({0x96, 0x0A, 0x00, 0x00}).str("frame ").raw({0x07}).u32(std::uint32_t(b))
+        tags.push_back(
+            fixtures::tag(C::PlaceObject2, Body().u8(0x26).u16(1).u16(shape).translate(b % 500, b % 300).str("clip")));
+        tags.push_back(fixtures::tag(C::DoAction, Body()
+                                                      .raw({0x96, 0x0A, 0x00, 0x00})
+                                                      .str("frame ")
+                                                      .raw({0x07})
+                                                      .u32(std::uint32_t(b))
                                                       .raw({0x47, 0x26, 0x99, 0x02, 0x00, 0x00, 0x00, 0x07, 0x00})));
         tags.push_back(fixtures::tag(C::ShowFrame, {}));
         tags.push_back(fixtures::tag(C::RemoveObject2, Body().u16(1)));

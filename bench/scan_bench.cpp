@@ -41,7 +41,8 @@ int makeTree(const QString& root, int files, int folders) {
     int swf = 0;
     for (int i = 0; i < files; ++i) {
         const char* ending = i % 10 == 0 ? ".SWF" : i % 10 == 5 ? ".txt" : ".swf";
-        QFile file(all[i % all.size()] + QStringLiteral("/movie-%1").arg(i, 6, 10, QChar(u'0')) + QLatin1String(ending));
+        QFile file(all[i % all.size()] + QStringLiteral("/movie-%1").arg(i, 6, 10, QChar(u'0')) +
+                   QLatin1String(ending));
         if (!file.open(QIODevice::WriteOnly)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
             std::exit(1);
@@ -127,9 +128,10 @@ int main(int argc, char** argv) {
         clock.restart();
         const Loop loop = watchLoop([&] { window.PushButton8_Click(); });
         const double seconds = clock.nsecsElapsed() / 1e9;
-        std::printf("\"Add All SWF Files In Folder\" run %d: %d items in %.3f s; event loop ran %d times, longest gap "
-                    "%.1f ms\n",
-                    run + 1, window.ListView1->count(), seconds, loop.runs, loop.longestGapNs / 1e6);
+        std::printf(
+            "\"Add All SWF Files In Folder\" run %d: %d items in %.3f s; event loop ran %d times, longest gap "
+            "%.1f ms\n",
+            run + 1, window.ListView1->count(), seconds, loop.runs, loop.longestGapNs / 1e6);
     }
 
     window.ListView1->clearAll();

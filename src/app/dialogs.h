@@ -14,7 +14,7 @@ enum class MessageAnswer { Ok, Yes, No };
 // Every message box and system dialog of the program goes through this interface, so tests can
 // answer them and see what was shown.
 class Dialogs {
-  public:
+public:
     virtual ~Dialogs() = default;
 
     virtual MessageAnswer showMessage(QWidget* owner, const QString& title, const QString& text, MessageIcon icon,

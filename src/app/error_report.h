@@ -15,7 +15,7 @@ inline constexpr char kErrorReportTitle[] = "Application Error";
 
 // A step that cannot do its job throws this with a short, readable description.
 class StepFailure : public std::runtime_error {
-  public:
+public:
     explicit StepFailure(const QString& description) : std::runtime_error(description.toStdString()) {}
 };
 
@@ -28,7 +28,7 @@ QString describeFailure(std::exception_ptr failure);
 // The error trap of one procedure. Each numbered step runs under it; a step that throws is
 // reported in the "Application Error" box and the procedure goes on with its next step.
 class Trap {
-  public:
+public:
     Trap(Dialogs& dialogs, QString location, QWidget* owner = nullptr)
         : dialogs_(dialogs), location_(std::move(location)), owner_(owner) {}
 
@@ -72,7 +72,7 @@ class Trap {
     const QString& location() const { return location_; }
     Dialogs& dialogs() { return dialogs_; }
 
-  private:
+private:
     void report(std::exception_ptr failure);
 
     Dialogs& dialogs_;

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "app_services.h"
-#include "skin_framework.h"
 #include "inputlist/input_list_state.h"
 #include "join/join_state.h"
+#include "skin_framework.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -35,26 +35,26 @@ inline constexpr char kHomePageAddress[] = "https://www.harnwick.com/vantorel/";
 class Form1 : public QWidget {
     Q_OBJECT
 
-  public:
+public:
     explicit Form1(AppServices services, QWidget* parent = nullptr);
     ~Form1() override;
 
     // Controls, named as in the design.
     QPushButton* PushButton3 = nullptr;  // "Help"
     InputListView* ListView1 = nullptr;
-    QPushButton* PushButton5 = nullptr;  // "Move Up"
-    QPushButton* PushButton6 = nullptr;  // "Move Down"
-    QPushButton* PushButton7 = nullptr;  // "Add SWF File(s)"
-    QPushButton* PushButton8 = nullptr;  // "Add All SWF Files In Folder"
-    QPushButton* PushButton9 = nullptr;  // "Clear List"
+    QPushButton* PushButton5 = nullptr;   // "Move Up"
+    QPushButton* PushButton6 = nullptr;   // "Move Down"
+    QPushButton* PushButton7 = nullptr;   // "Add SWF File(s)"
+    QPushButton* PushButton8 = nullptr;   // "Add All SWF Files In Folder"
+    QPushButton* PushButton9 = nullptr;   // "Clear List"
     QPushButton* PushButton10 = nullptr;  // "Load Sample/Example Files"
     QGroupBox* Frame3 = nullptr;          // "Join Option"
     QRadioButton* Option1 = nullptr;      // Concatenate
     QRadioButton* Option2 = nullptr;      // Stack
-    QPushButton* PushButton4 = nullptr;  // "?"
+    QPushButton* PushButton4 = nullptr;   // "?"
     QGroupBox* Frame4 = nullptr;          // "Save Results To This Folder"
     QLineEdit* Text2 = nullptr;
-    QPushButton* PushButton1 = nullptr;  // "..."
+    QPushButton* PushButton1 = nullptr;   // "..."
     QPushButton* PushButton11 = nullptr;  // "Start Joining"
     ProgressBar* ProgressBar1 = nullptr;
     SkinFramework SkinFramework1;
@@ -95,11 +95,11 @@ class Form1 : public QWidget {
     void PushButton9_Click();
     void PushButton10_Click();
 
-  private:
+private:
     void removeSelectedInputItem();
     void appendDroppedFolder(const QString& folder);
 
-  public:
+public:
     // Join (src/join).
     void PushButton11_Click();
 
@@ -112,12 +112,12 @@ class Form1 : public QWidget {
     void Text2_Change();
     void Text2_GotFocus();
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-  private:
+private:
     void buildControls();
     void connectInputListHandlers();
     void connectJoinHandlers();
@@ -132,7 +132,7 @@ class Form1 : public QWidget {
     QString applicationTitle_ = QString::fromLatin1(kProductTitle);
     bool centred_ = false;
 
-  public:
+public:
     // State of the subsystems, kept in the window as the design does.
     InputListState inputListState;
     JoinState joinState;

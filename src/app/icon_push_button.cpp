@@ -20,8 +20,7 @@ void IconPushButton::paintEvent(QPaintEvent*) {
 
     const QRect area = rect().adjusted(3, 6, -3, -4);
     const QSize iconSize = this->iconSize();
-    const QRect iconRect(area.center().x() - iconSize.width() / 2, area.top() + 4, iconSize.width(),
-                         iconSize.height());
+    const QRect iconRect(area.center().x() - iconSize.width() / 2, area.top() + 4, iconSize.width(), iconSize.height());
     icon().paint(&painter, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
     const QRect textRect(area.left(), iconRect.bottom() + 4, area.width(), area.bottom() - iconRect.bottom() - 4);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));

@@ -9,10 +9,10 @@ namespace vantorel {
 class IconPushButton : public QPushButton {
     Q_OBJECT
 
-  public:
+public:
     IconPushButton(const QIcon& icon, const QString& caption, QWidget* parent = nullptr);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 };
 

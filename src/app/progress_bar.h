@@ -9,7 +9,7 @@ namespace vantorel {
 class ProgressBar : public QProgressBar {
     Q_OBJECT
 
-  public:
+public:
     explicit ProgressBar(QWidget* parent = nullptr);
 
     void setCaption(const QString& caption) { setFormat(caption); }
@@ -18,7 +18,7 @@ class ProgressBar : public QProgressBar {
     void setValue(double value);
     double value() const { return value_; }
 
-  private:
+private:
     double value_ = 0;
 };
 

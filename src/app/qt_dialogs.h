@@ -6,7 +6,7 @@ namespace vantorel {
 
 // The real dialogs: QMessageBox and QFileDialog.
 class QtDialogs final : public Dialogs {
-  public:
+public:
     MessageAnswer showMessage(QWidget* owner, const QString& title, const QString& text, MessageIcon icon,
                               MessageButtons buttons) override;
     QStringList pickFilesToOpen(QWidget* owner, const QString& title, const QString& filter) override;

@@ -8,7 +8,7 @@ namespace vantorel {
 // The user's remembered values: text per key under application "Harnwick", section "Vantorel".
 // An empty stored text and an absent key stay different. Every put is on disk when it returns.
 class SettingsStore {
-  public:
+public:
     // The stored text, also when it is empty; the default when the key is absent.
     static QString get(const QString& key, const QString& fallback);
     static QString get(const QString& key, int fallback) { return get(key, QString::number(fallback)); }

@@ -10,7 +10,7 @@ namespace vantorel {
 // load the skin (path and an empty text), add bit 1 to the apply flags, switch on two options,
 // apply it to the window.
 class SkinFramework {
-  public:
+public:
     // Reads the style sheet. Throws StepFailure when the file cannot be read.
     void LoadSkin(const QString& path, const QString& iniName);
     int ApplyOptions() const { return applyOptions_; }
@@ -23,7 +23,7 @@ class SkinFramework {
     const QString& skinPath() const { return skinPath_; }
     bool applied() const { return applied_; }
 
-  private:
+private:
     QString skinPath_;
     QString styleSheet_;
     int applyOptions_ = 0;

@@ -12,8 +12,8 @@
 
 #include "app/error_report.h"
 #include "file_attributes.h"
-#include "name_rules.h"
 #include "join/main_files.h"
+#include "name_rules.h"
 
 namespace vantorel::AddFolder {
 namespace {
@@ -39,7 +39,7 @@ int listingError(int error) {
 bool tooLongForPlatform(const QString& path) { return path.toUtf8().size() >= PATH_MAX; }
 
 class DirectoryHandle {
-  public:
+public:
     explicit DirectoryHandle(const QByteArray& path) : dir_(::opendir(path.constData())) {}
     ~DirectoryHandle() {
         if (dir_ != nullptr) ::closedir(dir_);
@@ -48,7 +48,7 @@ class DirectoryHandle {
     DirectoryHandle& operator=(const DirectoryHandle&) = delete;
     DIR* get() const { return dir_; }
 
-  private:
+private:
     DIR* dir_;
 };
 
@@ -124,7 +124,8 @@ SubFolderListing listSubFolders(const QString& folder) {
         // nowhere is not.
         if (::fstatat(fd, entry->d_name, &target, 0) != 0 || !S_ISDIR(target.st_mode)) continue;
         listing.entries.push_back(
-            {QByteArray(entry->d_name), {static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)}});
+            {QByteArray(entry->d_name),
+             {static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)}});
     }
     return listing;
 }

@@ -50,7 +50,7 @@ SubFolderListing listSubFolders(const QString& folder);
 // The state of one scan: where its reports go, how it lets window messages run, and which
 // directories it has already reached (so a link back up the tree cannot make it run forever).
 class ScanSession {
-  public:
+public:
     ScanSession(Dialogs& dialogs, QWidget* owner);
 
     // Lets pending window messages run. Tests count or replace it.
@@ -75,7 +75,7 @@ class ScanSession {
     bool reach(const FolderId& id) { return reached_.insert(id).second; }
     bool started = false;
 
-  private:
+private:
     Dialogs& dialogs_;
     QWidget* owner_;
     QElapsedTimer sinceYield_;

@@ -60,8 +60,9 @@ void Form1::PushButton7_Click() {
     QString result;
     bool tooMany = false;
     trap.step(100, [&] {
-        const QStringList picks = dialogs().pickFilesToOpen(
-            this, QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), QStringLiteral("SWF Files (*.swf)"));
+        const QStringList picks =
+            dialogs().pickFilesToOpen(this, QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"),
+                                      QStringLiteral("SWF Files (*.swf)"));
         result = openDialogResult(picks);
         tooMany = result.size() > kOpenResultLimit;
     });

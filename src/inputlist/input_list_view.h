@@ -24,7 +24,7 @@ inline constexpr int kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
 class InputListView : public QTreeWidget {
     Q_OBJECT
 
-  public:
+public:
     // Where the list's events go. Unset ones are ignored. Points are in the coordinates of the
     // list's item area.
     struct Handlers {
@@ -70,7 +70,7 @@ class InputListView : public QTreeWidget {
     void setArrowPointer();
     void setCustomPointer(const QCursor& cursor);
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -80,7 +80,7 @@ class InputListView : public QTreeWidget {
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-  private:
+private:
     QTreeWidgetItem* itemAtPosition(int position) const;
     Handlers handlers_;
 };

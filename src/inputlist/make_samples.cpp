@@ -1,14 +1,14 @@
 // Draws the program's sample movies with its own SWF engine: small animations of moving,
 // turning and colour-changing shapes, each on a stage of its own size.
 // Usage: make_samples OUTPUT_FOLDER
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <stdexcept>
-#include <algorithm>
 #include <filesystem>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -235,22 +235,33 @@ Rgb hue(double turn) {
 
 std::vector<Sample> samples() {
     std::vector<Sample> all;
-    all.push_back({"bouncing-ball.swf", 320, 240, {0xDD, 0xEE, 0xFF}, 12, swf::Container::Uncompressed,
-                   {{1, defineShape(1, {0xE0, 0x30, 0x30}, {0x60, 0x10, 0x10}, 40, polar(24 * kTwips, 0),
-                                    circle(24 * kTwips)),
-                     [](int f, int frames) {
-                         Placement p;
-                         const double t = double(f) / frames;
-                         p.x = 40 + 240 * t;
-                         p.y = 200 - 160 * std::abs(std::sin(std::numbers::pi * 2 * t));
-                         return p;
-                     }}}});
-    all.push_back({"turning-square.swf", 240, 240, {0xFF, 0xFF, 0xF0}, 10, swf::Container::Uncompressed,
-                   {{1, defineShape(1, {0x30, 0x90, 0x30}, {0x10, 0x30, 0x10}, 60, {-50 * kTwips, -50 * kTwips},
-                                    polygon({{-50 * kTwips, -50 * kTwips},
-                                             {50 * kTwips, -50 * kTwips},
-                                             {50 * kTwips, 50 * kTwips},
-                                             {-50 * kTwips, 50 * kTwips}})),
+    all.push_back(
+        {"bouncing-ball.swf",
+         320,
+         240,
+         {0xDD, 0xEE, 0xFF},
+         12,
+         swf::Container::Uncompressed,
+         {{1, defineShape(1, {0xE0, 0x30, 0x30}, {0x60, 0x10, 0x10}, 40, polar(24 * kTwips, 0), circle(24 * kTwips)),
+           [](int f, int frames) {
+               Placement p;
+               const double t = double(f) / frames;
+               p.x = 40 + 240 * t;
+               p.y = 200 - 160 * std::abs(std::sin(std::numbers::pi * 2 * t));
+               return p;
+           }}}});
+    all.push_back({"turning-square.swf",
+                   240,
+                   240,
+                   {0xFF, 0xFF, 0xF0},
+                   10,
+                   swf::Container::Uncompressed,
+                   {{1,
+                     defineShape(1, {0x30, 0x90, 0x30}, {0x10, 0x30, 0x10}, 60, {-50 * kTwips, -50 * kTwips},
+                                 polygon({{-50 * kTwips, -50 * kTwips},
+                                          {50 * kTwips, -50 * kTwips},
+                                          {50 * kTwips, 50 * kTwips},
+                                          {-50 * kTwips, 50 * kTwips}})),
                      [](int f, int frames) {
                          Placement p;
                          p.x = p.y = 120;
@@ -259,36 +270,48 @@ std::vector<Sample> samples() {
                          p.colour = hue(double(f) / frames);
                          return p;
                      }}}});
-    all.push_back(
-        {"sliding-bars.swf", 480, 120, {0x20, 0x20, 0x30}, 16, swf::Container::Zlib,
-         {{1, defineShape(1, {0xF0, 0xC0, 0x20}, {0xF0, 0xF0, 0xF0}, 20, {0, 0},
-                          polygon({{0, 0}, {60 * kTwips, 0}, {60 * kTwips, 20 * kTwips}, {0, 20 * kTwips}})),
-           [](int f, int frames) {
-               Placement p;
-               p.x = 10 + 400.0 * f / frames;
-               p.y = 15;
-               return p;
-           }},
-          {2, defineShape(2, {0x20, 0xC0, 0xF0}, {0xF0, 0xF0, 0xF0}, 20, {0, 0},
-                          polygon({{0, 0}, {90 * kTwips, 0}, {90 * kTwips, 20 * kTwips}, {0, 20 * kTwips}})),
-           [](int f, int frames) {
-               Placement p;
-               p.x = 380 - 360.0 * f / frames;
-               p.y = 50;
-               p.recolour = true;
-               p.colour = hue(0.5 + 0.5 * f / frames);
-               return p;
-           }},
-          {3, defineShape(3, {0xF0, 0x40, 0xA0}, {0xF0, 0xF0, 0xF0}, 20, {0, 0},
-                          polygon({{0, 0}, {40 * kTwips, 0}, {40 * kTwips, 20 * kTwips}, {0, 20 * kTwips}})),
-           [](int f, int frames) {
-               Placement p;
-               p.x = 220 + 200 * std::sin(2 * std::numbers::pi * f / frames);
-               p.y = 85;
-               return p;
-           }}}});
+    all.push_back({"sliding-bars.swf",
+                   480,
+                   120,
+                   {0x20, 0x20, 0x30},
+                   16,
+                   swf::Container::Zlib,
+                   {{1,
+                     defineShape(1, {0xF0, 0xC0, 0x20}, {0xF0, 0xF0, 0xF0}, 20, {0, 0},
+                                 polygon({{0, 0}, {60 * kTwips, 0}, {60 * kTwips, 20 * kTwips}, {0, 20 * kTwips}})),
+                     [](int f, int frames) {
+                         Placement p;
+                         p.x = 10 + 400.0 * f / frames;
+                         p.y = 15;
+                         return p;
+                     }},
+                    {2,
+                     defineShape(2, {0x20, 0xC0, 0xF0}, {0xF0, 0xF0, 0xF0}, 20, {0, 0},
+                                 polygon({{0, 0}, {90 * kTwips, 0}, {90 * kTwips, 20 * kTwips}, {0, 20 * kTwips}})),
+                     [](int f, int frames) {
+                         Placement p;
+                         p.x = 380 - 360.0 * f / frames;
+                         p.y = 50;
+                         p.recolour = true;
+                         p.colour = hue(0.5 + 0.5 * f / frames);
+                         return p;
+                     }},
+                    {3,
+                     defineShape(3, {0xF0, 0x40, 0xA0}, {0xF0, 0xF0, 0xF0}, 20, {0, 0},
+                                 polygon({{0, 0}, {40 * kTwips, 0}, {40 * kTwips, 20 * kTwips}, {0, 20 * kTwips}})),
+                     [](int f, int frames) {
+                         Placement p;
+                         p.x = 220 + 200 * std::sin(2 * std::numbers::pi * f / frames);
+                         p.y = 85;
+                         return p;
+                     }}}});
     const std::vector<Point> star = starCorners(60 * kTwips, 25 * kTwips, 5);
-    all.push_back({"pulsing-star.swf", 400, 300, {0x10, 0x18, 0x40}, 12, swf::Container::Uncompressed,
+    all.push_back({"pulsing-star.swf",
+                   400,
+                   300,
+                   {0x10, 0x18, 0x40},
+                   12,
+                   swf::Container::Uncompressed,
                    {{1, defineShape(1, {0xFF, 0xE0, 0x40}, {0xFF, 0xFF, 0xFF}, 40, star.front(), polygon(star)),
                      [](int f, int frames) {
                          Placement p;

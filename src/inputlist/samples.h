@@ -5,7 +5,7 @@
 namespace vantorel {
 class Form1;
 class InputListView;
-}
+}  // namespace vantorel
 
 namespace vantorel::Main {
 

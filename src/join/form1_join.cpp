@@ -23,7 +23,7 @@ constexpr int kHiddenWindow = 0;
 // The steps from the hourglass to the reset of the bar, for a list with items and an
 // existing output folder, up to the closing message.
 class JoinRun {
-  public:
+public:
     JoinRun(Form1& form, Trap& trap) : form_(form), trap_(trap) {}
 
     void run() {
@@ -74,7 +74,7 @@ class JoinRun {
             trap_.step(210, [&] { tell(Join::JoinFailMessage()); });
     }
 
-  private:
+private:
     void tell(const QString& text) { vantorel::tell(form_.dialogs(), &form_, form_.applicationTitle(), text); }
 
     QString workPath(const char* name) const { return work_ + u'/' + QLatin1String(name); }
@@ -118,7 +118,8 @@ class JoinRun {
         // An item that vanished from the list is not probed in the place of another.
         if (!present) return;
         trap_.step(130, [&] { form_.ProgressBar1->setValue(Join::ProbeBarValue(i, itemCount(), 1)); });
-        trap_.step(132, [&] { form_.ProgressBar1->setCaption(QStringLiteral("Processing: ") + Main::FileNameOf(path)); });
+        trap_.step(132,
+                   [&] { form_.ProgressBar1->setCaption(QStringLiteral("Processing: ") + Main::FileNameOf(path)); });
         trap_.step(134, [] { QCoreApplication::processEvents(); });
         // A folder scan started meanwhile resets the pointer when it ends.
         trap_.step(136, [&] { form_.setMousePointer(kPointerHourglass); });
@@ -157,9 +158,8 @@ class JoinRun {
         QStringList arguments;
         trap_.step(172, [&] { arguments = Join::CombineArguments(outputPath_, Join::JoinFlag::None, {}); });
         if (trap_.test(174, [&] { return form_.Option1->isChecked(); })) {
-            trap_.step(176, [&] {
-                arguments = Join::CombineArguments(outputPath_, Join::JoinFlag::Concatenate, readable_);
-            });
+            trap_.step(
+                176, [&] { arguments = Join::CombineArguments(outputPath_, Join::JoinFlag::Concatenate, readable_); });
         } else if (trap_.test(178, [&] { return form_.Option2->isChecked(); })) {
             trap_.step(180, [&] { arguments = Join::CombineArguments(outputPath_, Join::JoinFlag::Stack, readable_); });
         }

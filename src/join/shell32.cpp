@@ -23,13 +23,13 @@ std::vector<QProcess*>& runningChildren() {
 }
 
 class RunningChild {
-  public:
+public:
     explicit RunningChild(QProcess& process) : process_(process) { runningChildren().push_back(&process_); }
     ~RunningChild() { std::erase(runningChildren(), &process_); }
     RunningChild(const RunningChild&) = delete;
     RunningChild& operator=(const RunningChild&) = delete;
 
-  private:
+private:
     QProcess& process_;
 };
 

@@ -38,8 +38,7 @@ void RemoveWorkFolder(const QString& folder) {
 
 QByteArray LoadEmbeddedTool(int id) {
     QFile resource(QStringLiteral(":/CUSTOM/%1").arg(id));
-    if (!resource.open(QIODevice::ReadOnly))
-        throw StepFailure(QStringLiteral("Resource not found: CUSTOM %1").arg(id));
+    if (!resource.open(QIODevice::ReadOnly)) throw StepFailure(QStringLiteral("Resource not found: CUSTOM %1").arg(id));
     return resource.readAll();
 }
 

@@ -3,8 +3,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "app/form1.h"
 #include "app/error_report.h"
+#include "app/form1.h"
 #include "app/settings_store.h"
 #include "browse_for_folder.h"
 #include "help_notes.h"

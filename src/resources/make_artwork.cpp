@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     ok = writeFile(out.filePath(QStringLiteral("drag.ico")), vantorel::encodeIconFile({vantorel::drawDragPointer()})) &&
          ok;
     for (int size : {16, 32, 48, 64, 128, 256})
-        ok = vantorel::drawApplicationIcon(size).save(out.filePath(QStringLiteral("icons/vantorel-%1.png").arg(size))) &&
-             ok;
+        ok =
+            vantorel::drawApplicationIcon(size).save(out.filePath(QStringLiteral("icons/vantorel-%1.png").arg(size))) &&
+            ok;
     return ok ? 0 : 1;
 }

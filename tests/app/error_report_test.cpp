@@ -1,6 +1,7 @@
+#include "app/error_report.h"
+
 #include <gtest/gtest.h>
 
-#include "app/error_report.h"
 #include "fake_dialogs.h"
 
 namespace vantorel {

@@ -1,3 +1,5 @@
+#include "app/settings_store.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -5,14 +7,13 @@
 #include <QTemporaryDir>
 
 #include "app/error_report.h"
-#include "app/settings_store.h"
 
 namespace vantorel {
 namespace {
 
 // Each test has a settings file of its own.
 class SettingsStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(config_.isValid());
         saved_ = qgetenv("XDG_CONFIG_HOME");
@@ -58,9 +59,8 @@ TEST_F(SettingsStoreTest, AFailedWriteIsReportedNotSwallowed) {
 }
 
 TEST(LeadingNumber, TakesTheLeadingWholeNumberOfAText) {
-    const std::vector<std::pair<const char*, int>> cases{{"1", 1},  {"2", 2},  {"2x", 2}, {"x2", 0},
-                                                         {"", 0},   {"x", 0},  {"3", 3},  {" 2", 2},
-                                                         {"-1", -1}, {"12", 12}, {"٢", 0}};
+    const std::vector<std::pair<const char*, int>> cases{{"1", 1}, {"2", 2},  {"2x", 2},  {"x2", 0},  {"", 0}, {"x", 0},
+                                                         {"3", 3}, {" 2", 2}, {"-1", -1}, {"12", 12}, {"٢", 0}};
     for (const auto& [text, expected] : cases) EXPECT_EQ(leadingNumber(QString::fromUtf8(text)), expected) << text;
 }
 

@@ -96,13 +96,12 @@ TEST_F(MainWindow, TabOrderRunsFromTheListToTheModeButtonsAndTheListHasTheFocus)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(QApplication::focusWidget(), window.ListView1);
 
-    const QStringList expected{QStringLiteral("ListView1"),    QStringLiteral("PushButton5"),
-                               QStringLiteral("PushButton6"),  QStringLiteral("PushButton7"),
-                               QStringLiteral("PushButton8"),  QStringLiteral("PushButton9"),
-                               QStringLiteral("PushButton10"), QStringLiteral("Text2"),
-                               QStringLiteral("PushButton1"),  QStringLiteral("PushButton11"),
-                               QStringLiteral("PushButton3"),  QStringLiteral("Option2"),
-                               QStringLiteral("Option1"),      QStringLiteral("PushButton4")};
+    const QStringList expected{
+        QStringLiteral("ListView1"),    QStringLiteral("PushButton5"), QStringLiteral("PushButton6"),
+        QStringLiteral("PushButton7"),  QStringLiteral("PushButton8"), QStringLiteral("PushButton9"),
+        QStringLiteral("PushButton10"), QStringLiteral("Text2"),       QStringLiteral("PushButton1"),
+        QStringLiteral("PushButton11"), QStringLiteral("PushButton3"), QStringLiteral("Option2"),
+        QStringLiteral("Option1"),      QStringLiteral("PushButton4")};
     QStringList chain;
     QWidget* widget = window.ListView1;
     do {

@@ -15,7 +15,7 @@ namespace vantorel {
 namespace {
 
 class AddFolderButton : public testing::InputListForm {
-  protected:
+protected:
     void TearDown() override {
         std::error_code ignored;
         std::filesystem::remove_all(std::filesystem::path(scratchFolder().toStdString()) / "t", ignored);
@@ -82,8 +82,9 @@ TEST_F(AddFolderButton, OnlySwfNamesAreTakenWithoutTildeFilesAndHiddenWritableFi
     tree.link("S/.hidden-link.swf", "keep.swf");
     tree.link("S/dangling.swf", "gone.swf");
     addFolder("S");
-    EXPECT_EQ(relativeItems(), (QStringList{"S/.hidden-link.swf", "S/.read-only-hidden.swf", "S/Mixed.Swf", "S/UPPER.SWF",
-                                  "S/keep.swf", "S/link.swf", "S/mid~dle.swf", "S/read-only.swf"}));
+    EXPECT_EQ(relativeItems(),
+              (QStringList{"S/.hidden-link.swf", "S/.read-only-hidden.swf", "S/Mixed.Swf", "S/UPPER.SWF", "S/keep.swf",
+                           "S/link.swf", "S/mid~dle.swf", "S/read-only.swf"}));
 }
 
 TEST_F(AddFolderButton, AFolderWithoutSwfFilesAddsNothingButIsRemembered) {
@@ -105,8 +106,8 @@ TEST_F(AddFolderButton, DoubledSeparatorsInThePickedFolderAreNormalised) {
 
 TEST_F(AddFolderButton, UnsafeFolderNamesAreNotEntered) {
     tree.file("U/ok/in.swf");
-    for (const QByteArray& bad : {QByteArray("tab\tname"), QByteArray("what?"), QByteArray("c1\xc2\x90"),
-                                  QByteArray("raw\xfe")}) {
+    for (const QByteArray& bad :
+         {QByteArray("tab\tname"), QByteArray("what?"), QByteArray("c1\xc2\x90"), QByteArray("raw\xfe")}) {
         tree.file("U/" + bad + "/lost.swf");
         tree.file("U/" + bad + "/deeper/lost.swf");
     }

@@ -13,7 +13,7 @@ namespace vantorel {
 namespace {
 
 class DropOnList : public testing::InputListForm {
-  protected:
+protected:
     void TearDown() override {
         std::error_code ignored;
         std::filesystem::remove_all(std::filesystem::path(scratchFolder().toStdString()) / "t", ignored);
@@ -52,7 +52,8 @@ TEST_F(DropOnList, OnlyDataWithLocalFilesCanBeDropped) {
         {"a file", [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(QStringLiteral("/m/a.swf"))}); }, true},
         {"a file and a web address",
          [](QMimeData& d) {
-             d.setUrls({QUrl(QStringLiteral("https://example.org/a.swf")), QUrl::fromLocalFile(QStringLiteral("/m/b.swf"))});
+             d.setUrls(
+                 {QUrl(QStringLiteral("https://example.org/a.swf")), QUrl::fromLocalFile(QStringLiteral("/m/b.swf"))});
          },
          true},
     };
@@ -96,14 +97,14 @@ TEST_F(DropOnList, DroppedFilesAreAppendedAsDroppedWhateverTheyAre) {
 }
 
 TEST_F(DropOnList, ADroppedFolderGivesEveryFileBelowItButTildeFiles) {
-    for (const char* file : {"D/a.swf", "D/notes.txt", "D/.hidden", "D/~temp.swf", "D/B/b.swf", "D/B/deep/c.bin",
-                             "D/E/~only-tilde"})
+    for (const char* file :
+         {"D/a.swf", "D/notes.txt", "D/.hidden", "D/~temp.swf", "D/B/b.swf", "D/B/deep/c.bin", "D/E/~only-tilde"})
         tree.file(file);
     tree.file("D/B/read-only", 0444);
     tree.folder("D/empty");
     drop({"D"});
-    EXPECT_EQ(relativeItems(), (QStringList{"D/.hidden", "D/a.swf", "D/notes.txt", "D/B/b.swf", "D/B/read-only",
-                                            "D/B/deep/c.bin"}));
+    EXPECT_EQ(relativeItems(),
+              (QStringList{"D/.hidden", "D/a.swf", "D/notes.txt", "D/B/b.swf", "D/B/read-only", "D/B/deep/c.bin"}));
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(window().MousePointer(), kPointerDefault);
 }

@@ -1,5 +1,7 @@
 // The folder scan: sub-folders level by level, the folders it refuses, listing failures, link
 // loops, and the files of one folder.
+#include "inputlist/folder_scan.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 
 #include "app/error_report.h"
 #include "fake_dialogs.h"
-#include "inputlist/folder_scan.h"
 #include "qt_print.h"
 #include "scan_tree.h"
 
@@ -20,7 +21,7 @@ namespace {
 using namespace AddFolder;
 
 class FolderScan : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     // Names that are not UTF-8 cannot be removed through Qt's text paths.
     void TearDown() override {
@@ -42,10 +43,10 @@ class FolderScan : public ::testing::Test {
         return relative;
     }
 
-  private:
+private:
     QTemporaryDir dir_;
 
-  protected:
+protected:
     testing::ScanTree tree{dir_.path()};
     testing::FakeDialogs dialogs;
 };
@@ -92,10 +93,10 @@ TEST_F(FolderScan, RefusesFolderNamesWithUnsafeCharactersAndEverythingBelowThem)
 TEST_F(FolderScan, ALinkLoopEndsAndEachFolderIsListedOnce) {
     tree.folder("L/B/C");
     tree.folder("L/E");
-    tree.link("L/B/up", "..");           // back to L
-    tree.link("L/B/C/self", ".");        // to itself
+    tree.link("L/B/up", "..");            // back to L
+    tree.link("L/B/C/self", ".");         // to itself
     tree.link("L/B/C/root", "../../..");  // above the chosen folder, which holds L again
-    tree.link("L/B/toE", "../E");        // a sibling reached by its own name first
+    tree.link("L/B/toE", "../E");         // a sibling reached by its own name first
     const QStringList folders = scan("L");
     EXPECT_EQ(folders, (QStringList{"L/", "L/B/", "L/E/", "L/B/C/", "L/B/C/root/"}));
     EXPECT_TRUE(dialogs.messages.empty());

@@ -12,7 +12,7 @@
 namespace vantorel::testing {
 
 class InputListForm : public FormFixture {
-  protected:
+protected:
     Form1& window() { return form ? *form : create(); }
     InputListView& list() { return *window().ListView1; }
     QStringList items() { return list().texts(); }

@@ -12,7 +12,7 @@ namespace vantorel {
 namespace {
 
 class Reorder : public testing::InputListForm {
-  protected:
+protected:
     void SetUp() override {
         InputListForm::SetUp();
         create().show();
@@ -67,7 +67,14 @@ TEST_F(Reorder, MoveUpAndMoveDownMoveTheSelectedEntryOnePlace) {
         {"up on an empty list", 5, {}, 0, false, {}, 0, false, {}},
         {"down on an empty list", 6, {}, 0, false, {}, 0, false, {}},
         {"up, nothing selected", 5, kThree, 0, false, kThree, 0, true, {report(5, kNoObject, 104)}},
-        {"down, nothing selected", 6, kThree, 0, false, kThree, 1, true,
+        {"down, nothing selected",
+         6,
+         kThree,
+         0,
+         false,
+         kThree,
+         1,
+         true,
          {report(6, kNoObject, 104), report(6, kNoObject, 108), report(6, "Index out of bounds", 110)}},
     };
     for (const Case& c : cases) {
@@ -185,8 +192,8 @@ TEST_F(Reorder, RealMouseEventsDragAnEntry) {
     QWidget* surface = list().viewport();
     QTest::mousePress(surface, Qt::LeftButton, {}, rowPoint(2));
     EXPECT_TRUE(window().inputListState.dragFlag);
-    QMouseEvent move(QEvent::MouseMove, QPointF(rowPoint(4)), surface->mapToGlobal(QPointF(rowPoint(4))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(rowPoint(4)), surface->mapToGlobal(QPointF(rowPoint(4))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(surface, &move);
     QTest::mouseRelease(surface, Qt::LeftButton, {}, rowPoint(4));
     EXPECT_FALSE(window().inputListState.dragFlag);
@@ -275,7 +282,11 @@ TEST_F(Reorder, AnExchangeScrollsOneRowWhenThePointerIsInAScreenBand) {
         release();
         ASSERT_EQ(list().selectedPosition(), onto) << "the exchange happened";
         const int change = bar->value() - before;
-        EXPECT_EQ(change > 0 ? 1 : change < 0 ? -1 : 0, c.change) << "screen y " << c.screenY << (c.upwards ? " up" : " down");
+        EXPECT_EQ(change > 0   ? 1
+                  : change < 0 ? -1
+                               : 0,
+                  c.change)
+            << "screen y " << c.screenY << (c.upwards ? " up" : " down");
         fill(many);
     }
 }

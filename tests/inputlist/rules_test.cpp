@@ -1,19 +1,19 @@
 // The input list's pure rules: folder-name safety, name patterns, derived attributes, the
 // open dialog's result string and the sample list's scrambling.
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QTemporaryDir>
 
 #include "app/error_report.h"
 #include "app/settings_store.h"
 #include "form_fixture.h"
-#include "qt_print.h"
 #include "inputlist/file_attributes.h"
 #include "inputlist/name_rules.h"
 #include "inputlist/open_dialog_result.h"
 #include "inputlist/scramble.h"
+#include "qt_print.h"
 
 namespace vantorel {
 namespace {
@@ -25,10 +25,9 @@ TEST(FolderNameSafety, CodePointsBelow32QuestionMarkAnd127To159AreUnsafe) {
         char32_t code;
         bool unsafe;
     };
-    const Case cases[] = {{0x01, true},  {0x09, true},  {0x1F, true},   {0x20, false},  {'>', false},
-                          {'?', true},   {'@', false},  {0x7E, false},  {0x7F, true},   {0x80, true},
-                          {0x85, true},  {0x9F, true},  {0xA0, false},  {0xE9, false},  {0x20AC, false},
-                          {0x4E2D, false}, {0x1F600, false}};
+    const Case cases[] = {{0x01, true},  {0x09, true},  {0x1F, true},    {0x20, false},   {'>', false},    {'?', true},
+                          {'@', false},  {0x7E, false}, {0x7F, true},    {0x80, true},    {0x85, true},    {0x9F, true},
+                          {0xA0, false}, {0xE9, false}, {0x20AC, false}, {0x4E2D, false}, {0x1F600, false}};
     for (const Case& c : cases) {
         const QString name = QStringLiteral("a") + QString::fromUcs4(&c.code, 1) + QStringLiteral("b");
         EXPECT_EQ(HasUnsafeChars(name), c.unsafe) << "U+" << std::hex << unsigned(c.code);
@@ -72,13 +71,20 @@ TEST(NamePatterns, MatchLikeADirectorySearchIgnoringCase) {
         const char* pattern;
         bool matches;
     };
-    const Case cases[] = {{"movie.swf", "*.swf", true},      {"MOVIE.SWF", "*.swf", true},
-                          {"Movie.Swf", "*.swf", true},      {"movie.swf.txt", "*.swf", false},
-                          {"movieswf", "*.swf", false},      {".swf", "*.swf", true},
-                          {"a.b.swf", "*.swf", true},        {"movie.swfx", "*.swf", false},
-                          {"noextension", "*.*", true},      {"a.txt", "*.*", true},
-                          {"", "*.*", true},                 {"ab.swf", "?b.swf", true},
-                          {"abc.swf", "?b.swf", false},      {"x.swf.swf", "*.swf", true},
+    const Case cases[] = {{"movie.swf", "*.swf", true},
+                          {"MOVIE.SWF", "*.swf", true},
+                          {"Movie.Swf", "*.swf", true},
+                          {"movie.swf.txt", "*.swf", false},
+                          {"movieswf", "*.swf", false},
+                          {".swf", "*.swf", true},
+                          {"a.b.swf", "*.swf", true},
+                          {"movie.swfx", "*.swf", false},
+                          {"noextension", "*.*", true},
+                          {"a.txt", "*.*", true},
+                          {"", "*.*", true},
+                          {"ab.swf", "?b.swf", true},
+                          {"abc.swf", "?b.swf", false},
+                          {"x.swf.swf", "*.swf", true},
                           {"\xc3\x89T\xc3\x89.SWF", "*.swf", true}};
     for (const Case& c : cases)
         EXPECT_EQ(MatchesPattern(QString::fromUtf8(c.name), QString::fromLatin1(c.pattern)), c.matches)
@@ -92,16 +98,11 @@ TEST(DerivedAttributes, EachBitComesFromOneFactOfThePlatform) {
         int expected;
     };
     const Case cases[] = {
-        {"movie.swf", {false, false, true, true}, 32},
-        {".movie.swf", {false, false, true, true}, 34},
-        {".movie.swf", {false, false, true, false}, 35},
-        {"movie.swf", {false, false, true, false}, 33},
-        {"folder", {false, true, false, true}, 16},
-        {".folder", {false, true, false, true}, 18},
-        {"link", {true, true, false, true}, 1040},
-        {".link", {true, false, true, true}, 1058},
-        {"dangling", {true, false, false, true}, 1024},
-        {"pipe", {false, false, false, true}, 0},
+        {"movie.swf", {false, false, true, true}, 32},   {".movie.swf", {false, false, true, true}, 34},
+        {".movie.swf", {false, false, true, false}, 35}, {"movie.swf", {false, false, true, false}, 33},
+        {"folder", {false, true, false, true}, 16},      {".folder", {false, true, false, true}, 18},
+        {"link", {true, true, false, true}, 1040},       {".link", {true, false, true, true}, 1058},
+        {"dangling", {true, false, false, true}, 1024},  {"pipe", {false, false, false, true}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(deriveAttributes(QString::fromLatin1(c.name), c.facts), c.expected) << c.name;
     // Nothing here is a system entry, so the junction values 22 and 1046 never arise.
@@ -163,7 +164,8 @@ TEST(OpenDialogResult, OnePickIsThePathAndSeveralAreTheFolderAndTheirNames) {
          "/m" + nul() + "a.swf" + nul() + "b.swf" + nul() + "a.swf",
          {"/m/a.swf", "/m/b.swf", "/m/a.swf"}},
         // Picks in the root: the folder already ends in a separator; normalising undoes the pair.
-        {{"/a.swf", "/b.swf", "/c.swf"}, "/" + nul() + "a.swf" + nul() + "b.swf" + nul() + "c.swf",
+        {{"/a.swf", "/b.swf", "/c.swf"},
+         "/" + nul() + "a.swf" + nul() + "b.swf" + nul() + "c.swf",
          {"/a.swf", "/b.swf", "/c.swf"}},
         // Picks from different folders keep their whole paths below the folder they share.
         {{"/m/x/a.swf", "/m/y/b.swf"}, "/m" + nul() + "x/a.swf" + nul() + "y/b.swf", {"/m/x/a.swf", "/m/y/b.swf"}},
@@ -201,8 +203,8 @@ TEST(Scrambling, SumsOver255WrapTo1AndDifferencesBelow1WrapTo255) {
         int scrambled;
     };
     // 't' is 116, 'a' 97.
-    const Case cases[] = {{140, 't', 1}, {139, 't', 255}, {141, 't', 2}, {255, 't', 116}, {1, 't', 117},
-                          {158, 'a', 255}, {159, 'a', 1}, {97, 'a', 194}};
+    const Case cases[] = {{140, 't', 1}, {139, 't', 255}, {141, 't', 2}, {255, 't', 116},
+                          {1, 't', 117}, {158, 'a', 255}, {159, 'a', 1}, {97, 'a', 194}};
     for (const Case& c : cases) {
         const QByteArray key(1, c.keyChar);
         const QByteArray plain(1, static_cast<char>(c.plain));

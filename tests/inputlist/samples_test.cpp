@@ -1,4 +1,6 @@
 // The sample files: the list recorded at start-up, loading it, and the samples the build draws.
+#include "inputlist/samples.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,7 +14,6 @@
 #include "character_table.h"
 #include "input_list_fixture.h"
 #include "inputlist/folder_scan.h"
-#include "inputlist/samples.h"
 #include "inputlist/scramble.h"
 #include "invariants.h"
 #include "reader.h"
@@ -25,7 +26,7 @@ const QString kQuestion = QStringLiteral(
     "before working with them)?");
 
 class Samples : public testing::InputListForm {
-  protected:
+protected:
     QString samples() const { return programFolder() + QStringLiteral("/Samples"); }
     QString sample(const QString& name) const { return samples() + u'/' + name; }
     void writeSample(const QString& name) {
@@ -35,8 +36,8 @@ class Samples : public testing::InputListForm {
         file.write("FWS");
     }
     QString recorded() {
-        return QString::fromUtf8(Main::UnscrambleText(
-            SettingsStore::getBytes(QStringLiteral("Snapshot"), "absent"), Main::kSampleListKey));
+        return QString::fromUtf8(
+            Main::UnscrambleText(SettingsStore::getBytes(QStringLiteral("Snapshot"), "absent"), Main::kSampleListKey));
     }
     int questions() const {
         int asked = 0;
@@ -47,14 +48,16 @@ class Samples : public testing::InputListForm {
 };
 
 TEST_F(Samples, StartUpRecordsEveryFileOfTheSamplesFolderScrambled) {
-    for (const char* name : {"b.swf", "a notes.txt", "~tilde.swf", "caf\u00e9.swf"}) writeSample(QString::fromUtf8(name));
+    for (const char* name : {"b.swf", "a notes.txt", "~tilde.swf", "caf\u00e9.swf"})
+        writeSample(QString::fromUtf8(name));
     QDir().mkpath(sample(QStringLiteral("folder")));
     load();
     const QByteArray stored = SettingsStore::getBytes(QStringLiteral("Snapshot"), "absent");
     EXPECT_NE(stored, QByteArray()) << "stored";
     EXPECT_FALSE(stored.contains(samples().toUtf8())) << "the stored list is scrambled";
     QStringList expected;
-    for (const QString& name : AddFolder::GetFolderFiles(samples(), QStringLiteral("*.*"))) expected.append(sample(name));
+    for (const QString& name : AddFolder::GetFolderFiles(samples(), QStringLiteral("*.*")))
+        expected.append(sample(name));
     EXPECT_EQ(expected.size(), 4);
     EXPECT_EQ(recorded(), expected.join(u'|')) << "full paths in listing order, joined by |";
 }
@@ -133,7 +136,8 @@ TEST_F(Samples, WithoutSamplesNothingIsAppendedButTheQuestionStands) {
         {"no samples folder", [] {}},
         {"no recorded list at all",
          [] {
-             QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Harnwick"), QStringLiteral("Harnwick"))
+             QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Harnwick"),
+                       QStringLiteral("Harnwick"))
                  .remove(QStringLiteral("Vantorel/Snapshot"));
              ASSERT_EQ(SettingsStore::getBytes(QStringLiteral("Snapshot"), "absent"), QByteArray("absent"));
          }},

@@ -17,7 +17,7 @@ namespace vantorel::testing {
 
 // Creates folders, files and links below `base`; names may hold any bytes but "/" and NUL.
 class ScanTree {
-  public:
+public:
     explicit ScanTree(QString base) : base_(std::move(base)) { ::mkdir(base_.toUtf8().constData(), 0755); }
 
     QString path(const QString& relative) const { return relative.isEmpty() ? base_ : base_ + u'/' + relative; }
@@ -45,7 +45,7 @@ class ScanTree {
         ASSERT_EQ(::symlink(target.constData(), rawPath(relative).constData()), 0) << relative.constData();
     }
 
-  private:
+private:
     QString base_;
 };
 

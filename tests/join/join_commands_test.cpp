@@ -1,5 +1,7 @@
 // The join's texts and argument lists, the bar's formula, the TempFolder and the private
 // working folder, and the tools the program carries inside itself.
+#include "join/join_commands.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,7 +11,6 @@
 #include <QTemporaryDir>
 
 #include "app/error_report.h"
-#include "join/join_commands.h"
 #include "join/work_folder.h"
 #include "join_fixture.h"
 
@@ -19,10 +20,12 @@ namespace {
 using testing::ScopedEnv;
 
 const QString kHostile[] = {
-    QStringLiteral("plain"),          QStringLiteral("a b  c"),     QStringLiteral("it's"),
-    QStringLiteral("''"),             QStringLiteral("\"double\""), QStringLiteral("$HOME ${PATH} $(id)"),
-    QStringLiteral("`id`"),           QStringLiteral("new\nline"),  QStringLiteral("-e -n"),
-    QStringLiteral("back\\slash\\n"), QStringLiteral("*?[a]~"),     QStringLiteral("ünïcødé ; | & > <"),
+    QStringLiteral("plain"),      QStringLiteral("a b  c"),
+    QStringLiteral("it's"),       QStringLiteral("''"),
+    QStringLiteral("\"double\""), QStringLiteral("$HOME ${PATH} $(id)"),
+    QStringLiteral("`id`"),       QStringLiteral("new\nline"),
+    QStringLiteral("-e -n"),      QStringLiteral("back\\slash\\n"),
+    QStringLiteral("*?[a]~"),     QStringLiteral("ünïcødé ; | & > <"),
 };
 
 // What /bin/sh makes of the quoted text.
@@ -75,12 +78,13 @@ TEST(JoinCommands, CombineArgumentsInTheDesignedOrder) {
         JoinFlag flag;
         QStringList inputs, expected;
     } cases[] = {
-        {"concatenate", JoinFlag::Concatenate, inputs,
-         {"-o", out, "-a", "/i/1.swf", "/i/2 two.swf", "/i/3.swf"}},
+        {"concatenate", JoinFlag::Concatenate, inputs, {"-o", out, "-a", "/i/1.swf", "/i/2 two.swf", "/i/3.swf"}},
         {"stack", JoinFlag::Stack, inputs, {"-o", out, "-t", "/i/1.swf", "/i/2 two.swf", "/i/3.swf"}},
         {"no mode: no flag and no inputs", JoinFlag::None, inputs, {"-o", out}},
         {"no readable input", JoinFlag::Concatenate, {}, {"-o", out, "-a"}},
-        {"an input that looks like an option", JoinFlag::Stack, {"/i/1.swf", "-a.swf"},
+        {"an input that looks like an option",
+         JoinFlag::Stack,
+         {"/i/1.swf", "-a.swf"},
          {"-o", out, "-t", "--", "/i/1.swf", "-a.swf"}},
     };
     for (const auto& c : cases) EXPECT_EQ(CombineArguments(out, c.flag, c.inputs), c.expected) << c.description;
@@ -91,8 +95,13 @@ TEST(JoinCommands, ProbeBarValuesClimbInThirdsToEighty) {
         int i, count, thirds;
         double value;
     } cases[] = {
-        {1, 3, 1, 80.0 / 9}, {1, 3, 2, 160.0 / 9}, {1, 3, 3, 80.0 / 3}, {3, 3, 3, 80.0},
-        {2, 4, 1, 80.0 * (2 - 2.0 / 3) / 4}, {1, 1, 3, 80.0}, {7, 100, 2, 80.0 * (7 - 1.0 / 3) / 100},
+        {1, 3, 1, 80.0 / 9},
+        {1, 3, 2, 160.0 / 9},
+        {1, 3, 3, 80.0 / 3},
+        {3, 3, 3, 80.0},
+        {2, 4, 1, 80.0 * (2 - 2.0 / 3) / 4},
+        {1, 1, 3, 80.0},
+        {7, 100, 2, 80.0 * (7 - 1.0 / 3) / 100},
     };
     for (const auto& c : cases) EXPECT_NEAR(ProbeBarValue(c.i, c.count, c.thirds), c.value, 1e-9);
     EXPECT_THROW(ProbeBarValue(1, 0, 1), StepFailure);
@@ -101,8 +110,9 @@ TEST(JoinCommands, ProbeBarValuesClimbInThirdsToEighty) {
 TEST(JoinCommands, ClosingMessagesReadExactly) {
     EXPECT_EQ(DoneMessage(QString()), QStringLiteral("Done."));
     EXPECT_EQ(DoneMessage(QStringLiteral("\r\nnote")), QStringLiteral("Done.\r\nnote"));
-    EXPECT_EQ(JoinFailMessage(), QStringLiteral("Join fail.\r\n\r\nPlease check your files or try to combine less files, "
-                                                "smaller files or change order in list."));
+    EXPECT_EQ(JoinFailMessage(),
+              QStringLiteral("Join fail.\r\n\r\nPlease check your files or try to combine less files, "
+                             "smaller files or change order in list."));
     EXPECT_EQ(NoFilesMessage(), QStringLiteral("No files added."));
     EXPECT_EQ(NoFolderMessage(), QStringLiteral("Folder does not exist. Please select another folder."));
 }
@@ -166,7 +176,10 @@ TEST(EmbeddedTools, TheProgramCarriesBothToolsAsExecutables) {
     for (int id : {101, 102}) {
         const QByteArray tool = LoadEmbeddedTool(id);
         ASSERT_GT(tool.size(), 4096) << id;
-        EXPECT_TRUE(tool.startsWith("\x7f" "ELF")) << id;
+        EXPECT_TRUE(
+            tool.startsWith("\x7f"
+                            "ELF"))
+            << id;
     }
     EXPECT_NE(LoadEmbeddedTool(101), LoadEmbeddedTool(102));
     EXPECT_THROW(LoadEmbeddedTool(103), StepFailure);

@@ -115,8 +115,8 @@ void JoinFixture::expectJoinedOf(const QStringList& inputs, swf::JoinMode mode) 
     ASSERT_TRUE(QFile::exists(outputPath()));
     const swf::Movie joined = swf::readMovieFile(QFile::encodeName(outputPath()).toStdString());
     EXPECT_EQ(joined.header.frameCount, mode == swf::JoinMode::Concatenate ? frames : inputs.size());
-    EXPECT_TRUE(std::equal(joined.image.begin(), joined.image.end(), expected.movie.image.begin(),
-                           expected.movie.image.end()))
+    EXPECT_TRUE(
+        std::equal(joined.image.begin(), joined.image.end(), expected.movie.image.begin(), expected.movie.image.end()))
         << "the joined file differs from the engine's join of the same inputs";
     joincheck::expectFaithful(loaded, expected, mode);
 }

@@ -2,11 +2,11 @@
 // A main window set up for joining: a private TEMP folder, an output folder, inputs built here,
 // and checks of the joined file against the engine's own join of the same inputs.
 #include <QStringList>
-#include <ostream>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <ostream>
 
 #include "combine.h"
 #include "form_fixture.h"
@@ -25,13 +25,13 @@ namespace vantorel::testing {
 
 // Sets or unsets an environment variable for the lifetime of the object.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, std::optional<QByteArray> value);
     ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-  private:
+private:
     const char* name_;
     std::optional<QByteArray> saved_;
 };
@@ -43,7 +43,7 @@ QStringList entriesOf(const QString& folder);
 bool processGone(qint64 pid);
 
 class JoinFixture : public FormFixture {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -68,7 +68,7 @@ class JoinFixture : public FormFixture {
 
     QString lastMessage() const { return dialogs.messages.empty() ? QString() : dialogs.messages.back().text; }
 
-  private:
+private:
     QTemporaryDir tempDir_;
     std::optional<ScopedEnv> temp_;
     std::optional<ScopedEnv> tmpdir_;

@@ -19,7 +19,7 @@ const QString kUnreadableHead = QStringLiteral("Done.\r\nThe following files cou
 const QString kUnreadableTail = QStringLiteral("\r\n\r\nPlease remove file/s from the list and try again.");
 
 class JoinJob : public JoinFixture {
-  protected:
+protected:
     // Three small inputs of 1, 2 and 3 frames with texts of their own.
     QStringList threeInputs() {
         return {writeInput(QStringLiteral("one.swf"), smallMovie(1, "first")),
@@ -100,8 +100,8 @@ TEST_F(JoinJob, UnreadableInputsAreNamedInListOrderAndTheOthersJoined) {
     // The last input is unreadable too: its dump must not stay behind either.
     addItems({good[0], text, good[1], deleted, good[2], empty});
     join();
-    EXPECT_EQ(messageTexts(), QStringList{kUnreadableHead + "\r\n" + text + "\r\n" + deleted + "\r\n" + empty +
-                                          kUnreadableTail});
+    EXPECT_EQ(messageTexts(),
+              QStringList{kUnreadableHead + "\r\n" + text + "\r\n" + deleted + "\r\n" + empty + kUnreadableTail});
     expectJoinedOf(good, swf::JoinMode::Concatenate);
     expectIdleAndClean();
 }
@@ -164,7 +164,8 @@ TEST_F(JoinJob, EarlyEndingsChangeNothingButTheMessage) {
         {"empty folder text", true, QString(), QStringLiteral("Folder does not exist. Please select another folder.")},
         {"missing folder", true, outputFolder() + QStringLiteral("/nothing"),
          QStringLiteral("Folder does not exist. Please select another folder.")},
-        {"folder text names a file", true, aFile, QStringLiteral("Folder does not exist. Please select another folder.")},
+        {"folder text names a file", true, aFile,
+         QStringLiteral("Folder does not exist. Please select another folder.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
@@ -244,7 +245,8 @@ TEST_F(JoinJob, ShowsItsProgressAndResetsEverythingBeforeTheClosingMessage) {
     onEveryYield([&] {
         if (captions.isEmpty() || captions.back() != form->ProgressBar1->caption())
             captions << form->ProgressBar1->caption();
-        if (values.empty() || values.back() != form->ProgressBar1->value()) values.push_back(form->ProgressBar1->value());
+        if (values.empty() || values.back() != form->ProgressBar1->value())
+            values.push_back(form->ProgressBar1->value());
         alwaysHourglass = alwaysHourglass && form->isBusy();
     });
     struct AtMessage {
@@ -311,9 +313,14 @@ TEST_F(JoinJob, WorksInAPrivateFolderThatNoOneElseCanEnter) {
 
 TEST_F(JoinJob, HostilePathNamesReachTheToolsUnchanged) {
     const QString names[] = {
-        QStringLiteral("with space.swf"), QStringLiteral("it's \"q\".swf"), QStringLiteral("$HOME $(id).swf"),
-        QStringLiteral("`id`.swf"),       QStringLiteral("new\nline.swf"),  QStringLiteral("-a.swf"),
-        QStringLiteral("-t"),             QStringLiteral("ünï ; & |.swf"),
+        QStringLiteral("with space.swf"),
+        QStringLiteral("it's \"q\".swf"),
+        QStringLiteral("$HOME $(id).swf"),
+        QStringLiteral("`id`.swf"),
+        QStringLiteral("new\nline.swf"),
+        QStringLiteral("-a.swf"),
+        QStringLiteral("-t"),
+        QStringLiteral("ünï ; & |.swf"),
     };
     QStringList inputs;
     for (const QString& name : names) {

@@ -32,7 +32,8 @@ void writeFile(const QString& path, const fixtures::Bytes& bytes) {
 bool takeScreenshot(const QString& output) {
     QApplication::processEvents();
     QGuiApplication::sync();
-    return QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), output}) == 0;
+    return QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), output}) ==
+           0;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The file and text helpers: path texts, existence tests, writers, removal, copying and the
 // first-line reader with its own error trap.
+#include "join/main_files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 
 #include "app/error_report.h"
 #include "fake_dialogs.h"
-#include "join/main_files.h"
 #include "test_names.h"
 
 namespace vantorel::Main {
@@ -36,7 +37,7 @@ QStringList entriesOfFolder(const QString& folder) {
 }
 
 class MainFiles : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QString at(const QString& name) const { return dir.filePath(name); }
     QTemporaryDir dir;
@@ -53,8 +54,8 @@ TEST(NormalizeBackslashes, ReducesDoubledSeparators) {
         {"/home/user/out", "/home/user/out"},
         {"/home//user/out", "/home/user/out"},
         {"/home/user/out//joined.swf", "/home/user/out/joined.swf"},
-        {"/a///b", "/a//b"},        // one pass without overlap: three become two
-        {"/a////b", "/a//b"},       // and four become two
+        {"/a///b", "/a//b"},                      // one pass without overlap: three become two
+        {"/a////b", "/a//b"},                     // and four become two
         {"//srv/share/file", "/srv/share/file"},  // no network prefix here: exactly one
         {"///a//b", "/a/b"},
         {"/", "/"},
@@ -125,8 +126,13 @@ TEST_F(MainFiles, WriteTextFileReplacesTheContentWithOneLine) {
 
 TEST_F(MainFiles, WriteBytesToFileKeepsTheTailOfALongerFile) {
     const QString fresh = at("fresh.bin");
-    WriteBytesToFile(QByteArray("\x7f" "ELF\0\1", 6), fresh);
-    EXPECT_EQ(readAll(fresh), QByteArray("\x7f" "ELF\0\1", 6));
+    WriteBytesToFile(QByteArray("\x7f"
+                                "ELF\0\1",
+                                6),
+                     fresh);
+    EXPECT_EQ(readAll(fresh), QByteArray("\x7f"
+                                         "ELF\0\1",
+                                         6));
 
     const QString longer = at("longer.bin");
     writeFile(longer, "0123456789");
@@ -151,7 +157,8 @@ TEST_F(MainFiles, RemoveFileDeletesFilesAndNothingElse) {
 
     for (const char* name : {"plain", "read-only", "link", "missing"}) {
         RemoveFile(at(QString::fromLatin1(name)));
-        EXPECT_FALSE(QFileInfo(at(QString::fromLatin1(name))).exists() || QFileInfo(at(QString::fromLatin1(name))).isSymLink())
+        EXPECT_FALSE(QFileInfo(at(QString::fromLatin1(name))).exists() ||
+                     QFileInfo(at(QString::fromLatin1(name))).isSymLink())
             << name;
     }
     RemoveFile(at("folder"));
@@ -230,7 +237,11 @@ TEST_F(MainFiles, ReadFileToStringReturnsTheFirstLineOnly) {
         {"unix line ends", "first\nsecond\n", "first"},
         {"blank first line", "\nsecond\n", ""},
         {"spaces kept", "  \nsecond", "  "},
-        {"utf-8", "gr\xc3\xbc\xc3\x9f" "e\n", "gr\xc3\xbc\xc3\x9f" "e"},
+        {"utf-8",
+         "gr\xc3\xbc\xc3\x9f"
+         "e\n",
+         "gr\xc3\xbc\xc3\x9f"
+         "e"},
     };
     for (const auto& c : cases) {
         FakeDialogs dialogs;
@@ -250,8 +261,8 @@ TEST_F(MainFiles, ReadFileToStringReportsEveryFailingStepOfAFileThatCannotBeOpen
         const auto& shown = dialogs.messages[k];
         EXPECT_EQ(shown.title, QStringLiteral("Application Error"));
         EXPECT_EQ(shown.icon, MessageIcon::Warning);
-        EXPECT_TRUE(shown.text.contains(QStringLiteral("\r\nin Quobrix2021/08/31.Main.ReadFileToStringFSO1 at line %1\r\r")
-                                            .arg(steps[k])))
+        EXPECT_TRUE(shown.text.contains(
+            QStringLiteral("\r\nin Quobrix2021/08/31.Main.ReadFileToStringFSO1 at line %1\r\r").arg(steps[k])))
             << shown.text.toStdString();
     }
 }

@@ -32,7 +32,8 @@ TEST_F(Responsiveness, LongestEventLoopGapDuringALongJoin) {
     // About 2 MB each; twenty of them stay below the 65535 characters a joined file can hold.
     const fixtures::Bytes large = largeMovie(800);
     QStringList inputs;
-    for (int i = 0; i < 20; ++i) inputs << writeInput(QStringLiteral("large%1.swf").arg(i, 2, 10, QLatin1Char('0')), large);
+    for (int i = 0; i < 20; ++i)
+        inputs << writeInput(QStringLiteral("large%1.swf").arg(i, 2, 10, QLatin1Char('0')), large);
     addItems(inputs);
 
     QElapsedTimer clock;

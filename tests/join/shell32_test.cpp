@@ -1,19 +1,19 @@
 // The command runner: exit codes, start failures, arguments passed without a shell, window
 // messages during the wait, the progress caption and value, stopping children at the end.
+#include "join/shell32.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
-
-#include <cmath>
-#include <ctime>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cmath>
+#include <ctime>
 
 #include "app/progress_bar.h"
-#include "join/shell32.h"
 #include "join_fixture.h"
 
 namespace vantorel::Shell32 {
@@ -32,7 +32,8 @@ TEST(Shell32Formulas, WindowStyleSettling) {
 TEST(Shell32Formulas, RoundsHalvesToTheEvenNeighbour) {
     const struct {
         double in, out;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {3.33, 3}, {3.51, 4}, {110.333, 110}, {-0.5, 0}, {-1.5, -2}, {7, 7}};
+    } cases[] = {{0.5, 0},  {1.5, 2},       {2.5, 2},  {3.5, 4},   {3.33, 3},
+                 {3.51, 4}, {110.333, 110}, {-0.5, 0}, {-1.5, -2}, {7, 7}};
     for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
 }
 
@@ -40,7 +41,7 @@ TEST(Shell32Formulas, StepAndLimitByItemCount) {
     const struct {
         int items, step, limit;
     } cases[] = {{1, 10, 170}, {2, 5, 125}, {3, 3, 110}, {4, 2, 103}, {5, 2, 98},
-                 {10, 1, 89},  {20, 0, 85},  {40, 0, 82},  {100, 0, 81}};
+                 {10, 1, 89},  {20, 0, 85}, {40, 0, 82}, {100, 0, 81}};
     for (const auto& c : cases) {
         const ProgressPlan plan = ProgressPlanFor(80, c.items);
         EXPECT_EQ(plan.step, c.step) << c.items;
@@ -49,8 +50,10 @@ TEST(Shell32Formulas, StepAndLimitByItemCount) {
 }
 
 TEST(Shell32Formulas, CaptionCountsFromTheFiftiethPoll) {
-    EXPECT_EQ(WaitCaption(QStringLiteral("Processing: c.swf"), 50), QStringLiteral("Processing: c.swf, Please wait.. 0"));
-    EXPECT_EQ(WaitCaption(QStringLiteral("Processing: c.swf"), 173), QStringLiteral("Processing: c.swf, Please wait.. 123"));
+    EXPECT_EQ(WaitCaption(QStringLiteral("Processing: c.swf"), 50),
+              QStringLiteral("Processing: c.swf, Please wait.. 0"));
+    EXPECT_EQ(WaitCaption(QStringLiteral("Processing: c.swf"), 173),
+              QStringLiteral("Processing: c.swf, Please wait.. 123"));
     EXPECT_EQ(WaitCaption(QString(), 60), QStringLiteral("Please wait.. 10"));
 }
 
@@ -59,13 +62,20 @@ TEST(Shell32Formulas, ValueAdvancesEveryPeriodUpToTheLimit) {
         int poll, items;
         std::optional<double> value;
     } cases[] = {
-        {49, 3, std::nullopt}, {50, 3, 80.0},          {51, 3, std::nullopt}, {199, 3, std::nullopt},
-        {200, 3, 83.0},        {350, 3, 86.0},         {50 + 150 * 10, 3, 110.0},  // 80 + 30 reaches the limit
-        {50 + 150 * 20, 3, 110.0},                     // and stays there
-        {50 + 150 * 8, 1, 160.0},                      // over 100 with few inputs
-        {50 + 150 * 9, 1, 170.0},  {50 + 150 * 50, 1, 170.0},
-        {200, 20, 80.0},           {50 + 150 * 40, 20, 80.0},  // 20 or more: the value stays
-        {200, 0, 80.0},            // no inputs: nothing to divide by, the value stays
+        {49, 3, std::nullopt},
+        {50, 3, 80.0},
+        {51, 3, std::nullopt},
+        {199, 3, std::nullopt},
+        {200, 3, 83.0},
+        {350, 3, 86.0},
+        {50 + 150 * 10, 3, 110.0},  // 80 + 30 reaches the limit
+        {50 + 150 * 20, 3, 110.0},  // and stays there
+        {50 + 150 * 8, 1, 160.0},   // over 100 with few inputs
+        {50 + 150 * 9, 1, 170.0},
+        {50 + 150 * 50, 1, 170.0},
+        {200, 20, 80.0},
+        {50 + 150 * 40, 20, 80.0},  // 20 or more: the value stays
+        {200, 0, 80.0},             // no inputs: nothing to divide by, the value stays
     };
     for (const auto& c : cases) {
         const std::optional<double> value = WaitValue(c.poll, 80, c.items);
@@ -131,8 +141,8 @@ TEST(Shell32Run, ArgumentsReachTheChildExactlyWithoutAShell) {
     for (const QString& argument : hostile) {
         const QString out = dir.filePath(QStringLiteral("out"));
         // sh receives the argument as $1 and writes it back unchanged.
-        EXPECT_EQ(RunAndWait(kSh, {QStringLiteral("-c"), QStringLiteral("printf %s \"$1\" > \"$2\""), QStringLiteral("sh"),
-                                   argument, out}),
+        EXPECT_EQ(RunAndWait(kSh, {QStringLiteral("-c"), QStringLiteral("printf %s \"$1\" > \"$2\""),
+                                   QStringLiteral("sh"), argument, out}),
                   0);
         QFile file(out);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -165,9 +175,9 @@ TEST(Shell32Run, AShortWaitLeavesTheCaptionAloneAndRestoresItAfterwards) {
             if (seen.isEmpty() || seen.back() != bar.caption()) seen << bar.caption();
         });
         watch.start(5);
-        EXPECT_EQ(RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 0.3")}, 0, &bar, c.caption,
-                                         80, 3),
-                  0);
+        EXPECT_EQ(
+            RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 0.3")}, 0, &bar, c.caption, 80, 3),
+            0);
         EXPECT_EQ(seen, QStringList{QStringLiteral("set by the caller")});
         EXPECT_EQ(bar.caption(), c.after);
         EXPECT_EQ(bar.value(), 80);
@@ -211,8 +221,8 @@ TEST(Shell32Run, WaitsWithoutSpinningWhenTheApplicationIsEnding) {
 }
 
 TEST(Shell32Run, WithoutABarItOnlyWaits) {
-    EXPECT_EQ(RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("exit 7")}, 0, nullptr, QString(), 80, 3),
-              7);
+    EXPECT_EQ(
+        RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("exit 7")}, 0, nullptr, QString(), 80, 3), 7);
 }
 
 TEST(Shell32Run, StoppingRunningChildrenEndsTheWaitAndTheirOwnChildren) {
@@ -229,7 +239,8 @@ TEST(Shell32Run, StoppingRunningChildrenEndsTheWaitAndTheirOwnChildren) {
         }
     });
     watch.start(10);
-    const int code = RunAndWait(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > \"$0\"; wait"), pidFile});
+    const int code =
+        RunAndWait(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > \"$0\"; wait"), pidFile});
     EXPECT_EQ(code, kCrashedExitCode) << "the wait should end when the child is stopped, not when it ends";
     ASSERT_GT(grandchild, 0);
     EXPECT_TRUE(testing::processGone(grandchild));

@@ -12,7 +12,7 @@ namespace vantorel::testing {
 
 // Answers every dialog from a script and records what was shown.
 class FakeDialogs final : public Dialogs {
-  public:
+public:
     struct Shown {
         QString title;
         QString text;

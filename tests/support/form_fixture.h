@@ -14,7 +14,7 @@ namespace vantorel::testing {
 // A main window over private folders: its own settings file (XDG_CONFIG_HOME), program
 // folder, desktop folder; scripted dialogs; nothing opens in a browser, closing ends nothing.
 class FormFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -36,7 +36,7 @@ class FormFixture : public ::testing::Test {
     int endProgramCalls = 0;
     std::unique_ptr<Form1> form;
 
-  private:
+private:
     QTemporaryDir configDir_;
     QTemporaryDir programDir_;
     QTemporaryDir desktopDir_;

@@ -1,9 +1,9 @@
-#include <algorithm>
 #include "swf_builder.h"
 
 #include <lzma.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "tag_facts.h"
@@ -12,8 +12,8 @@
 namespace fixtures {
 
 Body& Body::rect(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax) {
-    unsigned n = std::max({swf::signedBitsFor(xMin), swf::signedBitsFor(xMax), swf::signedBitsFor(yMin),
-                           swf::signedBitsFor(yMax)});
+    unsigned n = std::max(
+        {swf::signedBitsFor(xMin), swf::signedBitsFor(xMax), swf::signedBitsFor(yMin), swf::signedBitsFor(yMax)});
     w_.ub(5, n);
     w_.sb(n, xMin);
     w_.sb(n, xMax);

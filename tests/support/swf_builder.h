@@ -16,15 +16,42 @@ using Bytes = std::vector<std::uint8_t>;
 // A body assembled field by field.
 class Body {
 public:
-    Body& u8(std::uint8_t v) { w_.u8(v); return *this; }
-    Body& u16(std::uint16_t v) { w_.u16(v); return *this; }
-    Body& u32(std::uint32_t v) { w_.u32(v); return *this; }
-    Body& str(std::string_view s) { w_.cstring(s); return *this; }
-    Body& raw(std::initializer_list<std::uint8_t> b) { for (auto x : b) w_.u8(x); return *this; }
-    Body& raw(const Bytes& b) { w_.bytes(b); return *this; }
-    Body& ub(unsigned n, std::uint32_t v) { w_.ub(n, v); return *this; }
-    Body& sb(unsigned n, std::int32_t v) { w_.sb(n, v); return *this; }
-    Body& align() { w_.flushBits(); return *this; }
+    Body& u8(std::uint8_t v) {
+        w_.u8(v);
+        return *this;
+    }
+    Body& u16(std::uint16_t v) {
+        w_.u16(v);
+        return *this;
+    }
+    Body& u32(std::uint32_t v) {
+        w_.u32(v);
+        return *this;
+    }
+    Body& str(std::string_view s) {
+        w_.cstring(s);
+        return *this;
+    }
+    Body& raw(std::initializer_list<std::uint8_t> b) {
+        for (auto x : b) w_.u8(x);
+        return *this;
+    }
+    Body& raw(const Bytes& b) {
+        w_.bytes(b);
+        return *this;
+    }
+    Body& ub(unsigned n, std::uint32_t v) {
+        w_.ub(n, v);
+        return *this;
+    }
+    Body& sb(unsigned n, std::int32_t v) {
+        w_.sb(n, v);
+        return *this;
+    }
+    Body& align() {
+        w_.flushBits();
+        return *this;
+    }
     // A MATRIX with only a translation.
     Body& translate(std::int32_t x, std::int32_t y) {
         w_.ub(1, 0);
@@ -38,7 +65,10 @@ public:
     }
     Body& rect(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax);
     std::size_t size() const { return const_cast<swf::ByteWriter&>(w_).buffer().size(); }
-    Bytes bytes() { w_.flushBits(); return w_.buffer(); }
+    Bytes bytes() {
+        w_.flushBits();
+        return w_.buffer();
+    }
     operator Bytes() { return bytes(); }
 
 private:
