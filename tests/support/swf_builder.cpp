@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "tag_facts.h"
 #include "writer.h"
@@ -12,14 +13,7 @@
 namespace fixtures {
 
 Body& Body::rect(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax) {
-    unsigned n = std::max(
-        {swf::signedBitsFor(xMin), swf::signedBitsFor(xMax), swf::signedBitsFor(yMin), swf::signedBitsFor(yMax)});
-    w_.ub(5, n);
-    w_.sb(n, xMin);
-    w_.sb(n, xMax);
-    w_.sb(n, yMin);
-    w_.sb(n, yMax);
-    w_.flushBits();
+    swf::appendRect(w_, swf::Rect{xMin, xMax, yMin, yMax});
     return *this;
 }
 
@@ -82,6 +76,71 @@ Bytes compress(const Bytes& image, swf::Container container) {
     out.insert(out.end(), props.begin(), props.end());
     out.insert(out.end(), packed.begin(), packed.begin() + long(packedSize));
     return out;
+}
+
+Bytes largeMovie(int blocks, int payloadSize, swf::Container container) {
+    std::vector<Bytes> tags;
+    tags.push_back(tag(swf::TagCode::FileAttributes, Body().u32(0)));
+    tags.push_back(tag(swf::TagCode::SetBackgroundColor, Body().raw({255, 255, 255})));
+    Bytes pixels(4 * 16 * 16, 0x80);
+    tags.push_back(tag(swf::TagCode::DefineBitsLossless2, Body().u16(1).u8(5).u16(16).u16(16).raw(pixels), true));
+    tags.push_back(tag(swf::TagCode::DefineFont2, Body().u16(2).u8(0).u8(0).u8(0).u16(0)));
+    Bytes payload(static_cast<std::size_t>(payloadSize));
+    for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = std::uint8_t(i * 31 + 7);
+
+    std::uint16_t id = 3;
+    for (int b = 0; b < blocks; ++b) {
+        const std::uint16_t shape = id++, text = id++, data = id++;
+        tags.push_back(tag(swf::TagCode::DefineShape2, Body()
+                                                           .u16(shape)
+                                                           .rect(0, 400, 0, 400)
+                                                           .u8(1)
+                                                           .u8(0x41)
+                                                           .u16(1)
+                                                           .translate(0, 0)
+                                                           .u8(1)
+                                                           .u16(20)
+                                                           .raw({0, 0, 0})
+                                                           .u8(0x11)
+                                                           .ub(1, 0)
+                                                           .ub(5, 0x03)
+                                                           .ub(5, 9)
+                                                           .sb(9, 200)
+                                                           .sb(9, 200)
+                                                           .ub(1, 1)
+                                                           .ub(1, 1)
+                                                           .ub(1, 1)
+                                                           .ub(4, 7)
+                                                           .ub(1, 1)
+                                                           .sb(9, 100)
+                                                           .sb(9, -50)
+                                                           .ub(1, 0)
+                                                           .ub(5, 0)
+                                                           .align()));
+        tags.push_back(tag(swf::TagCode::DefineEditText, Body()
+                                                             .u16(text)
+                                                             .rect(0, 2000, 0, 400)
+                                                             .u8(0x81)
+                                                             .u8(0)
+                                                             .u16(2)
+                                                             .u16(240)
+                                                             .str("field")
+                                                             .str("Block text number " + std::to_string(b))));
+        tags.push_back(tag(swf::TagCode::DefineBinaryData, Body().u16(data).u32(0).raw(payload)));
+        tags.push_back(
+            tag(swf::TagCode::PlaceObject2, Body().u8(0x26).u16(1).u16(shape).translate(b % 500, b % 300).str("clip")));
+        tags.push_back(tag(swf::TagCode::DoAction, Body()
+                                                       .raw({0x96, 0x0A, 0x00, 0x00})
+                                                       .str("frame ")
+                                                       .raw({0x07})
+                                                       .u32(std::uint32_t(b))
+                                                       .raw({0x47, 0x26, 0x99, 0x02, 0x00, 0x00, 0x00, 0x07, 0x00})));
+        tags.push_back(tag(swf::TagCode::ShowFrame, {}));
+        tags.push_back(tag(swf::TagCode::RemoveObject2, Body().u16(1)));
+    }
+    MovieSpec spec;
+    spec.container = container;
+    return movie(tags, spec);
 }
 
 }  // namespace fixtures
