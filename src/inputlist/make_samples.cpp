@@ -43,16 +43,6 @@ unsigned bitsFor(std::initializer_list<std::int32_t> values, unsigned least = 0)
     return n;
 }
 
-void writeRect(swf::ByteWriter& w, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax) {
-    const unsigned n = bitsFor({xMin, xMax, yMin, yMax});
-    w.ub(5, n);
-    w.sb(n, xMin);
-    w.sb(n, xMax);
-    w.sb(n, yMin);
-    w.sb(n, yMax);
-    w.flushBits();
-}
-
 void writeRgb(swf::ByteWriter& w, Rgb c) {
     w.u8(c.r);
     w.u8(c.g);
@@ -74,7 +64,7 @@ Bytes defineShape(std::uint16_t id, Rgb fill, Rgb line, std::uint16_t lineWidth,
         include(e.to);
     }
     const std::int32_t pad = lineWidth / 2 + 1;
-    writeRect(w, xMin - pad, xMax + pad, yMin - pad, yMax + pad);
+    swf::appendRect(w, swf::Rect{xMin - pad, xMax + pad, yMin - pad, yMax + pad});
     w.u8(1);     // fill styles
     w.u8(0x00);  // solid
     writeRgb(w, fill);
@@ -124,6 +114,11 @@ std::vector<Edge> polygon(const std::vector<Point>& corners) {
     std::vector<Edge> edges;
     for (std::size_t i = 1; i <= corners.size(); ++i) edges.push_back({false, {}, corners[i % corners.size()]});
     return edges;
+}
+
+// A bar of the given size in pixels, its corner at the origin.
+std::vector<Edge> bar(int width, int height) {
+    return polygon({{0, 0}, {width * kTwips, 0}, {width * kTwips, height * kTwips}, {0, height * kTwips}});
 }
 
 Point polar(double radius, double angle) {
@@ -270,41 +265,35 @@ std::vector<Sample> samples() {
                          p.colour = hue(double(f) / frames);
                          return p;
                      }}}});
-    all.push_back({"sliding-bars.swf",
-                   480,
-                   120,
-                   {0x20, 0x20, 0x30},
-                   16,
-                   swf::Container::Zlib,
-                   {{1,
-                     defineShape(1, {0xF0, 0xC0, 0x20}, {0xF0, 0xF0, 0xF0}, 20, {0, 0},
-                                 polygon({{0, 0}, {60 * kTwips, 0}, {60 * kTwips, 20 * kTwips}, {0, 20 * kTwips}})),
-                     [](int f, int frames) {
-                         Placement p;
-                         p.x = 10 + 400.0 * f / frames;
-                         p.y = 15;
-                         return p;
-                     }},
-                    {2,
-                     defineShape(2, {0x20, 0xC0, 0xF0}, {0xF0, 0xF0, 0xF0}, 20, {0, 0},
-                                 polygon({{0, 0}, {90 * kTwips, 0}, {90 * kTwips, 20 * kTwips}, {0, 20 * kTwips}})),
-                     [](int f, int frames) {
-                         Placement p;
-                         p.x = 380 - 360.0 * f / frames;
-                         p.y = 50;
-                         p.recolour = true;
-                         p.colour = hue(0.5 + 0.5 * f / frames);
-                         return p;
-                     }},
-                    {3,
-                     defineShape(3, {0xF0, 0x40, 0xA0}, {0xF0, 0xF0, 0xF0}, 20, {0, 0},
-                                 polygon({{0, 0}, {40 * kTwips, 0}, {40 * kTwips, 20 * kTwips}, {0, 20 * kTwips}})),
-                     [](int f, int frames) {
-                         Placement p;
-                         p.x = 220 + 200 * std::sin(2 * std::numbers::pi * f / frames);
-                         p.y = 85;
-                         return p;
-                     }}}});
+    all.push_back(
+        {"sliding-bars.swf",
+         480,
+         120,
+         {0x20, 0x20, 0x30},
+         16,
+         swf::Container::Zlib,
+         {{1, defineShape(1, {0xF0, 0xC0, 0x20}, {0xF0, 0xF0, 0xF0}, 20, {0, 0}, bar(60, 20)),
+           [](int f, int frames) {
+               Placement p;
+               p.x = 10 + 400.0 * f / frames;
+               p.y = 15;
+               return p;
+           }},
+          {2, defineShape(2, {0x20, 0xC0, 0xF0}, {0xF0, 0xF0, 0xF0}, 20, {0, 0}, bar(90, 20)),
+           [](int f, int frames) {
+               Placement p;
+               p.x = 380 - 360.0 * f / frames;
+               p.y = 50;
+               p.recolour = true;
+               p.colour = hue(0.5 + 0.5 * f / frames);
+               return p;
+           }},
+          {3, defineShape(3, {0xF0, 0x40, 0xA0}, {0xF0, 0xF0, 0xF0}, 20, {0, 0}, bar(40, 20)), [](int f, int frames) {
+               Placement p;
+               p.x = 220 + 200 * std::sin(2 * std::numbers::pi * f / frames);
+               p.y = 85;
+               return p;
+           }}}});
     const std::vector<Point> star = starCorners(60 * kTwips, 25 * kTwips, 5);
     all.push_back({"pulsing-star.swf",
                    400,

@@ -26,17 +26,6 @@ void appendTagHeader(ByteWriter& w, std::uint16_t code, std::size_t length, bool
     }
 }
 
-void appendRect(ByteWriter& w, const Rect& r) {
-    unsigned bits = std::max({signedBitsFor(r.xMin), signedBitsFor(r.xMax), signedBitsFor(r.yMin), signedBitsFor(r.yMax)});
-    if (r.bits >= bits && r.bits < 32) bits = r.bits;  // keep the file's own field width
-    w.ub(5, bits);
-    w.sb(bits, r.xMin);
-    w.sb(bits, r.xMax);
-    w.sb(bits, r.yMin);
-    w.sb(bits, r.yMax);
-    w.flushBits();
-}
-
 // Compresses everything after the 8-byte header.
 class ZlibSink : public ByteSink {
 public:
@@ -69,6 +58,18 @@ private:
 };
 
 }  // namespace
+
+void appendRect(ByteWriter& w, const Rect& r) {
+    unsigned bits =
+        std::max({signedBitsFor(r.xMin), signedBitsFor(r.xMax), signedBitsFor(r.yMin), signedBitsFor(r.yMax)});
+    if (r.bits >= bits && r.bits < 32) bits = r.bits;  // keep the file's own field width
+    w.ub(5, bits);
+    w.sb(bits, r.xMin);
+    w.sb(bits, r.xMax);
+    w.sb(bits, r.yMin);
+    w.sb(bits, r.yMax);
+    w.flushBits();
+}
 
 void FileSink::write(std::span<const std::uint8_t> bytes) {
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
@@ -147,7 +148,8 @@ std::uint64_t writeMovie(const Header& header, std::span<const Tag> tags, ByteSi
     return total;
 }
 
-std::vector<std::uint8_t> writeMovieToBytes(const Header& header, std::span<const Tag> tags, const WriteOptions& options) {
+std::vector<std::uint8_t> writeMovieToBytes(const Header& header, std::span<const Tag> tags,
+                                            const WriteOptions& options) {
     VectorSink sink;
     writeMovie(header, tags, sink, options);
     return std::move(sink.out);

@@ -44,7 +44,7 @@ struct IdOverwrites {
 
 struct WriteOptions {
     Container container = Container::Uncompressed;  // Uncompressed or Zlib
-    bool recomputeFrameCount = false;  // count the ShowFrame tags instead of keeping the header's
+    bool recomputeFrameCount = false;               // count the ShowFrame tags instead of keeping the header's
     int zlibLevel = 6;
     IdOverwrites overwrites;
 };
@@ -57,6 +57,9 @@ std::vector<std::uint8_t> writeMovieToBytes(const Header& header, std::span<cons
                                             const WriteOptions& options = {});
 
 class ByteWriter;
+
+// Appends a RECT record, in the smallest field width (or the rectangle's own, when it is wider).
+void appendRect(ByteWriter& w, const Rect& r);
 
 // Appends a tag record: a short header when the body fits one and longHeader is not asked for.
 void appendTagRecord(ByteWriter& w, std::uint16_t code, std::span<const std::uint8_t> body, bool longHeader = false);
