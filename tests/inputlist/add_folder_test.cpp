@@ -34,14 +34,7 @@ protected:
         dialogs.folderPicks.push_back(tree.path(relative));
         window().PushButton8->click();
     }
-    // The list's texts below the tree, relative to it, in list order; within one folder in
-    // name order, since the order of a folder's listing is the file system's.
-    QStringList relativeItems() {
-        QStringList relative;
-        for (const QString& item : items())
-            relative.append(item.startsWith(tree.path({})) ? item.mid(tree.path({}).size() + 1) : item);
-        return testing::sortedWithinFolders(relative);
-    }
+    QStringList relativeItems() { return testing::relativeToTree(items(), tree); }
 };
 
 TEST_F(AddFolderButton, CancelChangesNothingNotEvenThePointer) {

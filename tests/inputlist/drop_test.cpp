@@ -29,14 +29,7 @@ protected:
         };
         window().ListView1_OLEDragDrop(fileDrag(paths).get());
     }
-    // Items below the tree, relative to it; within one folder in name order, since the order
-    // of a folder's listing is the file system's.
-    QStringList relativeItems() {
-        QStringList relative;
-        for (const QString& item : items())
-            relative.append(item.startsWith(tree.path({})) ? item.mid(tree.path({}).size() + 1) : item);
-        return testing::sortedWithinFolders(relative);
-    }
+    QStringList relativeItems() { return testing::relativeToTree(items(), tree); }
 };
 
 TEST_F(DropOnList, OnlyDataWithLocalFilesCanBeDropped) {

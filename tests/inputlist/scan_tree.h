@@ -61,6 +61,15 @@ inline QStringList sortedWithinFolders(QStringList paths) {
     return paths;
 }
 
+// The list's texts below the tree, relative to it, in list order; within one folder in name
+// order, since the order of a folder's listing is the file system's.
+inline QStringList relativeToTree(const QStringList& items, const ScanTree& tree) {
+    QStringList relative;
+    for (const QString& item : items)
+        relative.append(item.startsWith(tree.path({})) ? item.mid(tree.path({}).size() + 1) : item);
+    return sortedWithinFolders(relative);
+}
+
 // A lister that gives sub-folders in name order (or its reverse), so tests can fix the order
 // the file system would otherwise choose.
 inline AddFolder::SubFolderListing sortedListing(const QString& folder, bool descending) {

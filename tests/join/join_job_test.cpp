@@ -42,23 +42,25 @@ protected:
     }
 
     QStringList messageTexts() const { return dialogs.messageTexts(); }
+
+    // Joins the inputs in each mode; the output must be the engine's own join of them.
+    void expectJoinedInEachMode(const QStringList& inputs) {
+        for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
+            SCOPED_TRACE(mode == swf::JoinMode::Concatenate ? "concatenate" : "stack");
+            dialogs.messages.clear();
+            form->ListView1->clear();
+            addItems(inputs);
+            selectMode(mode);
+            join();
+            EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
+            expectJoinedOf(inputs, mode);
+            expectIdleAndClean();
+            EXPECT_EQ(form->ListView1->topLevelItemCount(), inputs.size()) << "the job never changes the list";
+        }
+    }
 };
 
-TEST_F(JoinJob, JoinsThreeInputsInEachMode) {
-    const QStringList inputs = threeInputs();
-    for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
-        SCOPED_TRACE(mode == swf::JoinMode::Concatenate ? "concatenate" : "stack");
-        dialogs.messages.clear();
-        form->ListView1->clear();
-        addItems(inputs);
-        selectMode(mode);
-        join();
-        EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
-        expectJoinedOf(inputs, mode);
-        expectIdleAndClean();
-        EXPECT_EQ(form->ListView1->topLevelItemCount(), 3) << "the job never changes the list";
-    }
-}
+TEST_F(JoinJob, JoinsThreeInputsInEachMode) { expectJoinedInEachMode(threeInputs()); }
 
 TEST_F(JoinJob, JoinsCorpusFilesInEachMode) {
     const QString corpus = QStringLiteral(VANTOREL_SHARED_DIR "/corpus/tags");
@@ -71,16 +73,7 @@ TEST_F(JoinJob, JoinsCorpusFilesInEachMode) {
         inputs << scratchFolder() + QStringLiteral("/corpus ") + name;
         ASSERT_TRUE(QFile::copy(corpus + u'/' + name, inputs.back()));
     }
-    for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
-        dialogs.messages.clear();
-        form->ListView1->clear();
-        addItems(inputs);
-        selectMode(mode);
-        join();
-        EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
-        expectJoinedOf(inputs, mode);
-        expectIdleAndClean();
-    }
+    expectJoinedInEachMode(inputs);
 }
 
 TEST_F(JoinJob, ASingleInputIsJoinedAlone) {
