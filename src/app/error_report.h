@@ -47,25 +47,13 @@ public:
     // guarded steps run.
     template <class Condition>
     bool test(int number, Condition&& condition) {
-        lastStep_ = number;
-        try {
-            return static_cast<bool>(condition());
-        } catch (...) {
-            report(std::current_exception());
-            return true;
-        }
+        return evaluate(number, condition, true);
     }
 
     // A test whose only consequence is leaving the procedure: a failing test does not leave.
     template <class Condition>
     bool leaveIf(int number, Condition&& condition) {
-        lastStep_ = number;
-        try {
-            return static_cast<bool>(condition());
-        } catch (...) {
-            report(std::current_exception());
-            return false;
-        }
+        return evaluate(number, condition, false);
     }
 
     int lastStep() const { return lastStep_; }
@@ -73,6 +61,17 @@ public:
     Dialogs& dialogs() { return dialogs_; }
 
 private:
+    template <class Condition>
+    bool evaluate(int number, Condition& condition, bool resultOnFailure) {
+        lastStep_ = number;
+        try {
+            return static_cast<bool>(condition());
+        } catch (...) {
+            report(std::current_exception());
+            return resultOnFailure;
+        }
+    }
+
     void report(std::exception_ptr failure);
 
     Dialogs& dialogs_;
