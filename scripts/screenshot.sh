@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes a screenshot of a scene of the real window under a virtual X display with a window
 # manager, so title bars and dialogs look as on a desktop.
-#   scripts/screenshot.sh SCENE OUTPUT.png [LIST ENTRIES...]   (scenes: see screenshot_driver.cpp)
+#   scripts/screenshot.sh SCENE OUTPUT.png [LIST ENTRIES...]
+# Scenes (tests/app/screenshot_driver.cpp): window, browse, help, mode, tooltip, widened.
 # Needs xvfb, openbox and imagemagick (installed here when missing). Uses its own settings.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
