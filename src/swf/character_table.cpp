@@ -50,6 +50,9 @@ std::vector<ReferenceProblem> findReferenceProblems(const Movie& movie, const Ch
                 problems.push_back({i, ref.id, true,
                                     std::string(name) + " refers to character " + std::to_string(ref.id) +
                                         ", which no earlier tag defines"});
+        // A freed character may be defined again: streams of still pictures replace one this way.
+        if (movie.tags[i].code == TagCode::FreeCharacter)
+            for (const IdSite& ref : chars.refers) defined->reset(ref.id);
         for (const IdSite& def : chars.defines) {
             if (defined->test(def.id))
                 problems.push_back(

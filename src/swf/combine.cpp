@@ -9,6 +9,7 @@
 #include "byte_reader.h"
 #include "byte_writer.h"
 #include "jpeg_tables.h"
+#include "made_tags.h"
 #include "place_object.h"
 #include "tag_stream.h"
 #include "writer.h"
@@ -139,13 +140,22 @@ public:
         buildHeader();
         emitFileAttributes();
         noteMixedCode();
+        findBackgrounds();
+        if (clipModes())
+            for (const Tag& t : movie(0).tags)
+                if (t.code == C::SetBackgroundColor) {
+                    emit(t, -1, 0);  // ahead of every input: made by the join, not in input order
+                    break;
+                }
         for (std::size_t i = 0; i < inputs_.size(); ++i) {
             mapCharacters(i);
             noteUndefinedReferences(i);
-            if (options_.mode == JoinMode::Concatenate)
-                concatenate(i);
-            else
-                stack(i);
+            if (clipModes()) {
+                noteLimits(i);
+                clip(i);
+            } else {
+                concatenateTimeline(i);
+            }
         }
         if (options_.mode == JoinMode::StackOneFrame) emitMade(C::ShowFrame, {});
         std::size_t frames = 0;
@@ -167,7 +177,7 @@ private:
         for (const CombineInput& in : inputs_) h.version = std::max(h.version, in.movie->header.version);
         if (options_.version) h.version = *options_.version;
         h.stage = first.stage;
-        if (options_.mode != JoinMode::Concatenate) {
+        if (options_.mode == JoinMode::Stack || options_.mode == JoinMode::StackOneFrame) {
             for (const CombineInput& in : inputs_) {
                 const Rect& r = in.movie->header.stage;
                 h.stage.xMin = std::min(h.stage.xMin, r.xMin);
@@ -223,9 +233,10 @@ private:
         return std::uint16_t(nextId_++);
     }
 
-    // New IDs for every definition of the input, in the order it makes them. A file that defines
-    // an ID twice gets two characters; references follow the latest definition before them and,
-    // ahead of any, the first.
+    // One new ID for every ID the input defines, in the order it first defines them: a file
+    // that defines an ID again (after freeing it, or by mistake) refers to one character by it,
+    // and a player uses the first definition, so the joined file does the same. ID 0 is an
+    // ordinary character ID here.
     void mapCharacters(std::size_t i) {
         std::uint16_t highest = 0;
         const CharacterTable& table = *inputs_[i].table;
@@ -234,27 +245,27 @@ private:
                 for (const IdSite& s : list) highest = std::max(highest, s.id);
         auto& map = out_.idMaps[i];
         map.assign(std::size_t(highest) + 1, 0);
-        definitionIds_.clear();
-        nextDefinition_ = 0;
         for (std::size_t k = 0; k < table.size(); ++k)
-            for (const IdSite& d : table[k].defines) {
-                definitionIds_.push_back(allocate());
-                if (map[d.id] == 0) map[d.id] = definitionIds_.back();
-            }
+            for (const IdSite& d : table[k].defines)
+                if (map[d.id] == 0) map[d.id] = allocate();
     }
 
-    std::uint16_t defined(std::size_t i, std::uint16_t old) {
-        const std::uint16_t id = definitionIds_[nextDefinition_++];
-        out_.idMaps[i][old] = id;
-        return id;
-    }
+    std::uint16_t defined(std::size_t i, std::uint16_t old) { return out_.idMaps[i][old]; }
 
+    // Problems the input itself has are carried over as they are; the checks of the output are
+    // told which, so that they still catch every problem the join would make.
     void noteUndefinedReferences(std::size_t i) {
         std::set<std::uint16_t> ids;
-        for (const ReferenceProblem& p : findReferenceProblems(movie(i), *inputs_[i].table))
-            if (p.undefinedReference) ids.insert(p.id);
+        const auto& map = out_.idMaps[i];
+        for (const ReferenceProblem& p : findReferenceProblems(movie(i), *inputs_[i].table)) {
+            const bool definedLater = p.id < map.size() && map[p.id] != 0;
+            if (!p.undefinedReference) {
+                out_.inherited.redefined.push_back(map[p.id]);
+            } else if (ids.insert(p.id).second) {
+                (definedLater ? out_.inherited.forward : out_.inherited.undefined).push_back(mapped(i, p.id));
+            }
+        }
         if (ids.empty()) return;
-        for (std::uint16_t old : ids) out_.inheritedUndefined.push_back(mapped(i, old));
         out_.notes.push_back(inputs_[i].name + " refers to " + std::to_string(ids.size()) +
                              " character(s) it does not define before use; the joined file keeps those references "
                              "as they are");
@@ -333,7 +344,10 @@ private:
         switch (t.code) {
             case C::FileAttributes:
             case C::JPEGTables: return true;  // merged into the DefineBits images
-            case C::DefineSceneAndFrameLabelData: return i > 0 || options_.mode != JoinMode::Concatenate;
+            // The main timeline's scenes and labels: clips have none of their own.
+            case C::DefineSceneAndFrameLabelData: return i > 0 || clipModes();
+            // Each clip shows its own background, over the first input's.
+            case C::SetBackgroundColor: if (clipModes()) return true; break;
             default: break;
         }
         if (!keptOnce(t.code)) return false;
@@ -377,7 +391,7 @@ private:
         return t;
     }
 
-    void concatenate(std::size_t i) {
+    void concatenateTimeline(std::size_t i) {
         findJpegTables(i);
         if (i > 0)
             for (std::uint16_t depth : depths_.takeAll()) {
@@ -416,12 +430,22 @@ private:
         return t;
     }
 
-    void stack(std::size_t i) {
+    bool clipModes() const { return options_.mode != JoinMode::ConcatenateTimelines; }
+
+    // Code that names _root reaches the input's clip only where the player knows _lockroot
+    // (version 7 on) and runs the older ActionScript the clip's code is written in.
+    bool locksRoot(std::size_t i) const {
+        return !outputAs3_ && out_.header.version >= 7 && hasAvm1Code(movie(i));
+    }
+
+    // The input's timeline as a clip of its own, shown on the main timeline as the mode says.
+    void clip(std::size_t i) {
         findJpegTables(i);
         const Movie& m = movie(i);
         ByteWriter sprite;
         sprite.u16(0);  // the clip's ID, known once the input's characters have theirs
         sprite.u16(0);  // frame count
+        if (locksRoot(i)) appendTagRecord(sprite, C::DoAction, lockRoot_);
         std::size_t frames = 0;
         std::vector<std::size_t> afterClip;  // ActionScript 3 tags that may name the clip
         for (std::size_t k = 0; k < m.tags.size(); ++k) {
@@ -456,16 +480,89 @@ private:
             }
             emit(r, int(i), k);
         }
+        show(i, clip, frames);
+    }
 
-        ByteWriter place;
-        place.u8(0x02 | 0x20);  // has character, has name
-        place.u16(std::uint16_t(i + 1));
-        place.u16(clip);
+    // Places the clip over what the input needs under it: a rectangle of its own background
+    // where that differs from the joined file's, and, where the clip is scaled to another stage,
+    // a mask that hides what lies outside its own stage, as a player hides it when the input
+    // plays alone.
+    void show(std::size_t i, std::uint16_t clip, std::size_t frames) {
+        const bool concatenate = options_.mode == JoinMode::Concatenate;
+        // Concatenated clips take turns, so two bands of depths serve them all and a clip never
+        // takes the depth of the one it replaces in the same frame.
+        const std::size_t band = 3 * (concatenate ? i % 2 : i);
+        if (band + 3 > 0xFFFF) throw SwfError("more inputs than the stack's depths can hold");
+        const std::uint16_t background = std::uint16_t(band + 1), mask = std::uint16_t(band + 2),
+                            top = std::uint16_t(band + 3);
+        if (concatenate)
+            for (std::uint16_t depth : shownDepths_) emitMade(C::RemoveObject2, removeObject2(depth));
+        shownDepths_.clear();
+
+        const Rect& stage = movie(i).header.stage;
+        std::optional<Matrix> fit;
+        if (concatenate && !sameSize(stage, out_.header.stage)) fit = fitInside(stage, out_.header.stage);
+        std::optional<std::uint16_t> rectangle;
+        auto rectangleId = [&] {
+            if (!rectangle) {
+                rectangle = allocate();
+                emitMade(C::DefineShape, rectangleShape(*rectangle, stage, backgrounds_[i]));
+            }
+            return *rectangle;
+        };
+        if (backgrounds_[i] != backgrounds_[0]) {
+            NewPlacement p{background, rectangleId(), fit, {}, {}};
+            emitMade(C::PlaceObject2, placeObject2(p));
+            shownDepths_.push_back(background);
+        }
+        if (fit) {
+            NewPlacement p{mask, rectangleId(), fit, {}, top};
+            emitMade(C::PlaceObject2, placeObject2(p));
+            shownDepths_.push_back(mask);
+        }
         char name[32];
         std::snprintf(name, sizeof name, "Frame%02zu", i);
-        place.cstring(name);
-        emitMade(C::PlaceObject2, std::move(place.buffer()));
+        emitMade(C::PlaceObject2, placeObject2({top, clip, fit, name, {}}));
+        shownDepths_.push_back(top);
+
         if (options_.mode == JoinMode::Stack) emitMade(C::ShowFrame, {});
+        if (concatenate)  // a player shows a file without frames for one
+            for (std::size_t f = 0; f < std::max<std::size_t>(frames, 1); ++f) emitMade(C::ShowFrame, {});
+    }
+
+    static bool sameSize(const Rect& a, const Rect& b) { return a.width() == b.width() && a.height() == b.height(); }
+
+    // The colour each input shows under its pictures: its SetBackgroundColor, or white.
+    void findBackgrounds() {
+        for (const CombineInput& in : inputs_) {
+            Rgb color;
+            for (const Tag& t : in.movie->tags)
+                if (t.code == C::SetBackgroundColor && t.body.size() >= 3) {
+                    color = {t.body[0], t.body[1], t.body[2]};
+                    break;
+                }
+            backgrounds_.push_back(color);
+        }
+    }
+
+    // What the output cannot keep of an input, said once per input.
+    void noteLimits(std::size_t i) {
+        const Header& own = movie(i).header;
+        const Header& out = out_.header;
+        if (own.frameRate != out.frameRate)
+            out_.notes.push_back(inputs_[i].name + " plays at " + rate(out.frameRate) +
+                                 " frames per second in the joined file, not at its own " + rate(own.frameRate) +
+                                 ": a file has one frame rate");
+        if (own.version < out.version && (hasAvm1Code(movie(i)) || isAs3(movie(i))))
+            out_.notes.push_back(inputs_[i].name + " is a version " + std::to_string(own.version) +
+                                 " file; its code runs under version " + std::to_string(out.version) +
+                                 ", the joined file's one version");
+    }
+
+    static std::string rate(std::uint16_t fixed) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%g", fixed / 256.0);
+        return text;
     }
 
     const std::vector<CombineInput>& inputs_;
@@ -476,9 +573,10 @@ private:
     bool outputAs3_ = false;
     std::uint32_t nextId_ = 1;
     std::set<std::uint16_t> seenOnce_;
-    std::vector<std::uint16_t> definitionIds_;  // of the input being joined, in order
-    std::size_t nextDefinition_ = 0;
     DepthTracker depths_;
+    std::vector<std::uint16_t> shownDepths_;  // what the main timeline shows of the input before
+    std::vector<Rgb> backgrounds_;            // per input
+    const std::vector<std::uint8_t> lockRoot_ = lockRootAction();
     std::vector<std::optional<std::span<const std::uint8_t>>> jpegTables_;
 };
 

@@ -8,14 +8,18 @@
 #include <vector>
 
 #include "character_table.h"
+#include "invariants.h"
 #include "movie.h"
 
 namespace swf {
 
+// Every mode but ConcatenateTimelines keeps each input's timeline in a clip of its own, so that
+// its code, labels, stops and streaming sound act on its own frames as they did alone.
 enum class JoinMode {
-    Concatenate,     // input 1's frames, then input 2's, ...
-    Stack,           // frame i shows input i as a clip
-    StackOneFrame,   // all clips in frame 1
+    Concatenate,           // input 1's clip for its frames, then input 2's clip, ...
+    Stack,                 // frame i shows input i's clip
+    StackOneFrame,         // all clips in frame 1
+    ConcatenateTimelines,  // input 1's frames, then input 2's, in the one main timeline
 };
 
 struct CombineOptions {
@@ -48,9 +52,8 @@ struct Combined {
     std::vector<TagSource> sources;  // parallel to tags
     std::vector<std::vector<std::uint16_t>> idMaps;  // per input: old ID -> new ID (0: unused)
     std::vector<std::string> notes;  // problems the output still carries, one line each
-    // New IDs of references the inputs themselves leave undefined where they are used; the
-    // output keeps them as they were (a player shows nothing for them).
-    std::vector<std::uint16_t> inheritedUndefined;
+    // Problems the inputs themselves have, in new IDs; the output keeps them as they were.
+    InheritedProblems inherited;
     std::deque<std::vector<std::uint8_t>> storage;  // bodies the join rewrote or made
 };
 

@@ -6,7 +6,9 @@ namespace swf::finders {
 
 namespace {
 
-constexpr std::uint16_t kNoBitmap = 0xFFFF;  // a bitmap fill without a bitmap
+// A bitmap fill without a bitmap. Any other value names a character, 0 included: some
+// producers define their bitmaps as character 0.
+constexpr std::uint16_t kNoBitmap = 0xFFFF;
 
 bool isBitmapFill(std::uint8_t type) { return type >= 0x40 && type <= 0x43; }
 bool isGradientFill(std::uint8_t type) { return type == 0x10 || type == 0x12 || type == 0x13; }
@@ -18,7 +20,7 @@ struct ShapeKind {
 
 void readBitmapId(ByteReader& r, const ScanContext& ctx) {
     std::uint16_t id = r.u16();
-    if (id != kNoBitmap && id != 0) ctx.refer(r, id);
+    if (id != kNoBitmap) ctx.refer(r, id);
 }
 
 void readGradient(ByteReader& r, ShapeKind kind, bool focal) {

@@ -13,7 +13,7 @@ void buttonSound(ByteReader& r, const ScanContext& ctx) {
     ctx.readReferred(r);  // the button
     for (int state = 0; state < 4 && !r.atEnd(); ++state) {
         std::uint16_t sound = r.u16();
-        if (sound == 0) continue;
+        if (sound == 0) continue;  // the format keeps 0 here for "no sound"
         ctx.refer(r, sound);
         skipSoundInfo(r);
     }

@@ -23,12 +23,20 @@ constexpr const char* kVersion = "swfcombine (Vantorel) 0.1.0";
 
 void usage(std::FILE* to) {
     std::fputs(
-        "Usage: swfcombine [-o OUTPUT] (-a | -t | -T) [options] INPUT...\n"
+        "Usage: swfcombine [-o OUTPUT] (-a | -t | -T | -A) [options] INPUT...\n"
         "Joins SWF files into one.\n"
         "  -o OUTPUT   the file to write (default output.swf)\n"
-        "  -a          concatenate: the inputs play one after another (the default)\n"
-        "  -t          stack: frame i shows input i as a clip named FrameNN\n"
-        "  -T          stack all inputs in frame 1\n"
+        "  -a          concatenate (the default): the inputs play one after another, each in a clip\n"
+        "              of its own named FrameNN (NN from 00), shown for exactly its frames, so\n"
+        "              that its stop(), gotos, labels, _root and streaming sound stay its own;\n"
+        "              an input of another stage size is scaled to fit input 1's stage, centred\n"
+        "  -t          stack: frame i adds input i as a clip named FrameNN; the stage holds them all\n"
+        "  -T          stack: all inputs' clips in frame 1\n"
+        "  -A          concatenate the timelines themselves: input 1's frames, then input 2's, in\n"
+        "              the one main timeline (code that stops or jumps acts on the whole movie)\n"
+        "In -a, -t and -T an input whose background colour differs is drawn on its own.\n"
+        "Limits: a joined file has one SWF version, the newest input's (older code runs under it),\n"
+        "one frame rate, input 1's, and at most 65,535 frames and 65,535 characters.\n"
         "  -r FPS      frame rate of the output\n"
         "  -X WIDTH    stage width in pixels\n"
         "  -Y HEIGHT   stage height in pixels\n"
@@ -83,6 +91,7 @@ bool parse(int argc, char** argv, Request& req, std::FILE* err) {
                 case 'a': req.combine.mode = swf::JoinMode::Concatenate; break;
                 case 't': req.combine.mode = swf::JoinMode::Stack; break;
                 case 'T': req.combine.mode = swf::JoinMode::StackOneFrame; break;
+                case 'A': req.combine.mode = swf::JoinMode::ConcatenateTimelines; break;
                 case 'z': req.compress = true; break;
                 case 'v': req.verbose = true; break;
                 case 'h': req.help = true; break;
@@ -149,7 +158,7 @@ void report(std::FILE* out, const std::vector<swf::CombineInput>& inputs, const 
 std::vector<std::string> checkWritten(const std::string& output, const swf::Combined& joined) {
     try {
         swf::Movie m = swf::readMovieFile(output);
-        return swf::checkInvariants(m, swf::buildCharacterTable(m, output), joined.inheritedUndefined);
+        return swf::checkInvariants(m, swf::buildCharacterTable(m, output), joined.inherited);
     } catch (const std::exception& e) {
         return {e.what()};
     }

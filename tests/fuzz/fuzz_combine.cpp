@@ -37,14 +37,14 @@ void joinAndCheck(const std::vector<swf::CombineInput>& inputs, swf::JoinMode mo
     swf::CombineOptions options;
     options.mode = mode;
     std::vector<std::uint8_t> bytes;
-    std::vector<std::uint16_t> inherited;
+    swf::InheritedProblems inherited;
     try {
         swf::Combined joined = swf::combine(inputs, options);
         swf::WriteOptions write;
         write.recomputeFrameCount = true;
         write.overwrites = {joined.sites, joined.firstSite};
         bytes = swf::writeMovieToBytes(joined.header, joined.tags, write);
-        inherited = joined.inheritedUndefined;
+        inherited = joined.inherited;
     } catch (const swf::SwfError& e) {
         if (isCapacityLimit(e.what())) return;  // more than one file can hold: a clean refusal
         fuzzing::fail("an accepted file could not be joined:", e.what());
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzzing::Accepted& known = knownFile();
     const swf::CombineInput self{"fuzz.swf", &accepted->movie, &accepted->table};
     const swf::CombineInput other{"known.swf", &known.movie, &known.table};
-    for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
+    for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::ConcatenateTimelines}) {
         joinAndCheck({self, self}, mode);
         joinAndCheck({other, self}, mode);
     }

@@ -1,5 +1,5 @@
 // Code in joined files: what the inputs trace alone, they trace joined, in input order; an
-// ActionScript 3 document class runs on its input's own clip when stacked.
+// ActionScript 3 document class runs on its input's own clip.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -14,7 +14,7 @@ const known = (label, colors) => ({ known: { label, colors } });
 // A movie whose document class `<label>Main` traces "<label> constructed" and its instance name.
 const as3 = (label, colors) => ({ as3: { className: `${label}Main`, label, colors } });
 
-// clipNames: stacked, an input's document class runs on its clip, so the instance name it
+// clipNames: joined, an input's document class runs on its clip, so the instance name it
 // traces is the clip's (Frame00, Frame01, ...) instead of the main timeline's.
 // traced: the inputs whose code runs in the output (by default all).
 // traces: "once each" where the player, not the file, decides the frame a line comes in.
@@ -42,9 +42,8 @@ const CASES = [
     // A player runs one kind of code in a file: the kind swfcombine's note says survives.
     { name: "mixed with older ActionScript first, the ActionScript 3 code runs", mode: "t", clipNames: true, traced: [1],
         note: /so the older code will not run/, inputs: [known("A", ["2266cc", "cc6622"]), as3("P", ["2266cc", "cc6622"])] },
-    // Only the first input's document class can own the main timeline; swfcombine says so.
-    { name: "the first document class runs on the main timeline when concatenated", mode: "a", traced: [0],
-        note: /Q\.swf: its document class QMain cannot take over the main timeline/,
+    // Concatenated, each document class owns its input's clip, for that input's frames.
+    { name: "document classes run on their clips when concatenated", mode: "a", clipNames: true,
         inputs: [as3("P", ["2266cc", "cc6622"]), as3("Q", ["22aa44"])] },
 ];
 

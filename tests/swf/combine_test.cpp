@@ -63,8 +63,11 @@ std::vector<const swf::Tag*> tagsOf(const swf::Movie& m, std::uint16_t code) {
     return found;
 }
 
+constexpr swf::JoinMode kAllModes[] = {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::StackOneFrame,
+                                       swf::JoinMode::ConcatenateTimelines};
+
 TEST(Combine, RenumbersEveryKindOfReference) {
-    for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::StackOneFrame}) {
+    for (swf::JoinMode mode : kAllModes) {
         auto loaded = loadAll({richInput(), richInput(), richInput()});
         joincheck::Output out = joincheck::join(loaded, mode);
         joincheck::expectFaithful(loaded, out, mode);
@@ -76,9 +79,9 @@ TEST(Combine, RenumbersEveryKindOfReference) {
     }
 }
 
-TEST(Combine, ConcatenatePlaysTheInputsInTurn) {
+TEST(Combine, ConcatenatedTimelinesPlayTheInputsInTurn) {
     auto loaded = loadAll({richInput(), richInput(8)});
-    joincheck::Output out = joincheck::join(loaded, swf::JoinMode::Concatenate);
+    joincheck::Output out = joincheck::join(loaded, swf::JoinMode::ConcatenateTimelines);
     const swf::Movie& m = out.movie;
     EXPECT_EQ(m.header.frameCount, 4);
     EXPECT_EQ(m.header.version, 10);
@@ -97,42 +100,68 @@ TEST(Combine, ConcatenatePlaysTheInputsInTurn) {
     EXPECT_EQ(cleared, (std::vector<std::uint16_t>{1, 3}));
 }
 
-TEST(Combine, StackPutsEachInputInAClipOfItsOwn) {
+// What the main timeline does, one line per placement or removal: "frame N: ...".
+std::vector<std::string> mainTimeline(const swf::Movie& m) {
+    std::vector<std::string> lines;
+    std::size_t frame = 0;
+    for (const swf::Tag& t : m.tags) {
+        frame += t.code == C::ShowFrame;
+        const std::string at = "frame " + std::to_string(frame) + ": ";
+        if (t.code == C::RemoveObject2) lines.push_back(at + "remove " + std::to_string(t.body[0] | t.body[1] << 8));
+        if (t.code != C::PlaceObject2) continue;
+        swf::ByteReader r(t.body);
+        const swf::Placement p = swf::readPlacement(r, t.code, m.header.version);
+        std::string line = at + "place " + std::to_string(p.depth) + (p.name ? " " + std::string(*p.name) : "");
+        if (p.clipDepth) line += " masking to " + std::to_string(*p.clipDepth);
+        if (p.matrix && p.matrix->hasScale) line += " scaled";
+        for (const swf::Tag& s : m.tags)
+            if (p.character && swf::tagFacts(s.code) && swf::tagFacts(s.code)->definition && s.body.size() >= 2 &&
+                (s.body[0] | s.body[1] << 8) == *p.character)
+                line += s.code == C::DefineSprite ? " clip of " + std::to_string(s.body[2] | s.body[3] << 8) + " frames"
+                                                  : " " + std::string(swf::tagName(s.code));
+        lines.push_back(line);
+    }
+    lines.push_back("frames: " + std::to_string(frame));
+    return lines;
+}
+
+TEST(Combine, ClipModesShowEachInputInAClipOfItsOwn) {
+    // Input 2 has another stage and no background of its own (white, not input 1's colour).
     fixtures::MovieSpec wide;
     wide.widthTwips = 800 * 20;
     wide.heightTwips = 100 * 20;
     auto loaded = loadAll({richInput(), fixtures::movie({fixtures::tag(C::ShowFrame, {})}, wide), richInput()});
-    for (swf::JoinMode mode : {swf::JoinMode::Stack, swf::JoinMode::StackOneFrame}) {
-        joincheck::Output out = joincheck::join(loaded, mode);
-        const swf::Movie& m = out.movie;
-        EXPECT_EQ(m.header.frameCount, mode == swf::JoinMode::Stack ? 3 : 1);
-        EXPECT_EQ(m.header.stage.width(), 800 * 20);  // the union of the stages
-        EXPECT_EQ(m.header.stage.height(), 400 * 20);
-        std::vector<std::string> names;
-        std::vector<std::uint16_t> depths;
-        std::size_t framesBefore = 0;
-        std::vector<std::size_t> frameOfPlacement;
-        for (const swf::Tag& t : m.tags) {
-            framesBefore += t.code == C::ShowFrame;
-            if (t.code != C::PlaceObject2) continue;
-            swf::ByteReader r(t.body);
-            swf::Placement p = swf::readPlacement(r, t.code, m.header.version);
-            ASSERT_TRUE(p.name && p.character);
-            names.emplace_back(*p.name);
-            depths.push_back(p.depth);
-            frameOfPlacement.push_back(framesBefore);
-            // The clip holds the input's frames.
-            for (const swf::Tag& s : m.tags)
-                if (s.code == C::DefineSprite && (s.body[0] | s.body[1] << 8) == *p.character) {
-                    const std::size_t input = depths.size() - 1;
-                    EXPECT_EQ(s.body[2] | s.body[3] << 8, int(loaded[input]->movie.frameCountFromTags()));
-                }
+    struct Case {
+        swf::JoinMode mode;
+        std::vector<std::string> timeline;
+    };
+    const Case cases[] = {
+        {swf::JoinMode::Stack,
+         {"frame 0: place 3 Frame00 clip of 2 frames", "frame 1: place 4 DefineShape", "frame 1: place 6 Frame01 clip of 1 frames",
+          "frame 2: place 9 Frame02 clip of 2 frames", "frames: 3"}},
+        {swf::JoinMode::StackOneFrame,
+         {"frame 0: place 3 Frame00 clip of 2 frames", "frame 0: place 4 DefineShape", "frame 0: place 6 Frame01 clip of 1 frames",
+          "frame 0: place 9 Frame02 clip of 2 frames", "frames: 1"}},
+        // Each clip for exactly its input's frames; the wide one scaled into input 1's stage,
+        // on its own background, masked to its own stage.
+        {swf::JoinMode::Concatenate,
+         {"frame 0: place 3 Frame00 clip of 2 frames", "frame 2: remove 3", "frame 2: place 4 scaled DefineShape",
+          "frame 2: place 5 masking to 6 scaled DefineShape", "frame 2: place 6 Frame01 scaled clip of 1 frames",
+          "frame 3: remove 4", "frame 3: remove 5", "frame 3: remove 6", "frame 3: place 3 Frame02 clip of 2 frames",
+          "frames: 5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        joincheck::Output out = joincheck::join(loaded, c.mode);
+        joincheck::expectFaithful(loaded, out, c.mode);
+        EXPECT_EQ(mainTimeline(out.movie), c.timeline);
+        const swf::Rect& stage = out.movie.header.stage;
+        if (c.mode == swf::JoinMode::Concatenate) {
+            EXPECT_EQ(stage, loaded[0]->movie.header.stage);  // input 1's
+        } else {
+            EXPECT_EQ(stage.width(), 800 * 20);  // the union of the stages
+            EXPECT_EQ(stage.height(), 400 * 20);
         }
-        EXPECT_EQ(names, (std::vector<std::string>{"Frame00", "Frame01", "Frame02"}));
-        EXPECT_EQ(depths, (std::vector<std::uint16_t>{1, 2, 3}));
-        const std::vector<std::size_t> expectedFrames =
-            mode == swf::JoinMode::Stack ? std::vector<std::size_t>{0, 1, 2} : std::vector<std::size_t>{0, 0, 0};
-        EXPECT_EQ(frameOfPlacement, expectedFrames);
     }
 }
 
@@ -171,8 +200,10 @@ TEST(Combine, OlderClipActionsKeepTheirEvents) {
                                  fixtures::tag(C::ShowFrame, {})},
                                 {5});
     auto loaded = loadAll({old, richInput(10)});
-    joincheck::Output out = joincheck::join(loaded, swf::JoinMode::Concatenate);
-    joincheck::expectFaithful(loaded, out, swf::JoinMode::Concatenate);
+    // In a clip the placements are compared inside it, widened.
+    joincheck::expectFaithful(loaded, joincheck::join(loaded, swf::JoinMode::Concatenate), swf::JoinMode::Concatenate);
+    joincheck::Output out = joincheck::join(loaded, swf::JoinMode::ConcatenateTimelines);
+    joincheck::expectFaithful(loaded, out, swf::JoinMode::ConcatenateTimelines);
     for (std::uint16_t code : {C::PlaceObject2, C::PlaceObject3}) {
         const swf::Tag* place = tagsOf(out.movie, code).front();
         swf::ByteReader r(place->body);
@@ -197,7 +228,13 @@ TEST(Combine, ActionScript3DocumentClassesFollowTheMode) {
     EXPECT_EQ(tagsOf(stacked.movie, C::SymbolClass).size(), 2u);
     EXPECT_TRUE(stacked.combined.notes.empty());
 
-    joincheck::Output concatenated = joincheck::join(loaded, swf::JoinMode::Concatenate);
+    // Concatenated, each class owns its input's clip too.
+    joincheck::Output clips = joincheck::join(loaded, swf::JoinMode::Concatenate);
+    for (const swf::Tag* t : tagsOf(clips.movie, C::SymbolClass)) EXPECT_NE(t->body[2] | t->body[3] << 8, 0);
+    EXPECT_TRUE(clips.combined.notes.empty());
+
+    // One timeline has room for one document class.
+    joincheck::Output concatenated = joincheck::join(loaded, swf::JoinMode::ConcatenateTimelines);
     auto classes = tagsOf(concatenated.movie, C::SymbolClass);
     ASSERT_EQ(classes.size(), 2u);
     EXPECT_EQ(classes[1]->body[0], 0);  // the second input's root binding is left out
@@ -259,10 +296,12 @@ TEST(Combine, RefusesMoreCharactersThanAFileCanHold) {
 
 TEST(Combine, ASingleInputPlaysLikeItself) {
     auto loaded = loadAll({richInput()});
-    joincheck::Output out = joincheck::join(loaded, swf::JoinMode::Concatenate);
-    joincheck::expectFaithful(loaded, out, swf::JoinMode::Concatenate);
-    EXPECT_EQ(out.movie.tags.size(), loaded[0]->movie.tags.size());
-    EXPECT_EQ(out.movie.header.frameCount, loaded[0]->movie.header.frameCount);
+    for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::ConcatenateTimelines}) {
+        joincheck::Output out = joincheck::join(loaded, mode);
+        joincheck::expectFaithful(loaded, out, mode);
+        EXPECT_EQ(out.movie.header.frameCount, loaded[0]->movie.header.frameCount);
+    }
+    EXPECT_EQ(joincheck::join(loaded, swf::JoinMode::ConcatenateTimelines).movie.tags.size(), loaded[0]->movie.tags.size());
 }
 
 TEST(Combine, NoInputsIsAnError) { EXPECT_THROW(swf::combine({}, {}), swf::SwfError); }

@@ -1,6 +1,7 @@
 #include "join_check.h"
 
 #include "invariants.h"
+#include "made_tags.h"
 #include "place_object.h"
 #include "tag_facts.h"
 #include "tag_stream.h"
@@ -35,7 +36,7 @@ Output join(const std::vector<std::unique_ptr<Loaded>>& loaded, swf::JoinMode mo
     write.overwrites = {out.combined.sites, out.combined.firstSite};
     out.movie = swf::readMovie(swf::writeMovieToBytes(out.combined.header, out.combined.tags, write), {"joined"});
     out.table = swf::buildCharacterTable(out.movie, "joined");
-    for (const std::string& p : swf::checkInvariants(out.movie, out.table, out.combined.inheritedUndefined))
+    for (const std::string& p : swf::checkInvariants(out.movie, out.table, out.combined.inherited))
         ADD_FAILURE() << p;
     return out;
 }
@@ -85,7 +86,7 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
         if (src.input >= 0) {
             const Loaded& in = *loaded[std::size_t(src.input)];
             // In order within each input.
-            if (started[std::size_t(src.input)] && mode == swf::JoinMode::Concatenate) {
+            if (started[std::size_t(src.input)]) {
                 EXPECT_GT(src.tag, lastSource[std::size_t(src.input)]);
             }
             started[std::size_t(src.input)] = true;
@@ -96,7 +97,7 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             EXPECT_EQ(unmapped(tag, outVersion, c.idMaps[std::size_t(src.input)]),
                       expectedBody(source, in.movie.header.version, outVersion))
                 << in.name << " tag " << src.tag << " (" << swf::tagName(source.code) << ")";
-        } else if (mode != swf::JoinMode::Concatenate && tag.code == C::DefineSprite) {
+        } else if (mode != swf::JoinMode::ConcatenateTimelines && tag.code == C::DefineSprite) {
             // The clip of input `clips`: its inner tags are the input's timeline tags.
             ASSERT_LT(clips, loaded.size());
             const Loaded& in = *loaded[clips];
@@ -106,6 +107,11 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             r.skip(4);
             std::vector<swf::Tag> inner;
             swf::readTagStream(r, inner);
+            // The clip of an input with older code may begin with the join's own line that keeps
+            // _root inside the clip.
+            const Bytes lockRoot = swf::lockRootAction();
+            if (!inner.empty() && inner[0].code == C::DoAction && Bytes(inner[0].body.begin(), inner[0].body.end()) == lockRoot)
+                inner.erase(inner.begin());
             std::vector<const swf::Tag*> timeline;
             for (const swf::Tag& t : in.movie.tags)
                 if (swf::tagFacts(t.code) && swf::tagFacts(t.code)->timeline) timeline.push_back(&t);
@@ -118,7 +124,7 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             }
         }
     }
-    if (mode != swf::JoinMode::Concatenate) {
+    if (mode != swf::JoinMode::ConcatenateTimelines) {
         EXPECT_EQ(clips, loaded.size());
     }
 }

@@ -1,0 +1,517 @@
+#include "name_rewrite.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "swf_builder.h"
+#include "tag_facts.h"
+
+namespace {
+
+using fixtures::Body;
+using fixtures::Bytes;
+using swf::TagCode::DefineFont2;
+using swf::TagCode::DefineFont3;
+using swf::TagCode::DefineFontInfo;
+using swf::TagCode::DefineFontInfo2;
+
+Bytes bytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// ---- font names ----
+
+struct FontCase {
+    const char* what;
+    std::uint16_t code;
+    Bytes beforeName;    // up to the length byte
+    std::string stored;  // the bytes the length byte counts
+    Bytes afterName;
+    std::string declared;  // what the tag names
+    std::string newName;
+    std::string newStored;  // what the length byte counts after the rename
+};
+
+Bytes fontBody(const FontCase& c, const std::string& stored) {
+    return concat({c.beforeName, {std::uint8_t(stored.size())}, bytesOf(stored), c.afterName});
+}
+
+TEST(FontName, IsReadAndReplacedWithTheRestOfTheBodyUnchanged) {
+    const std::string nulTerminated("Arial\0", 6);
+    const FontCase cases[] = {
+        {"DefineFont2", DefineFont2, Body().u16(7).u8(0x84).u8(1), "Arial", Body().u16(0).u16(0).u16(12), "Arial",
+         "Helvetica", "Helvetica"},
+        {"DefineFont3 with a stored terminator", DefineFont3, Body().u16(9).u8(0x8c).u8(0), nulTerminated,
+         Body().u16(1).u16(4).u16(0).u8(0xaa), "Arial", "Arial_2", std::string("Arial_2\0", 8)},
+        {"DefineFontInfo", DefineFontInfo, Body().u16(3), "Verdana", Body().u8(0x04).u8(65).u8(66), "Verdana", "Ver",
+         "Ver"},
+        {"DefineFontInfo2", DefineFontInfo2, Body().u16(3), "Times New Roman", Body().u8(0x05).u8(1).u16(65),
+         "Times New Roman", "Times New Roma1", "Times New Roma1"},
+        {"empty name", DefineFontInfo, Body().u16(3), "", Body().u8(0), "", "X", "X"},
+    };
+    for (const FontCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes body = fontBody(c, c.stored);
+        EXPECT_EQ(swf::declaredFontName(c.code, body), c.declared);
+        const auto renamed = swf::withFontName(c.code, body, c.newName);
+        ASSERT_TRUE(renamed.has_value());
+        EXPECT_EQ(*renamed, fontBody(c, c.newStored));
+        EXPECT_EQ(swf::declaredFontName(c.code, *renamed), c.newName);
+    }
+}
+
+TEST(FontName, UnreadableOrUnsuitableInputGivesNothing) {
+    const Bytes info = Body().u16(3).u8(5).str("Arial").u8(0);  // name "Arial", flags
+    const Bytes font2 = Body().u16(3).u8(0).u8(0).u8(5).raw(bytesOf("Arial")).u16(0);
+    struct Case {
+        const char* what;
+        std::uint16_t code;
+        Bytes body;
+    };
+    const Case unreadable[] = {
+        {"a tag without a font name", swf::TagCode::DefineFont, info},
+        {"an edit text", swf::TagCode::DefineEditText, info},
+        {"empty body", DefineFontInfo, {}},
+        {"no length byte", DefineFont2, Body().u16(3).u8(0).u8(0)},
+        {"name past the end", DefineFontInfo, Body().u16(3).u8(9).raw(bytesOf("Arial"))},
+        {"name past the end (DefineFont3)", DefineFont3, Body().u16(3).u8(0).u8(0).u8(6).raw(bytesOf("Arial"))},
+    };
+    for (const Case& c : unreadable) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(swf::declaredFontName(c.code, c.body), std::nullopt);
+        EXPECT_EQ(swf::withFontName(c.code, c.body, "Other"), std::nullopt);
+    }
+    EXPECT_EQ(swf::declaredFontName(DefineFont2, font2), "Arial");
+    EXPECT_EQ(swf::withFontName(DefineFont2, font2, std::string("A\0B", 3)), std::nullopt);
+    EXPECT_EQ(swf::withFontName(DefineFont2, font2, std::string(256, 'x')), std::nullopt);
+    EXPECT_TRUE(swf::withFontName(DefineFont2, font2, std::string(255, 'x')).has_value());
+}
+
+// ---- edit texts ----
+
+struct EditTextFields {
+    bool html = true;
+    const char* text = nullptr;  // none: the text flag is clear
+};
+
+// An edit text with a font, a colour, a maximum length and a layout, so that the walk to the
+// initial text passes every optional field before it.
+Bytes editText(const EditTextFields& f) {
+    const std::uint8_t flags = std::uint8_t(0x01 | 0x04 | 0x02 | (f.text ? 0x80 : 0));
+    const std::uint8_t flags2 = std::uint8_t(0x20 | (f.html ? 0x02 : 0));
+    Body b;
+    b.u16(12).rect(0, 2000, 0, 400).u8(flags).u8(flags2);
+    b.u16(5).u16(240);                    // font, height
+    b.u8(1).u8(2).u8(3).u8(255);          // colour
+    b.u16(100);                           // maximum length
+    b.u8(0).u16(0).u16(0).u16(0).u16(0);  // layout
+    b.str("field");
+    if (f.text) b.str(f.text);
+    return b;
+}
+
+TEST(EditTextFonts, FaceNamesOfHtmlTextAreMapped) {
+    const std::map<std::string, std::string> renames{{"A", "A_2"}, {"B", "Bee"}, {"Times New Roman", "Times 2"}};
+    struct Case {
+        const char* what;
+        EditTextFields input;
+        const char* expectedText;  // none: nothing changes
+    };
+    const Case cases[] = {
+        {"double quotes",
+         {true, R"(<p><font face="A" size="12">hi</font></p>)"},
+         R"(<p><font face="A_2" size="12">hi</font></p>)"},
+        {"single quotes", {true, "<font face='A'>hi</font>"}, "<font face='A_2'>hi</font>"},
+        {"a list", {true, R"(<font face="A,B">hi</font>)"}, R"(<font face="A_2,Bee">hi</font>)"},
+        {"a list with spaces and an unknown name",
+         {true, R"(<font face=" B , Other,A">x</font>)"},
+         R"(<font face=" Bee , Other,A_2">x</font>)"},
+        {"a name with spaces", {true, R"(<font face="Times New Roman">x</font>)"}, R"(<font face="Times 2">x</font>)"},
+        {"upper-case attribute, unquoted value",
+         {true, "<FONT SIZE=3 FACE=A>x</FONT>"},
+         "<FONT SIZE=3 FACE=A_2>x</FONT>"},
+        {"spaces around the equals sign", {true, R"(<font face = "B">x</font>)"}, R"(<font face = "Bee">x</font>)"},
+        {"two font tags",
+         {true, R"(<font face="A">x</font><font color="#FF0000" face='B'>y</font>)"},
+         R"(<font face="A_2">x</font><font color="#FF0000" face='Bee'>y</font>)"},
+        {"a quoted '>' before the face",
+         {true, R"(<font title="a>b" face="A">x</font>)"},
+         R"(<font title="a>b" face="A_2">x</font>)"},
+        {"a face in the text, not in a tag", {true, R"(face="A" <b>x</b>)"}, nullptr},
+        {"a name only containing a key", {true, R"(<font face="AB">x</font>)"}, nullptr},
+        {"an unknown name", {true, R"(<font face="Other">x</font>)"}, nullptr},
+        {"an unclosed quote", {true, R"(<font face="A>x</font>)"}, nullptr},
+        {"not HTML", {false, R"(<font face="A">x</font>)"}, nullptr},
+        {"no initial text", {true, nullptr}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto renamed = swf::withEditTextFontsRenamed(editText(c.input), renames);
+        if (!c.expectedText) {
+            EXPECT_EQ(renamed, std::nullopt);
+            continue;
+        }
+        EditTextFields expected = c.input;
+        expected.text = c.expectedText;
+        ASSERT_TRUE(renamed.has_value());
+        EXPECT_EQ(*renamed, editText(expected));
+    }
+}
+
+TEST(EditTextFonts, NamesThatWouldBreakTheMarkupAreNotWritten) {
+    const EditTextFields fields{true, R"(<font face="A">x</font><font face=B>y</font>)"};
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> renames;
+        std::optional<std::string> expectedText;
+    };
+    const Case cases[] = {
+        {"a quote", {{"A", "A\"2"}}, std::nullopt},
+        {"a comma", {{"A", "A,2"}}, std::nullopt},
+        {"an angle bracket", {{"A", "A>"}}, std::nullopt},
+        {"a space where the value is not quoted",
+         {{"A", "A 2"}, {"B", "B 2"}},
+         R"(<font face="A 2">x</font><font face=B>y</font>)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto renamed = swf::withEditTextFontsRenamed(editText(fields), c.renames);
+        if (!c.expectedText) {
+            EXPECT_EQ(renamed, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(renamed.has_value());
+        EXPECT_EQ(*renamed, editText({true, c.expectedText->c_str()}));
+    }
+}
+
+TEST(EditTextFonts, TruncatedBodiesGiveNothing) {
+    const Bytes whole = editText({true, R"(<font face="A">x</font>)"});
+    const std::map<std::string, std::string> renames{{"A", "Z"}};
+    ASSERT_TRUE(swf::withEditTextFontsRenamed(whole, renames).has_value());
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(swf::withEditTextFontsRenamed(std::span(whole).first(size), renames), std::nullopt);
+    }
+}
+
+// ---- exports ----
+
+Bytes exports(const std::vector<std::pair<std::uint16_t, std::string>>& entries) {
+    Body b;
+    b.u16(std::uint16_t(entries.size()));
+    for (const auto& [id, name] : entries) b.u16(id).str(name);
+    return b;
+}
+
+TEST(Exports, NamesAreListedAndMapped) {
+    const Bytes body = exports({{4, "clip"}, {9, "__Packages.pkg.Name"}, {11, "sound"}});
+    EXPECT_EQ(swf::exportedNames(body), (std::vector<std::string>{"clip", "__Packages.pkg.Name", "sound"}));
+
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> renames;
+        std::optional<Bytes> expected;
+    };
+    const Case cases[] = {
+        {"one name, longer",
+         {{"clip", "clip_input2"}},
+         exports({{4, "clip_input2"}, {9, "__Packages.pkg.Name"}, {11, "sound"}})},
+        {"two names",
+         {{"__Packages.pkg.Name", "__Packages.pkg.Nam1"}, {"sound", "s"}},
+         exports({{4, "clip"}, {9, "__Packages.pkg.Nam1"}, {11, "s"}})},
+        {"no name matches", {{"Clip", "x"}, {"pkg", "pk1"}}, std::nullopt},
+        {"a name mapped to itself", {{"clip", "clip"}}, std::nullopt},
+        {"a new name with a zero byte", {{"clip", std::string("c\0p", 3)}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(swf::withExportsRenamed(body, c.renames), c.expected);
+    }
+}
+
+TEST(Exports, TruncatedBodiesGiveNothing) {
+    const Bytes whole = exports({{4, "clip"}, {9, "other"}});
+    const std::map<std::string, std::string> renames{{"other", "x"}};
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        SCOPED_TRACE(size);
+        const auto part = std::span(whole).first(size);
+        EXPECT_TRUE(swf::exportedNames(part).empty());
+        EXPECT_EQ(swf::withExportsRenamed(part, renames), std::nullopt);
+    }
+}
+
+// ---- AVM1 ----
+
+// Assembles action bytes; multi-byte values are little-endian as in the file.
+struct Code {
+    Bytes bytes;
+
+    Code& u8(unsigned v) {
+        bytes.push_back(std::uint8_t(v));
+        return *this;
+    }
+    Code& u16(unsigned v) { return u8(v & 0xff).u8(v >> 8); }
+    Code& str(std::string_view s) {
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        return u8(0);
+    }
+    Code& op(unsigned action) { return u8(action); }
+    // A record with a payload: the action, its 16-bit length, the payload.
+    Code& record(unsigned action, const Code& payload = {}) {
+        u8(action).u16(unsigned(payload.bytes.size()));
+        return append(payload);
+    }
+    Code& append(const Code& other) {
+        bytes.insert(bytes.end(), other.bytes.begin(), other.bytes.end());
+        return *this;
+    }
+    Code& pushString(std::string_view s) { return record(0x96, Code().u8(0).str(s)); }
+    std::size_t size() const { return bytes.size(); }
+};
+
+Code constantPool(std::initializer_list<std::string_view> entries) {
+    Code p;
+    p.u16(unsigned(entries.size()));
+    for (auto e : entries) p.str(e);
+    return Code().record(0x88, p);
+}
+
+Code defineFunction2(std::string_view name, const Code& body) {
+    Code header;
+    header.str(name).u16(1).u8(3).u16(0x0002).u8(1).str("arg").u16(unsigned(body.size()));
+    return Code().record(0x8E, header).append(body);
+}
+
+Code defineFunction(std::string_view name, const Code& body) {
+    Code header;
+    header.str(name).u16(1).str("arg").u16(unsigned(body.size()));
+    return Code().record(0x9B, header).append(body);
+}
+
+Code withBlock(const Code& body) { return Code().record(0x94, Code().u16(unsigned(body.size()))).append(body); }
+
+Code tryBlocks(const Code& tryBody, const Code& catchBody, const Code& finallyBody) {
+    Code header;
+    header.u8(0).u16(unsigned(tryBody.size())).u16(unsigned(catchBody.size())).u16(unsigned(finallyBody.size()));
+    header.str("e");
+    return Code().record(0x8F, header).append(tryBody).append(catchBody).append(finallyBody);
+}
+
+// The names a case's code holds where renaming applies; the code is built once with the old
+// names and once with the new ones, everything else identical.
+struct Names {
+    std::string_view cls, pkg;
+};
+const Names kOld{"Name", "pkg"}, kNew{"Nam1", "pk1"};
+const std::map<std::string, std::string> kRenames{{"Name", "Nam1"}, {"pkg", "pk1"}};
+
+TEST(Avm1Strings, ConstantPoolAndPushStringsAreRenamedInPlace) {
+    struct Case {
+        const char* what;
+        std::function<Code(Names)> build;
+    };
+    const Case cases[] = {
+        {"constant pool entries",
+         [](Names n) {
+             return constantPool({"_global", n.pkg, "Names", n.cls}).op(0x17).op(0);
+         }},
+        {"pushed strings among other values",
+         [](Names n) {
+             Code values;
+             values.u8(0).str(n.cls).u8(7).u16(5).u16(0).u8(8).u8(1).u8(6).u16(0).u16(0).u16(0).u16(0x3ff0);
+             values.u8(4).u8(2).u8(0).str("_global").u8(1).u16(0).u16(0).u8(2).u8(3).u8(5).u8(1).u8(9).u16(300);
+             values.u8(0).str(n.pkg);
+             return Code().record(0x96, values).op(0x1C).op(0);
+         }},
+        {"inside a DefineFunction2 body",
+         [](Names n) {
+             Code body = Code().pushString(n.cls).op(0x1C).op(0x3E);
+             return defineFunction2("init", body).pushString(n.pkg).op(0);
+         }},
+        {"inside DefineFunction, with, try, catch and finally blocks",
+         [](Names n) {
+             Code inner = Code().pushString(n.cls).op(0x17);
+             Code t = tryBlocks(Code().pushString(n.pkg).op(0x17), inner, Code().pushString(n.cls).op(0x17));
+             return defineFunction("f", withBlock(inner).append(t)).pushString("other").op(0);
+         }},
+        {"nested functions",
+         [](Names n) {
+             return defineFunction2("outer", defineFunction2("inner", Code().pushString(n.cls).op(0x3E)))
+                 .append(constantPool({n.pkg}))
+                 .op(0);
+         }},
+        {"strings that are not constants or pushes stay",
+         [](Names n) {
+             Code c = defineFunction("Name", Code().pushString(n.pkg));  // a function's own name
+             c.record(0x8C, Code().str("Name"));                         // GotoLabel
+             c.record(0x83, Code().str("Name").str("pkg"));              // GetURL
+             return c.append(tryBlocks(Code(), Code(), Code())).op(0);
+         }},
+        {"code after the End action is left alone",
+         [](Names n) { return Code().pushString(n.cls).op(0).pushString("Name"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Code input = c.build(kOld), expected = c.build(kNew);
+        ASSERT_EQ(input.size(), expected.size());
+        const auto renamed = swf::withAvm1StringsRenamed(input.bytes, kRenames);
+        ASSERT_TRUE(renamed.has_value());
+        EXPECT_EQ(*renamed, expected.bytes);
+    }
+}
+
+TEST(Avm1Strings, BranchesStillLandOnTheSameRecords) {
+    // Push "Name"; If +N over a push; Push "pkg"; Jump back to the first record; End.
+    auto build = [](Names n) {
+        Code skipped = Code().pushString(n.pkg).op(0x17);
+        Code c = Code().pushString(n.cls);
+        c.record(0x9D, Code().u16(unsigned(skipped.size()))).append(skipped);
+        const std::size_t jumpEnd = c.size() + 5;
+        return c.record(0x99, Code().u16(unsigned(-int(jumpEnd)) & 0xffff)).op(0);
+    };
+    const Code input = build(kOld);
+    const auto renamed = swf::withAvm1StringsRenamed(input.bytes, kRenames);
+    ASSERT_TRUE(renamed.has_value());
+    EXPECT_EQ(*renamed, build(kNew).bytes);
+    // Every byte outside the strings is the same, so each branch still counts to a record start.
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) differing += input.bytes[i] != (*renamed)[i];
+    EXPECT_EQ(differing, 2u);  // "Name" -> "Nam1", "pkg" -> "pk1": one byte each
+    const std::size_t ifRecord = Code().pushString("Name").size();
+    ASSERT_EQ((*renamed)[ifRecord], 0x9D);
+    const std::size_t ifTarget = ifRecord + 5 + std::size_t((*renamed)[ifRecord + 3] | (*renamed)[ifRecord + 4] << 8);
+    EXPECT_EQ((*renamed)[ifTarget], 0x99);  // lands on the jump, past the skipped push
+}
+
+TEST(Avm1Strings, NothingChangesWithoutAMatch) {
+    const Code code = constantPool({"Names", "name", "pk"}).pushString("Nam").pushString("pkg2").op(0);
+    EXPECT_EQ(swf::withAvm1StringsRenamed(code.bytes, kRenames), std::nullopt);
+    EXPECT_EQ(swf::withAvm1StringsRenamed(Code().pushString("Name").op(0).bytes, {}), std::nullopt);
+    EXPECT_EQ(swf::withAvm1StringsRenamed(Bytes{}, kRenames), std::nullopt);
+}
+
+TEST(Avm1Strings, MapsThatWouldMoveBytesAreRejected) {
+    const Code code = Code().pushString("Name").pushString("pkg").op(0);
+    ASSERT_TRUE(swf::withAvm1StringsRenamed(code.bytes, kRenames).has_value());
+    const std::map<std::string, std::string> maps[] = {
+        {{"Name", "Nam1"}, {"pkg", "pkg2"}},  // one entry grows
+        {{"Name", "Nam"}},                    // shrinks
+        {{"other", "other_2"}},               // grows even though it does not occur
+        {{"Name", std::string("Na\0e", 4)}},  // would cut the string short
+    };
+    for (const auto& renames : maps) EXPECT_EQ(swf::withAvm1StringsRenamed(code.bytes, renames), std::nullopt);
+}
+
+TEST(Avm1Strings, CodeThatCannotBeWalkedGivesNothing) {
+    struct Case {
+        const char* what;
+        Code code;
+    };
+    const Code push = Code().pushString("Name");
+    const Case cases[] = {
+        {"a record longer than the code", Code(push).u8(0x96).u16(10).u8(0).str("pkg")},
+        {"a record header cut short", Code(push).u8(0x96).u8(4)},
+        {"a pushed string without its zero byte", Code(push).record(0x96, Code().u8(0).u8('p').u8('k').u8('g'))},
+        {"a pushed value cut short", Code(push).record(0x96, Code().u8(7).u16(1))},
+        {"an unknown push value type", Code(push).record(0x96, Code().u8(12).u8(0))},
+        {"a constant pool with fewer entries than it claims", Code(push).record(0x88, Code().u16(3).str("a").str("b"))},
+        {"a function body past the end", Code(push).record(0x9B, Code().str("f").u16(0).u16(40)).op(0x17)},
+        {"a record straddling the end of a function body",
+         Code(push).record(0x8E, Code().str("f").u16(0).u8(0).u16(0).u16(4)).pushString("pkg").op(0)},
+        {"try blocks past the end",
+         Code(push).record(0x8F, Code().u8(0).u16(1).u16(1).u16(30).str("e")).op(0x17).op(0x17)},
+        {"a with block past the end of the function holding it",
+         Code(push).append(defineFunction("f", Code().record(0x94, Code().u16(2)))).op(0x17).op(0x17).op(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes exact(c.code.bytes);  // no spare capacity: a read past the end trips the sanitizer
+        EXPECT_EQ(swf::withAvm1StringsRenamed(exact, kRenames), std::nullopt);
+    }
+}
+
+TEST(Avm1Strings, EveryTruncationIsHandled) {
+    Code body = Code().pushString("Name").append(withBlock(Code().pushString("pkg").op(0x17)));
+    const Code code = constantPool({"Name"}).append(defineFunction2("f", body)).pushString("pkg").op(0);
+    for (std::size_t size = 0; size <= code.size(); ++size) {
+        SCOPED_TRACE(size);
+        const auto part = std::span(code.bytes).first(size);
+        const auto renamed = swf::withAvm1StringsRenamed(part, kRenames);
+        if (renamed) {
+            EXPECT_EQ(renamed->size(), size);
+        }
+        // Cut inside the function (past the pool, before its end) the blocks run past the end.
+        const std::size_t functionStart = constantPool({"Name"}).size(),
+                          functionEnd = functionStart + defineFunction2("f", body).size();
+        if (size > functionStart && size < functionEnd) {
+            EXPECT_EQ(renamed, std::nullopt);
+        }
+    }
+}
+
+// ---- same-length names ----
+
+TEST(SameLengthRename, KeepsTheLengthAndAvoidsTakenNames) {
+    auto range = [](std::string_view prefix, int from, int to) {
+        std::set<std::string> names;
+        for (int i = from; i <= to; ++i) names.insert(std::string(prefix) + std::to_string(i));
+        return names;
+    };
+    auto with = [](std::set<std::string> a, std::initializer_list<std::string> more) {
+        a.insert(more);
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::string name;
+        std::set<std::string> taken;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"first candidate", "Foo", {"Foo"}, "Fo1"},
+        {"skips taken names", "Foo", {"Foo", "Fo1", "Fo2"}, "Fo3"},
+        {"a wider counter once one digit is used up", "Foo", with(range("Fo", 1, 9), {"Foo"}), "F10"},
+        {"wider still", "Foo", with(range("Fo", 1, 9), {"F10", "F11"}), "F12"},
+        {"never the name itself", "Fo1", {}, "Fo2"},
+        {"a dotted class name", "__Packages.pkg.Name", {"__Packages.pkg.Name"}, "__Packages.pkg.Nam1"},
+        {"two bytes", "ab", {}, "a1"},
+        {"two bytes, all taken", "ab", range("a", 1, 9), std::nullopt},
+        {"one byte is too short", "A", {}, std::nullopt},
+        {"empty", "", {}, std::nullopt},
+        {"the counter does not split a character", "\xc3\xa9x", range("\xc3\xa9", 1, 9), std::nullopt},
+        {"the counter replaces a whole character", "a\xc3\xa9", {}, "a10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto renamed = swf::sameLengthRename(c.name, c.taken);
+        EXPECT_EQ(renamed, c.expected);
+        if (!renamed) continue;
+        EXPECT_EQ(renamed->size(), c.name.size());
+        EXPECT_FALSE(c.taken.contains(*renamed));
+        EXPECT_NE(*renamed, c.name);
+    }
+}
+
+TEST(SameLengthRename, FindsAFreeNameAmongManyTaken) {
+    std::set<std::string> taken{"Widget"};
+    for (int i = 0; i < 500; ++i) {
+        const auto next = swf::sameLengthRename("Widget", taken);
+        ASSERT_TRUE(next.has_value());
+        ASSERT_EQ(next->size(), 6u);
+        ASSERT_FALSE(taken.contains(*next));
+        taken.insert(*next);
+    }
+    EXPECT_EQ(taken.size(), 501u);
+}
+
+}  // namespace
