@@ -10,6 +10,7 @@
 #include "byte_writer.h"
 #include "jpeg_tables.h"
 #include "made_tags.h"
+#include "name_clashes.h"
 #include "place_object.h"
 #include "tag_stream.h"
 #include "writer.h"
@@ -152,7 +153,10 @@ public:
             noteUndefinedReferences(i);
             if (clipModes()) {
                 noteLimits(i);
+                clashes_.startInput(movie(i), !outputAs3_);
                 clip(i);
+                if (std::string renamed = clashes_.summary(); !renamed.empty())
+                    out_.notes.push_back(inputs_[i].name + ": " + renamed);
             } else {
                 concatenateTimeline(i);
             }
@@ -301,6 +305,11 @@ private:
         if (movie(i).header.version < 6 && out_.header.version >= 6 &&
             (isPlacement(r.tag.code) || r.tag.code == C::DefineSprite))
             widenClipEvents(r);
+        // Names may sit between IDs, so a renamed body is made from the one with its IDs in place.
+        if (clipModes() && clashes_.rewrite(r.tag.code, r.tag.body)) {
+            materialize(r);
+            if (auto renamed = clashes_.rewrite(r.tag.code, r.tag.body)) r.tag.body = out_.storage.emplace_back(std::move(*renamed));
+        }
         return r;
     }
 
@@ -576,6 +585,7 @@ private:
     DepthTracker depths_;
     std::vector<std::uint16_t> shownDepths_;  // what the main timeline shows of the input before
     std::vector<Rgb> backgrounds_;            // per input
+    NameClashes clashes_;
     const std::vector<std::uint8_t> lockRoot_ = lockRootAction();
     std::vector<std::optional<std::span<const std::uint8_t>>> jpegTables_;
 };

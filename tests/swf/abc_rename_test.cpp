@@ -1,6 +1,7 @@
 #include "abc_rename.h"
 
 #include "abc.h"
+#include "abc_fixture.h"
 #include "allocation_counter.h"
 
 #include <gtest/gtest.h>
@@ -19,148 +20,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Renames = std::map<std::string, std::string>;
 
-// Assembles ABC bytes: variable-length integers 7 bits a byte, low bits first.
-struct Abc {
-    Bytes bytes;
-
-    Abc& u8(unsigned v) {
-        bytes.push_back(std::uint8_t(v));
-        return *this;
-    }
-    Abc& u16(unsigned v) { return u8(v & 0xff).u8(v >> 8); }
-    Abc& u30(std::uint32_t v) {
-        do {
-            u8((v & 0x7f) | (v > 0x7f ? 0x80 : 0));
-            v >>= 7;
-        } while (v);
-        return *this;
-    }
-    Abc& str(std::string_view s) {
-        u30(std::uint32_t(s.size()));
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        return *this;
-    }
-    Abc& raw(std::initializer_list<std::uint8_t> b) {
-        bytes.insert(bytes.end(), b.begin(), b.end());
-        return *this;
-    }
-    std::size_t size() const { return bytes.size(); }
-};
-
-// Pool indices of the fixture below, named after what they hold.
-namespace str {
-enum : std::uint32_t {
-    Empty = 1, Game, Player, Test, GamePlayer, Helper, FlashDisplay, Sprite, Hidden, FilePrivate, Score, Max, End
-};
-}
-namespace ns {
-enum : std::uint32_t {
-    Public = 1,         // package ""
-    GamePackage,        // package game
-    PlayerProtected,    // game.Player's protected namespace "game:Player"
-    FlashDisplay,       // package flash.display
-    FilePrivate,        // private to the file: classes outside any package
-    TestProtected,      // Test's protected namespace "Test"
-    PlayerStatic,       // game.Player's static protected namespace, also "game:Player"
-    PlayerPrivate,      // game.Player's private namespace, also "game:Player"
-    GameInternal,       // package game's internal namespace
-    End
-};
-}
-namespace nsset {
-enum : std::uint32_t { WithGame = 1, WithoutGame, End };
-}
-namespace mn {
-enum : std::uint32_t {
-    Player = 1,              // QName game.Player
-    Test,                    // QName Test
-    Sprite,                  // QName flash.display.Sprite
-    Helper,                  // QName game.helper, a package function
-    PlayerBySet,             // Multiname Player in {"", game, flash.display}
-    PlayerBySetWithoutGame,  // Multiname Player in {"", flash.display}
-    Hidden,                  // QName of a file-private class
-    Score,                   // QName of a protected member of game.Player
-    VectorOfPlayer,          // TypeName Sprite.<game.Player>
-    PlayerPrivateMember,     // QName of a private member called Player, in "game:Player"
-    TestBySet,               // Multiname Test in {"", game, flash.display}
-    PlayerInternal,          // QName Player in game's internal namespace
-    Max,                     // QName game.MAX, a package constant
-    End
-};
-}
-
-// A block with two public classes (game.Player with protected, static protected and private
-// namespaces; Test in the unnamed package), a file-private class, a package function and a
-// package constant, and one method body whose code pushes the string "Test" as a value.
-struct GameAbc {
-    Abc abc;
-    std::size_t poolEnd = 0, methodsEnd = 0, scriptsAt = 0, bodiesAt = 0;
-    std::vector<std::size_t> instanceNameAt, scriptTraitAt;
-
-    GameAbc() {
-        abc.u16(16).u16(46);
-        abc.u30(0).u30(0).u30(0);  // no ints, uints or doubles
-        abc.u30(str::End)
-            .str("").str("game").str("Player").str("Test").str("game:Player").str("helper")
-            .str("flash.display").str("Sprite").str("hidden").str("Test.as$1").str("score").str("MAX");
-        abc.u30(ns::End)
-            .u8(0x16).u30(str::Empty)
-            .u8(0x16).u30(str::Game)
-            .u8(0x18).u30(str::GamePlayer)
-            .u8(0x16).u30(str::FlashDisplay)
-            .u8(0x05).u30(str::FilePrivate)
-            .u8(0x18).u30(str::Test)
-            .u8(0x1A).u30(str::GamePlayer)
-            .u8(0x05).u30(str::GamePlayer)
-            .u8(0x17).u30(str::Game);
-        abc.u30(nsset::End)
-            .u30(3).u30(ns::Public).u30(ns::GamePackage).u30(ns::FlashDisplay)
-            .u30(2).u30(ns::Public).u30(ns::FlashDisplay);
-        abc.u30(mn::End)
-            .u8(0x07).u30(ns::GamePackage).u30(str::Player)
-            .u8(0x07).u30(ns::Public).u30(str::Test)
-            .u8(0x07).u30(ns::FlashDisplay).u30(str::Sprite)
-            .u8(0x07).u30(ns::GamePackage).u30(str::Helper)
-            .u8(0x09).u30(str::Player).u30(nsset::WithGame)
-            .u8(0x0E).u30(str::Player).u30(nsset::WithoutGame)
-            .u8(0x07).u30(ns::FilePrivate).u30(str::Hidden)
-            .u8(0x07).u30(ns::PlayerProtected).u30(str::Score)
-            .u8(0x1D).u30(mn::Sprite).u30(1).u30(mn::Player)
-            .u8(0x07).u30(ns::PlayerPrivate).u30(str::Player)
-            .u8(0x09).u30(str::Test).u30(nsset::WithGame)
-            .u8(0x0D).u30(ns::GameInternal).u30(str::Player)
-            .u8(0x07).u30(ns::GamePackage).u30(str::Max);
-        poolEnd = abc.size();
-        abc.u30(3);  // methods, none with parameters
-        for (int i = 0; i < 3; ++i) abc.u30(0).u30(0).u30(0).u8(0);
-        methodsEnd = abc.size();
-        abc.u30(0);  // metadata
-        abc.u30(3);  // classes
-        instanceNameAt.push_back(abc.size());
-        abc.u30(mn::Player).u30(mn::Sprite).u8(0x08).u30(ns::PlayerProtected).u30(0).u30(0)
-            .u30(1).u30(mn::Score).u8(0x00).u30(1).u30(0).u30(0);  // a protected slot
-        instanceNameAt.push_back(abc.size());
-        abc.u30(mn::Test).u30(mn::Player).u8(0x08).u30(ns::TestProtected).u30(0).u30(1).u30(0);
-        instanceNameAt.push_back(abc.size());
-        abc.u30(mn::Hidden).u30(0).u8(0).u30(0).u30(0).u30(0);
-        for (int i = 0; i < 3; ++i) abc.u30(0).u30(0);  // the static halves
-        scriptsAt = abc.size();
-        abc.u30(1).u30(2).u30(5);
-        const std::uint32_t traits[][3] = {{mn::Player, 0x04, 0}, {mn::Test, 0x04, 1}, {mn::Hidden, 0x04, 2},
-                                           {mn::Helper, 0x05, 2}};
-        std::uint32_t slot = 1;
-        for (const auto& t : traits) {
-            scriptTraitAt.push_back(abc.size());
-            abc.u30(t[0]).u8(t[1]).u30(slot++).u30(t[2]);
-        }
-        scriptTraitAt.push_back(abc.size());
-        abc.u30(mn::Max).u8(0x06).u30(slot).u30(0).u30(0);
-        bodiesAt = abc.size();
-        abc.u30(1).u30(2).u30(2).u30(1).u30(0).u30(1)
-            .u30(6).raw({0x2C, str::Test, 0x5D, mn::TestBySet, 0x29, 0x47})  // pushstring, findpropstrict, pop, returnvoid
-            .u30(0).u30(0);
-    }
-};
+using namespace abcfixture;
 
 const std::vector<std::string> kGameNames = {"game.Player", "Test", "game.helper", "game.MAX"};
 

@@ -2,6 +2,7 @@
 
 #include "invariants.h"
 #include "made_tags.h"
+#include "name_clashes.h"
 #include "place_object.h"
 #include "tag_facts.h"
 #include "tag_stream.h"
@@ -58,11 +59,29 @@ Bytes unmapped(const swf::Tag& tag, std::uint8_t version, const std::vector<std:
     return body;
 }
 
-// What the join is expected to have made of a source tag before renumbering.
-Bytes expectedBody(const swf::Tag& source, std::uint8_t sourceVersion, std::uint8_t outputVersion) {
+// What the join is expected to have made of a source tag before renumbering: clip events
+// widened for a newer file, then the names the input shares with earlier ones renamed (when
+// `names` is given; their choice has tests of its own).
+Bytes expectedBody(const swf::Tag& source, std::uint8_t sourceVersion, std::uint8_t outputVersion,
+                   const swf::NameClashes* names = nullptr) {
+    Bytes body(source.body.begin(), source.body.end());
     if (sourceVersion < 6 && outputVersion >= 6)
-        if (auto wide = swf::widenClipEventFlags(source.body, source.code)) return *wide;
-    return Bytes(source.body.begin(), source.body.end());
+        if (auto wide = swf::widenClipEventFlags(source.body, source.code)) body = *wide;
+    if (names)
+        if (auto renamed = names->rewrite(source.code, body)) body = *renamed;
+    return body;
+}
+
+// The join's renaming state for each input, as it stands while that input is joined.
+std::vector<swf::NameClashes> nameStates(const std::vector<std::unique_ptr<Loaded>>& loaded, const swf::Movie& out) {
+    const bool as3 = !out.tags.empty() && out.tags[0].code == C::FileAttributes && (out.tags[0].body[0] & 0x08);
+    std::vector<swf::NameClashes> states;
+    swf::NameClashes names;
+    for (const auto& in : loaded) {
+        names.startInput(in->movie, !as3);
+        states.push_back(names);
+    }
+    return states;
 }
 
 bool comparable(const swf::Tag& source, std::uint8_t sourceVersion, std::uint8_t outputVersion) {
@@ -78,6 +97,10 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
     ASSERT_EQ(c.tags.size(), c.sources.size());
     std::vector<std::size_t> lastSource(loaded.size(), 0);
     std::vector<bool> started(loaded.size(), false);
+    const std::vector<swf::NameClashes> names = nameStates(loaded, out.movie);
+    auto namesOf = [&](std::size_t input) {
+        return mode == swf::JoinMode::ConcatenateTimelines ? nullptr : &names[input];
+    };
     std::size_t clips = 0;
     for (std::size_t k = 0; k < c.tags.size(); ++k) {
         const swf::TagSource& src = c.sources[k];
@@ -95,7 +118,7 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             if (!comparable(source, in.movie.header.version, outVersion)) continue;
             EXPECT_EQ(tag.code, source.code);
             EXPECT_EQ(unmapped(tag, outVersion, c.idMaps[std::size_t(src.input)]),
-                      expectedBody(source, in.movie.header.version, outVersion))
+                      expectedBody(source, in.movie.header.version, outVersion, namesOf(std::size_t(src.input))))
                 << in.name << " tag " << src.tag << " (" << swf::tagName(source.code) << ")";
         } else if (mode != swf::JoinMode::ConcatenateTimelines && tag.code == C::DefineSprite) {
             // The clip of input `clips`: its inner tags are the input's timeline tags.
@@ -119,7 +142,7 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             for (std::size_t j = 0; j < inner.size(); ++j) {
                 EXPECT_EQ(inner[j].code, timeline[j]->code);
                 EXPECT_EQ(unmapped(inner[j], outVersion, idMap),
-                          expectedBody(*timeline[j], in.movie.header.version, outVersion))
+                          expectedBody(*timeline[j], in.movie.header.version, outVersion, namesOf(clips - 1)))
                     << in.name << " timeline tag " << j;
             }
         }

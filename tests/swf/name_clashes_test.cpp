@@ -1,0 +1,163 @@
+// Names a player keeps one of (ActionScript 3 definitions, embedded fonts, exports and the
+// classes and code that use them): a later input that shares one with an earlier input has it
+// renamed everywhere it names it, in the joining modes that keep inputs apart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "abc_fixture.h"
+#include "abc_rename.h"
+#include "combine.h"
+#include "join_check.h"
+#include "name_rewrite.h"
+#include "tag_facts.h"
+
+namespace {
+
+using fixtures::Body;
+using fixtures::Bytes;
+namespace C = swf::TagCode;
+
+std::vector<std::unique_ptr<joincheck::Loaded>> twice(const Bytes& file) {
+    std::vector<std::unique_ptr<joincheck::Loaded>> loaded;
+    loaded.push_back(joincheck::load("first.swf", file));
+    loaded.push_back(joincheck::load("second.swf", file));
+    return loaded;
+}
+
+std::vector<const swf::Tag*> tagsOf(const swf::Movie& m, std::uint16_t code) {
+    std::vector<const swf::Tag*> found;
+    for (const swf::Tag& t : m.tags)
+        if (t.code == code) found.push_back(&t);
+    return found;
+}
+
+std::string joinedNotes(const swf::Combined& c) {
+    std::string all;
+    for (const std::string& n : c.notes) all += n + "\n";
+    return all;
+}
+
+const swf::JoinMode kApartModes[] = {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::StackOneFrame};
+
+TEST(NameClashes, ActionScript3DefinitionsOfALaterInputGetNamesOfTheirOwn) {
+    const Bytes as3 = fixtures::movie({
+        fixtures::tag(C::FileAttributes, Body().u32(0x08)),
+        fixtures::tag(C::DefineSprite, Body().u16(5).u16(1).raw(fixtures::tag(C::ShowFrame, {})).raw({0, 0})),
+        fixtures::tag(C::DoABC, Body().u32(1).str("frame1").raw(abcfixture::GameAbc().abc.bytes)),
+        fixtures::tag(C::SymbolClass, Body().u16(2).u16(0).str("Test").u16(5).str("game.Player")),
+        fixtures::tag(C::ShowFrame, {}),
+    });
+    for (swf::JoinMode mode : kApartModes) {
+        SCOPED_TRACE(int(mode));
+        joincheck::Output out = joincheck::join(twice(as3), mode);
+        std::vector<std::string> defined;
+        for (const swf::Tag* t : tagsOf(out.movie, C::DoABC)) {
+            const std::size_t abcAt = 4 + std::string_view(reinterpret_cast<const char*>(t->body.data() + 4)).size() + 1;
+            const swf::AbcDefinedNames names = swf::abcDefinedNames(t->body.subspan(abcAt));
+            EXPECT_TRUE(names.complete);
+            defined.insert(defined.end(), names.names.begin(), names.names.end());
+        }
+        std::sort(defined.begin(), defined.end());
+        EXPECT_EQ(defined, (std::vector<std::string>{"Test", "Test_2", "game.MAX", "game.MAX_2", "game.Player",
+                                                     "game.Player_2", "game.helper", "game.helper_2"}));
+        // The second input binds its own, renamed classes.
+        const auto symbols = tagsOf(out.movie, C::SymbolClass);
+        ASSERT_EQ(symbols.size(), 2u);
+        const std::string second(symbols[1]->body.begin(), symbols[1]->body.end());
+        EXPECT_NE(second.find(std::string("Test_2") + '\0'), std::string::npos);
+        EXPECT_NE(second.find(std::string("game.Player_2") + '\0'), std::string::npos);
+        EXPECT_NE(joinedNotes(out.combined).find("second.swf: renamed what an earlier input already names: class Test as Test_2"),
+                  std::string::npos)
+            << joinedNotes(out.combined);
+    }
+    // One timeline keeps every tag as it was.
+    auto loaded = twice(as3);
+    const swf::Tag& source = loaded[0]->movie.tags[2];
+    ASSERT_EQ(source.code, C::DoABC);
+    joincheck::Output plain = joincheck::join(loaded, swf::JoinMode::ConcatenateTimelines);
+    const auto blocks = tagsOf(plain.movie, C::DoABC);
+    ASSERT_EQ(blocks.size(), 2u);
+    for (const swf::Tag* t : blocks) EXPECT_EQ(Bytes(t->body.begin(), t->body.end()), Bytes(source.body.begin(), source.body.end()));
+}
+
+// A font with glyphs, a device font (no glyphs: the name of a system font) and an HTML text
+// that names the first.
+Bytes fontInput() {
+    const Bytes glyph = Body().u16(4).u16(6).raw({0x10, 0x00}).u8('A');
+    return fixtures::movie({
+        fixtures::tag(C::DefineFont2, Body().u16(1).u8(0).u8(0).u8(6).str("Shared").raw({}).u16(1).raw(glyph)),
+        fixtures::tag(C::DefineFont2, Body().u16(2).u8(0).u8(0).u8(5).raw({'_', 's', 'a', 'n', 's'}).u16(0)),
+        fixtures::tag(C::DefineEditText, Body().u16(3).rect(0, 1, 0, 1).u8(0x81).u8(0x02).u16(1).u16(200).str("v")
+                                             .str(R"(<font face="Shared">A</font>)")),
+        fixtures::tag(C::ShowFrame, {}),
+    });
+}
+
+TEST(NameClashes, EmbeddedFontsOfALaterInputAreRenamedWithTheTextsThatNameThem) {
+    for (swf::JoinMode mode : kApartModes) {
+        SCOPED_TRACE(int(mode));
+        joincheck::Output out = joincheck::join(twice(fontInput()), mode);
+        std::vector<std::string> fonts;
+        for (const swf::Tag* t : tagsOf(out.movie, C::DefineFont2)) fonts.push_back(*swf::declaredFontName(t->code, t->body));
+        EXPECT_EQ(fonts, (std::vector<std::string>{"Shared", "_sans", "Shared 2", "_sans"}));
+        const auto texts = tagsOf(out.movie, C::DefineEditText);
+        ASSERT_EQ(texts.size(), 2u);
+        const std::string second(texts[1]->body.begin(), texts[1]->body.end());
+        EXPECT_NE(second.find(R"(<font face="Shared 2">A</font>)"), std::string::npos);
+    }
+}
+
+// A clip exported by a linkage name and as an ActionScript 2 class, and code naming both.
+Bytes exportInput() {
+    const Bytes code = Body().u8(0x96).u16(5).u8(0).str("box").u8(0x96).u16(5).u8(0).str("Foo").u8(0x17).u8(0);
+    return fixtures::movie({
+        fixtures::tag(C::DefineSprite, Body().u16(1).u16(1).raw(fixtures::tag(C::DoAction, code))
+                                           .raw(fixtures::tag(C::ShowFrame, {})).raw({0, 0})),
+        fixtures::tag(C::ExportAssets, Body().u16(2).u16(1).str("box").u16(1).str("__Packages.pkg.Foo")),
+        fixtures::tag(C::DoInitAction, Body().u16(1).raw(code)),
+        fixtures::tag(C::DoAction, code),
+        fixtures::tag(C::ShowFrame, {}),
+    }, {8});
+}
+
+TEST(NameClashes, ExportsAndClassesOfALaterInputAreRenamedInItsCodeWithTheSameLength) {
+    for (swf::JoinMode mode : kApartModes) {
+        SCOPED_TRACE(int(mode));
+        joincheck::Output out = joincheck::join(twice(exportInput()), mode);
+        std::vector<std::string> exported;
+        for (const swf::Tag* t : tagsOf(out.movie, C::ExportAssets))
+            for (const std::string& n : swf::exportedNames(t->body)) exported.push_back(n);
+        EXPECT_EQ(exported, (std::vector<std::string>{"box", "__Packages.pkg.Foo", "bo1", "__Packages.pkg.Fo1"}));
+        // Every piece of the second input's code says the new names: its init code, and its
+        // frame code inside the clips.
+        const auto inits = tagsOf(out.movie, C::DoInitAction);
+        ASSERT_EQ(inits.size(), 2u);
+        const std::string second(inits[1]->body.begin(), inits[1]->body.end());
+        EXPECT_NE(second.find(std::string("bo1") + '\0'), std::string::npos);
+        EXPECT_NE(second.find(std::string("Fo1") + '\0'), std::string::npos);
+        std::size_t renamedClips = 0;
+        for (const swf::Tag* t : tagsOf(out.movie, C::DefineSprite)) {
+            const std::string body(t->body.begin(), t->body.end());
+            renamedClips += body.find(std::string("bo1") + '\0') != std::string::npos &&
+                            body.find(std::string("box") + '\0') == std::string::npos;
+        }
+        EXPECT_EQ(renamedClips, 2u);  // the second input's clip symbol and its timeline's clip
+    }
+}
+
+TEST(NameClashes, ExportsStayWhenTheOutputRunsActionScript3) {
+    std::vector<std::unique_ptr<joincheck::Loaded>> loaded;
+    loaded.push_back(joincheck::load("as3.swf", fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
+                                                                  fixtures::tag(C::ShowFrame, {})})));
+    loaded.push_back(joincheck::load("a.swf", exportInput()));
+    loaded.push_back(joincheck::load("b.swf", exportInput()));
+    joincheck::Output out = joincheck::join(loaded, swf::JoinMode::Concatenate);
+    std::vector<std::string> exported;
+    for (const swf::Tag* t : tagsOf(out.movie, C::ExportAssets))
+        for (const std::string& n : swf::exportedNames(t->body)) exported.push_back(n);
+    EXPECT_EQ(exported, (std::vector<std::string>{"box", "__Packages.pkg.Foo", "box", "__Packages.pkg.Foo"}));
+}
+
+}  // namespace
