@@ -164,13 +164,32 @@ private:
             trap_.step(180, [&] { arguments = Join::CombineArguments(outputPath_, Join::JoinFlag::Stack, readable_); });
         }
         trap_.step(182, [&] { Main::RemoveFile(outputPath_); });
+        // Notes of an earlier join must not pass for this one's.
+        trap_.step(182, [&] { Main::RemoveFile(notesPath()); });
         trap_.step(184, [&] {
             if (work_.isEmpty()) return;
             ProgressBar& bar = *form_.ProgressBar1;
             combineExitCode_ = Shell32::RunAndWaitWithProgress(
                 workPath(Join::kCombineTool), arguments, kHiddenWindow, &bar, bar.caption(),
-                static_cast<int>(Shell32::RoundHalfEven(bar.value())), itemCount());
+                static_cast<int>(Shell32::RoundHalfEven(bar.value())), itemCount(), workPath(Join::kCombineReport));
         });
+        trap_.step(184, [&] { keepNotes(); });
+    }
+
+    QString notesPath() const {
+        return QFileInfo(outputPath_).path() + u'/' + QLatin1String(Join::kNotesName);
+    }
+
+    // What the combine tool said goes beside the joined file, where the user finds it after the
+    // closing message, whose text stays as it is.
+    void keepNotes() {
+        if (work_.isEmpty()) return;
+        QFile report(workPath(Join::kCombineReport));
+        if (!report.open(QIODevice::ReadOnly)) return;
+        const QString notes = Join::JoinNotesText(QString::fromUtf8(report.readAll()), outputPath_);
+        report.close();
+        report.remove();
+        if (!notes.isEmpty()) Main::WriteTextFile(notes, notesPath());
     }
 
     Form1& form_;

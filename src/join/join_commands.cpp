@@ -47,4 +47,19 @@ QString NoFilesMessage() { return QStringLiteral("No files added."); }
 
 QString NoFolderMessage() { return QStringLiteral("Folder does not exist. Please select another folder."); }
 
+QString JoinNotesText(const QString& combineErrorOutput, const QString& outputPath) {
+    QStringList lines;
+    for (QString line : combineErrorOutput.split(u'\n')) {
+        line = line.trimmed();
+        for (const QString& prefix : {QStringLiteral("swfcombine: note: "), QStringLiteral("swfcombine: ")})
+            if (line.startsWith(prefix)) {
+                line = line.mid(prefix.size());
+                break;
+            }
+        if (!line.isEmpty()) lines << QStringLiteral("- ") + line;
+    }
+    if (lines.isEmpty()) return {};
+    return QStringLiteral("Notes on %1:\n").arg(outputPath) + lines.join(u'\n') + u'\n';
+}
+
 }  // namespace vantorel::Join

@@ -14,6 +14,11 @@ inline constexpr char kProbeScript[] = "swfi.sh";
 inline constexpr char kProbeCopy[] = "swftmp.swf";
 inline constexpr char kProbeDump[] = "swftmp.txt";
 inline constexpr char kOutputName[] = "joined.swf";
+// Beside the joined file: what the combine tool said about it (what an input could not keep, what
+// was renamed, why a join failed), for the user to read after the closing message.
+inline constexpr char kNotesName[] = "joined.txt";
+// In the working folder: the combine tool's error output.
+inline constexpr char kCombineReport[] = "swfcombine.txt";
 // The interpreter of the probe script; a fixed system program, never one found on a path.
 inline constexpr char kShell[] = "/bin/sh";
 
@@ -35,6 +40,11 @@ QStringList CombineArguments(const QString& outputPath, JoinFlag flag, const QSt
 // Where the bar stands for input i (1-based) of count inputs: a third, two thirds or all of
 // the input's share of the first 80. Throws StepFailure for a count of 0.
 double ProbeBarValue(int i, int count, int thirds);
+
+// The notes file's text made of the combine tool's error output: one line per thing it said,
+// without the tool's name in front, under a heading naming the joined file; empty when it said
+// nothing.
+QString JoinNotesText(const QString& combineErrorOutput, const QString& outputPath);
 
 // The closing messages.
 QString DoneMessage(const QString& unreadableNote);

@@ -38,6 +38,7 @@ struct Progress {
     QString caption;
     int baseValue;
     int itemCount;
+    QString errorFile;
 };
 
 int run(const QString& program, const QStringList& arguments, std::optional<int> windowStyle,
@@ -47,10 +48,12 @@ int run(const QString& program, const QStringList& arguments, std::optional<int>
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
-    // Nobody reads the child's output; it must neither fill a pipe nor reach a terminal.
+    // The child's output must neither fill a pipe nor reach a terminal: it goes nowhere, or its
+    // error output to a file the caller reads afterwards.
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardErrorFile(progress && !progress->errorFile.isEmpty() ? progress->errorFile
+                                                                            : QProcess::nullDevice());
     // A group of its own, so stopping the child also stops whatever it started.
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start();
@@ -131,8 +134,9 @@ int RunAndWait(const QString& program, const QStringList& arguments, std::option
 }
 
 int RunAndWaitWithProgress(const QString& program, const QStringList& arguments, std::optional<int> windowStyle,
-                           ProgressBar* progressBar, const QString& caption, int baseValue, int itemCount) {
-    return run(program, arguments, windowStyle, Progress{progressBar, caption, baseValue, itemCount});
+                           ProgressBar* progressBar, const QString& caption, int baseValue, int itemCount,
+                           const QString& errorFile) {
+    return run(program, arguments, windowStyle, Progress{progressBar, caption, baseValue, itemCount, errorFile});
 }
 
 void StopRunningChildren() {

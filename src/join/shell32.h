@@ -53,8 +53,10 @@ int RunAndWait(const QString& program, const QStringList& arguments, std::option
 // As RunAndWait; with a progress bar, a wait longer than kQuietPolls polls counts in the
 // caption and advances the value every kValuePeriod polls. The bar is left untouched when the
 // program cannot be started; otherwise its caption is set back at the end.
+// `errorFile`, when given, receives the program's error output (replaced, not appended to).
 int RunAndWaitWithProgress(const QString& program, const QStringList& arguments, std::optional<int> windowStyle,
-                           ProgressBar* progressBar, const QString& caption, int baseValue, int itemCount);
+                           ProgressBar* progressBar, const QString& caption, int baseValue, int itemCount,
+                           const QString& errorFile = {});
 
 // Kills every child (with its own children) that a runner is waiting for at this moment. For
 // the program's end, which must leave nothing running behind.

@@ -107,6 +107,24 @@ TEST(JoinCommands, ProbeBarValuesClimbInThirdsToEighty) {
     EXPECT_THROW(ProbeBarValue(1, 0, 1), StepFailure);
 }
 
+TEST(JoinCommands, NotesAreTheToolsLinesWithoutItsName) {
+    const struct {
+        const char* description;
+        QString errorOutput;
+        QString expected;
+    } cases[] = {
+        {"nothing said", QString(), QString()},
+        {"only blank lines", QStringLiteral("\n  \n"), QString()},
+        {"notes and an error",
+         QStringLiteral("swfcombine: note: b.swf plays at 12 frames per second\nswfcombine: cannot join c.swf: bad\n"),
+         QStringLiteral("Notes on /out/joined.swf:\n- b.swf plays at 12 frames per second\n- cannot join c.swf: bad\n")},
+        {"a line of another kind is kept whole", QStringLiteral("something else\r\n"),
+         QStringLiteral("Notes on /out/joined.swf:\n- something else\n")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JoinNotesText(c.errorOutput, QStringLiteral("/out/joined.swf")), c.expected) << c.description;
+}
+
 TEST(JoinCommands, ClosingMessagesReadExactly) {
     EXPECT_EQ(DoneMessage(QString()), QStringLiteral("Done."));
     EXPECT_EQ(DoneMessage(QStringLiteral("\r\nnote")), QStringLiteral("Done.\r\nnote"));

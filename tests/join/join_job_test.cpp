@@ -84,6 +84,30 @@ TEST_F(JoinJob, ASingleInputIsJoinedAlone) {
     expectJoinedOf({only}, swf::JoinMode::Concatenate);
 }
 
+// What the combine tool says about a join goes beside the joined file; the closing message stays.
+TEST_F(JoinJob, TheToolsNotesGoBesideTheJoinedFileAndLeaveWithTheNextJoin) {
+    const QString notes = outputFolder() + QStringLiteral("/joined.txt");
+    const QString slow = writeInput(QStringLiteral("slow.swf"), smallMovie(1, "slow", 12 << 8));
+    const QString fast = writeInput(QStringLiteral("fast.swf"), smallMovie(2, "fast", 24 << 8));
+    addItems({slow, fast});
+    join();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no notes file";
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Notes on ") + outputPath())) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("- ") + fast + QStringLiteral(" plays at 12 frames per second"))) << text.toStdString();
+    expectIdleAndClean();
+
+    // A join with nothing to say leaves no notes behind, not even the earlier ones.
+    form->ListView1->clear();
+    addItems({slow});
+    join();
+    EXPECT_EQ(messageTexts().last(), QStringLiteral("Done."));
+    EXPECT_FALSE(QFile::exists(notes));
+}
+
 TEST_F(JoinJob, UnreadableInputsAreNamedInListOrderAndTheOthersJoined) {
     const QStringList good = threeInputs();
     const QString text = writeInput(QStringLiteral("notes.swf"), fixtures::Bytes{'h', 'e', 'l', 'l', 'o', '\n'});

@@ -10,7 +10,7 @@ namespace C = swf::TagCode;
 using fixtures::Body;
 using fixtures::Bytes;
 
-Bytes smallMovie(int frames, const std::string& text) {
+Bytes smallMovie(int frames, const std::string& text, std::uint16_t frameRate) {
     std::vector<Bytes> tags{
         fixtures::tag(C::FileAttributes, Body().u32(0)),
         fixtures::tag(C::SetBackgroundColor, Body().raw({255, 255, 255})),
@@ -18,7 +18,9 @@ Bytes smallMovie(int frames, const std::string& text) {
         fixtures::tag(C::PlaceObject2, Body().u8(0x06).u16(1).u16(1).translate(100, 100)),
     };
     for (int f = 0; f < frames; ++f) tags.push_back(fixtures::tag(C::ShowFrame, {}));
-    return fixtures::movie(tags);
+    fixtures::MovieSpec spec;
+    spec.frameRate = frameRate;
+    return fixtures::movie(tags, spec);
 }
 
 }  // namespace vantorel::testing

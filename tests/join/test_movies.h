@@ -1,5 +1,6 @@
 #pragma once
 // SWF inputs for the join's tests, its screenshots and its benchmark.
+#include <cstdint>
 #include <string>
 
 #include "swf_builder.h"
@@ -7,7 +8,7 @@
 namespace vantorel::testing {
 
 // A small movie of `frames` frames that shows an edit text with `text` in it.
-fixtures::Bytes smallMovie(int frames, const std::string& text);
+fixtures::Bytes smallMovie(int frames, const std::string& text, std::uint16_t frameRate = 24 << 8);
 // Large inputs come from fixtures::largeMovie.
 using fixtures::largeMovie;
 
