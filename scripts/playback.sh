@@ -5,7 +5,7 @@
 #
 #   scripts/playback.sh [BUILD_DIR]        (default: build; the tools are built there)
 #
-# Sets up only what is missing: Chromium, Node.js and npm from apt, the player's npm packages
+# Sets up only what is missing: Chromium, Node.js, npm and ffmpeg from apt, the player's npm packages
 # (pinned) into ORACLE_DIR (default ~/.cache/vantorel-player). Where ../shared or the player
 # cannot be set up, it says SKIPPED in a banner and exits 0; when a case fails it exits 1 and
 # names the report folder, which holds a contact sheet for each failing case.
@@ -45,6 +45,15 @@ if ((${#missing[@]})); then
   { "${sudo_cmd[@]}" apt-get update -qq &&
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"; } ||
     skipped "could not install ${missing[*]} with apt"
+fi
+# ffmpeg makes the inputs of the cases of a real producer's files; without it only those skip.
+if ! command -v ffmpeg >/dev/null; then
+  echo "playback: installing ffmpeg"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  { "${sudo_cmd[@]}" apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq ffmpeg; } ||
+    echo "playback: could not install ffmpeg with apt: the cases of its files are skipped"
 fi
 
 # The installed version of an npm package in ORACLE_DIR, or nothing.

@@ -30,6 +30,13 @@ bool embedsGlyphs(std::span<const std::uint8_t> body) {
     return at + 2 <= body.size() && (body[at] | body[at + 1] << 8) != 0;
 }
 
+// The name of a font whose glyphs the file carries: DefineFont2 and DefineFont3 with glyphs, and
+// the names DefineFontInfo gives the glyphs of a DefineFont.
+bool namesEmbeddedFont(std::uint16_t code, std::span<const std::uint8_t> body) {
+    if (code == C::DefineFontInfo || code == C::DefineFontInfo2) return true;
+    return (code == C::DefineFont2 || code == C::DefineFont3) && embedsGlyphs(body);
+}
+
 std::string packageOf(const std::string& qualified) {
     const std::size_t dot = qualified.rfind('.');
     return dot == std::string::npos ? std::string() : qualified.substr(0, dot);
@@ -97,7 +104,7 @@ void NameClashes::startInput(const Movie& movie, bool avm1Names) {
         if (t.code == C::DoABC || t.code == C::DoABCDefine)
             for (std::string& name : abcDefinedNames(t.body.subspan(abcStart(t.code, t.body))).names)
                 abcNames.push_back(std::move(name));
-        if ((t.code == C::DefineFont2 || t.code == C::DefineFont3) && embedsGlyphs(t.body))
+        if (namesEmbeddedFont(t.code, t.body))
             if (auto name = declaredFontName(t.code, t.body)) fonts.push_back(std::move(*name));
         if (t.code == C::ExportAssets && avm1Names)
             for (std::string& name : exportedNames(t.body)) exports.push_back(std::move(name));
@@ -155,11 +162,13 @@ std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code
         case C::SymbolClass:
             return symbolRenames_.empty() ? std::nullopt : withSymbolClassesRenamed(body, symbolRenames_);
         case C::DefineFont2:
-        case C::DefineFont3: {
-            if (fontRenames_.empty()) return std::nullopt;
+        case C::DefineFont3:
+        case C::DefineFontInfo:
+        case C::DefineFontInfo2: {
+            if (fontRenames_.empty() || !namesEmbeddedFont(code, body)) return std::nullopt;
             const auto name = declaredFontName(code, body);
             const auto rename = name ? fontRenames_.find(*name) : fontRenames_.end();
-            if (rename == fontRenames_.end() || !embedsGlyphs(body)) return std::nullopt;
+            if (rename == fontRenames_.end()) return std::nullopt;
             return withFontName(code, body, rename->second);
         }
         case C::DefineEditText:

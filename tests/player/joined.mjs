@@ -3,17 +3,20 @@
 //
 // Frame k of the output is a stack of layers, bottom first, each an input at one of its own frame
 // runs (the n-th frame the input shows when played alone, loops counted):
-//   concatenate (-a): the one input that owns frame k, at frame k minus the frames before it;
+//   concatenate (-a, and -A, the plain timeline): the one input that owns frame k, at frame k
+//                     minus the frames before it;
 //   stack (-t):       inputs 1..k, input j at its frame k - j + 1 (its clip arrived in frame j);
 //   stack (-T):       every input, each at frame k (all clips arrived in frame 1).
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { caseDir, combine, frameCount, makeSwf, parseColor, play, reportDir, safeName } from "./env.mjs";
-import { compare, composite, diffImage, solid, writeSheet } from "./pictures.mjs";
+import { compare, composite, diffImage, solid, TOLERANCE, writeSheet } from "./pictures.mjs";
+
+const concatenated = (mode) => mode === "a" || mode === "A";
 
 export function layersAt(mode, frameCounts, k) {
-    if (mode === "a") {
+    if (concatenated(mode)) {
         let before = 0;
         for (let j = 0; j < frameCounts.length; j++) {
             if (k <= before + frameCounts[j]) return [{ input: j, frame: k - before }];
@@ -30,7 +33,7 @@ export function layersAt(mode, frameCounts, k) {
 }
 
 export const outputFrames = (mode, frameCounts) =>
-    mode === "a" ? frameCounts.reduce((a, b) => a + b, 0) : mode === "t" ? frameCounts.length : 1;
+    concatenated(mode) ? frameCounts.reduce((a, b) => a + b, 0) : mode === "t" ? frameCounts.length : 1;
 
 // The frame runs of each input that the given output frames show.
 export function framesNeeded(mode, frameCounts, outFrames) {
@@ -40,9 +43,12 @@ export function framesNeeded(mode, frameCounts, outFrames) {
 }
 
 // An input whose pictures and traces come from playing it alone.
+// fillsStage: whether every frame covers the input's whole stage (the pictures of known movies
+// do); an input that does not lets what lies under it show where it draws nothing, unless the
+// join puts its own background under it (see Joined's ownStages).
 export class PlayedInput {
-    constructor(file, frames, { traced = true, label = path.basename(file) } = {}) {
-        Object.assign(this, { file, frames, traced, label });
+    constructor(file, frames, { traced = true, label = path.basename(file), fillsStage = true } = {}) {
+        Object.assign(this, { file, frames, traced, label, fillsStage });
     }
     // Plays the input for the frame runs the given output frames of each mode need.
     async playFor(uses) {
@@ -78,14 +84,54 @@ export class KnownMovie {
     traces(frame) { return this.traced && (frame === 1 || this.frames > 1) ? [`${this.label} frame ${this.own(frame)}`] : []; }
 }
 
+// Where and how an input's picture lies on the output's stage (width x height), and whether it
+// hides what lies under it. Without ownStages every picture lies at the origin, unscaled, and
+// covers its whole stage. With ownStages each input keeps its own stage: concatenated (-a), a
+// later input of another stage size is scaled to fit the first input's stage, its aspect kept,
+// centred; in every mode an input of another background colour than the output's (the first
+// input's) is drawn over a rectangle of its own background, its stage's size; an input of the
+// output's background colour that does not fill its stage shows what lies under it.
+export function placeOf(mode, inputs, index, width, height, ownStages) {
+    const input = inputs[index], first = inputs[0];
+    if (!ownStages) return { scale: 1, x: 0, y: 0, opaque: true };
+    let scale = 1, x = 0, y = 0;
+    if (mode === "a" && index > 0 && (input.width !== first.width || input.height !== first.height)) {
+        scale = Math.min(width / input.width, height / input.height);
+        x = (width - input.width * scale) / 2;
+        y = (height - input.height * scale) / 2;
+    }
+    const ownBackground = JSON.stringify(input.background) !== JSON.stringify(first.background);
+    return { scale, x, y, opaque: input.fillsStage !== false || ownBackground };
+}
+
+// The output's stage in its background colour with each layer's picture placed over it (see
+// placeOf), bottom layer first. A pixel of a picture that is not opaque is left out where it
+// shows the picture's own background colour.
+function placedComposite(width, height, background, layers) {
+    const out = solid(width, height, background);
+    for (const { img, scale, x, y, opaque, own } of layers) {
+        const x0 = Math.max(0, Math.round(x)), y0 = Math.max(0, Math.round(y));
+        const x1 = Math.min(width, Math.round(x + img.width * scale)), y1 = Math.min(height, Math.round(y + img.height * scale));
+        for (let Y = y0; Y < y1; Y++)
+            for (let X = x0; X < x1; X++) {
+                const sx = Math.min(img.width - 1, Math.floor((X - x) / scale)), sy = Math.min(img.height - 1, Math.floor((Y - y) / scale));
+                const i = (sy * img.width + sx) * 4;
+                if (!opaque && own.every((c, n) => Math.abs(img.data[i + n] - c) <= TOLERANCE)) continue;
+                img.data.copy(out.data, (Y * width + X) * 4, i, i + 4);
+            }
+    }
+    return out;
+}
+
 // A joined file, played for the given frames.
 export class Joined {
-    // Joins the inputs with swfcombine (rejects when it fails) and plays the output.
-    static async make({ name, mode, inputs, outFrames }) {
+    // Joins the inputs with swfcombine (rejects when it fails) and plays the output. ownStages:
+    // the model of the joins that keep each input's stage (see placeOf).
+    static async make({ name, mode, inputs, outFrames, ownStages = false }) {
         const j = new Joined();
         const outFile = path.join(caseDir(name), "joined.swf");
         const { stderr } = await combine(mode, inputs.map((i) => i.file), outFile);
-        Object.assign(j, { name, mode, inputs, outFrames, outFile, stderr, counts: inputs.map((i) => i.frames) });
+        Object.assign(j, { name, mode, inputs, outFrames, outFile, stderr, ownStages, counts: inputs.map((i) => i.frames) });
         j.out = await play(outFile, outFrames);
         return j;
     }
@@ -104,8 +150,8 @@ export class Joined {
         };
 
         const first = inputs[0];
-        const width = mode === "a" ? first.width : Math.max(...inputs.map((i) => i.width));
-        const height = mode === "a" ? first.height : Math.max(...inputs.map((i) => i.height));
+        const width = concatenated(mode) ? first.width : Math.max(...inputs.map((i) => i.width));
+        const height = concatenated(mode) ? first.height : Math.max(...inputs.map((i) => i.height));
         expect("stage size", [out.meta.width, out.meta.height], [width, height]);
         expect("frame count", out.meta.numFrames, outputFrames(mode, counts));
         expect("frame rate", out.meta.frameRate, first.frameRate);
@@ -114,10 +160,13 @@ export class Joined {
         for (const k of frames) {
             // Whatever lies under an input that covers the whole stage is not seen, and need not
             // have been shot.
-            let layers = layersAt(mode, counts, k);
-            const top = layers.findLastIndex((l) => inputs[l.input].width >= width && inputs[l.input].height >= height);
+            let layers = layersAt(mode, counts, k).map((l) => ({ ...l, ...placeOf(mode, inputs, l.input, width, height, this.ownStages) }));
+            const top = layers.findLastIndex((l) => l.opaque && l.x <= 0 && l.y <= 0 &&
+                inputs[l.input].width * l.scale >= width && inputs[l.input].height * l.scale >= height);
             if (top > 0) layers = layers.slice(top);
-            const expected = composite(width, height, first.background, layers.map((l) => inputs[l.input].picture(l.frame)));
+            const expected = this.ownStages
+                ? placedComposite(width, height, first.background, layers.map((l) => ({ ...l, img: inputs[l.input].picture(l.frame), own: inputs[l.input].background })))
+                : composite(width, height, first.background, layers.map((l) => inputs[l.input].picture(l.frame)));
             const shown = out.shot(k);
             const c = compare(expected, shown, first.background);
             const names = layers.map((l) => `${inputs[l.input].label} frame ${l.frame}`).reverse();
@@ -137,7 +186,7 @@ export class Joined {
                 for (let k = 1; k <= last; k++) {
                     let expected = expectedIn(k), actual = out.tracesIn(k);
                     // Within one frame of a stack the player decides which clip runs first.
-                    if (mode !== "a") (expected = [...expected].sort()), (actual = [...actual].sort());
+                    if (!concatenated(mode)) (expected = [...expected].sort()), (actual = [...actual].sort());
                     expect(`traces of frame ${k}`, actual, expected);
                 }
             }
@@ -158,8 +207,8 @@ export class Joined {
     }
 }
 
-export async function checkJoin({ name, mode, inputs, outFrames, ...checks }) {
-    const joined = await Joined.make({ name, mode, inputs, outFrames });
+export async function checkJoin({ name, mode, inputs, outFrames, ownStages, ...checks }) {
+    const joined = await Joined.make({ name, mode, inputs, outFrames, ownStages });
     joined.check(checks);
     return joined;
 }

@@ -82,8 +82,8 @@ TEST(NameClashes, ActionScript3DefinitionsOfALaterInputGetNamesOfTheirOwn) {
     for (const swf::Tag* t : blocks) EXPECT_EQ(Bytes(t->body.begin(), t->body.end()), Bytes(source.body.begin(), source.body.end()));
 }
 
-// A font with glyphs, a device font (no glyphs: the name of a system font) and an HTML text
-// that names the first.
+// A font with glyphs, a device font (no glyphs: the name of a system font), an HTML text that
+// names the first, and a first-generation font whose name DefineFontInfo gives.
 Bytes fontInput() {
     const Bytes glyph = Body().u16(4).u16(6).raw({0x10, 0x00}).u8('A');
     return fixtures::movie({
@@ -91,6 +91,8 @@ Bytes fontInput() {
         fixtures::tag(C::DefineFont2, Body().u16(2).u8(0).u8(0).u8(5).raw({'_', 's', 'a', 'n', 's'}).u16(0)),
         fixtures::tag(C::DefineEditText, Body().u16(3).rect(0, 1, 0, 1).u8(0x81).u8(0x02).u16(1).u16(200).str("v")
                                              .str(R"(<font face="Shared">A</font>)")),
+        fixtures::tag(C::DefineFont, Body().u16(4).u16(2).raw({0x10, 0x00})),
+        fixtures::tag(C::DefineFontInfo, Body().u16(4).u8(3).raw({'O', 'l', 'd'}).u8(0).u8('A')),
         fixtures::tag(C::ShowFrame, {}),
     });
 }
@@ -102,6 +104,9 @@ TEST(NameClashes, EmbeddedFontsOfALaterInputAreRenamedWithTheTextsThatNameThem) 
         std::vector<std::string> fonts;
         for (const swf::Tag* t : tagsOf(out.movie, C::DefineFont2)) fonts.push_back(*swf::declaredFontName(t->code, t->body));
         EXPECT_EQ(fonts, (std::vector<std::string>{"Shared", "_sans", "Shared 2", "_sans"}));
+        std::vector<std::string> infos;
+        for (const swf::Tag* t : tagsOf(out.movie, C::DefineFontInfo)) infos.push_back(*swf::declaredFontName(t->code, t->body));
+        EXPECT_EQ(infos, (std::vector<std::string>{"Old", "Old 2"}));
         const auto texts = tagsOf(out.movie, C::DefineEditText);
         ASSERT_EQ(texts.size(), 2u);
         const std::string second(texts[1]->body.begin(), texts[1]->body.end());

@@ -1,0 +1,274 @@
+// Older-ActionScript (AVM1) test movies built here, and a reader of any SWF file's tags. A movie
+// is a list of frames; each frame draws solid rectangles (the previous frame's go), may place
+// named clips, carry a label and run actions. Clips (sprites) are defined in frame 1, ahead of
+// its actions, with their own rectangles, actions, export name and initialisation actions.
+// What a movie does is seen in what it traces; what it draws, in the picture of each frame.
+import zlib from "node:zlib";
+
+class Bits {
+    constructor() { this.bytes = []; this.cur = 0; this.n = 0; }
+    put(value, nbits) {
+        for (let i = nbits - 1; i >= 0; i--) {
+            this.cur = (this.cur << 1) | ((value >>> i) & 1);
+            if (++this.n === 8) { this.bytes.push(this.cur); this.cur = 0; this.n = 0; }
+        }
+    }
+    align() { if (this.n) this.put(0, 8 - this.n); return Buffer.from(this.bytes); }
+}
+
+const bitsFor = (...vals) => Math.max(1, ...vals.map((v) => (v < 0 ? (~v).toString(2).length : v.toString(2).length) + 1));
+const u16 = (v) => { const b = Buffer.alloc(2); b.writeUInt16LE(v); return b; };
+const s16 = (v) => { const b = Buffer.alloc(2); b.writeInt16LE(v); return b; };
+const cstr = (s) => Buffer.concat([Buffer.from(s, "utf8"), Buffer.from([0])]);
+const rgb = (hex) => Buffer.from([0, 2, 4].map((i) => parseInt(hex.slice(i, i + 2), 16)));
+
+function rect(x0, x1, y0, y1) {
+    const b = new Bits(), n = bitsFor(x0, x1, y0, y1);
+    b.put(n, 5);
+    for (const v of [x0, x1, y0, y1]) b.put(v, n);
+    return b.align();
+}
+
+// A tag with a long header where the format asks for one (DefineBitsLossless and the like do
+// not occur here) or the body needs it.
+export function tag(code, body = Buffer.alloc(0)) {
+    if (body.length < 63) return Buffer.concat([u16((code << 6) | body.length), body]);
+    const h = Buffer.alloc(6);
+    h.writeUInt16LE((code << 6) | 0x3f);
+    h.writeUInt32LE(body.length, 2);
+    return Buffer.concat([h, body]);
+}
+
+// DefineShape: a solid rectangle at (x, y), w x h, in pixels.
+export function defineRect(id, { color, x = 0, y = 0, w, h }) {
+    [x, y, w, h] = [x, y, w, h].map((v) => Math.round(v * 20));
+    const b = new Bits();
+    b.put(1, 4); b.put(0, 4);                                   // one fill style bit, no line bits
+    const m = bitsFor(x, y);
+    b.put(0, 1); b.put(0b00011, 5);                             // style change: fill style 0, move to
+    b.put(m, 5); b.put(x, m); b.put(y, m); b.put(1, 1);
+    for (const [dx, dy] of [[w, 0], [0, h], [-w, 0], [0, -h]]) {
+        const n = bitsFor(dx, dy);
+        b.put(1, 1); b.put(1, 1); b.put(n - 2, 4); b.put(1, 1); b.put(dx, n); b.put(dy, n);
+    }
+    b.put(0, 6);
+    return tag(2, Buffer.concat([u16(id), rect(x, x + w, y, y + h), Buffer.from([1, 0x00]), rgb(color), Buffer.from([0]), b.align()]));
+}
+
+export const placeObject2 = ({ depth, id, name }) => tag(26, Buffer.concat([
+    Buffer.from([(id !== undefined ? 0x02 : 0) | (name !== undefined ? 0x20 : 0)]), u16(depth),
+    ...(id !== undefined ? [u16(id)] : []), ...(name !== undefined ? [cstr(name)] : [])]));
+const removeObject2 = (depth) => tag(28, u16(depth));
+const doAction = (actions) => tag(12, Buffer.concat([...actions, Buffer.from([0])]));
+const showFrame = () => tag(1);
+
+// Actions, each a Buffer. Values pushed: strings, integers, booleans, null.
+const action = (code, body) => (body ? Buffer.concat([Buffer.from([code]), u16(body.length), body]) : Buffer.from([code]));
+export const A = {
+    push: (...values) => action(0x96, Buffer.concat(values.map((v) => {
+        if (typeof v === "string") return Buffer.concat([Buffer.from([0]), cstr(v)]);
+        if (typeof v === "boolean") return Buffer.from([5, v ? 1 : 0]);
+        if (v === null) return Buffer.from([2]);
+        const b = Buffer.alloc(5); b[0] = 7; b.writeInt32LE(v, 1); return b;
+    }))),
+    getVariable: action(0x1c), setVariable: action(0x1d), getMember: action(0x4e), setMember: action(0x4f),
+    add2: action(0x47), callMethod: action(0x52), newObject: action(0x40), pop: action(0x17),
+    trace: action(0x26), play: action(0x06), stop: action(0x07),
+    gotoFrame: (frame) => action(0x81, u16(frame - 1)),      // frame numbered from 1
+    gotoLabel: (label) => action(0x8c, cstr(label)),
+    ifTrue: (skip) => action(0x9d, s16(skip)),
+    // An anonymous function of no parameters: it is left on the stack.
+    func: (body) => {
+        const code = Buffer.concat(body);
+        return Buffer.concat([action(0x9b, Buffer.concat([cstr(""), u16(0), u16(code.length)])), code]);
+    },
+};
+
+// trace(parts joined): each part a string, or { get: "path" } for a variable's value.
+export function traceOf(...parts) {
+    const value = (p) => (typeof p === "string" ? [A.push(p)] : [A.push(p.get), A.getVariable]);
+    const out = value(parts[0]);
+    for (const p of parts.slice(1)) out.push(...value(p), A.add2);
+    return [...out, A.trace];
+}
+
+// path.name = value (path "" for the current timeline: a plain variable).
+export const setVariable = (where, value) => [A.push(where, value), A.setVariable];
+
+// target.method(args...) with its result dropped; target is a variable path such as "this".
+export const callMethod = (target, method, ...args) =>
+    [A.push(...[...args].reverse(), args.length, target), A.getVariable, A.push(method), A.callMethod, A.pop];
+
+// The way an ActionScript 2 compiler registers a class: in the initialisation actions of a clip
+// exported as "__Packages.<name>", once, the first registration winning:
+//   if (!_global.<name>) { _global.<name> = function () {}; _global.<name>.prototype.<method> = function () { <body> } }
+export function registerClass(name, method, body) {
+    const define = Buffer.concat([
+        A.push("_global"), A.getVariable, A.push(name), A.func([]), A.setMember,
+        A.push("_global"), A.getVariable, A.push(name), A.getMember, A.push("prototype"), A.getMember,
+        A.push(method), A.func(body), A.setMember,
+    ]);
+    return [A.push("_global"), A.getVariable, A.push(name), A.getMember, A.ifTrue(define.length), define];
+}
+
+// new <name>().<method>() with its result dropped.
+export const callNew = (name, method) => [A.push(0, 0, name), A.newObject, A.push(method), A.callMethod, A.pop];
+
+// The movie. frames: [{ rects, actions, label, place: [{ sprite, name, depth }] }];
+// sprites: [{ name, rects, actions, exportAs, initActions }] referred to by name; extraTags: whole
+// tags put in frame 1 after the sprites (their character IDs from 200 up are free).
+export function makeAvm1Swf({ width = 200, height = 150, fps = 12, background = "ffffff", version = 8, sprites = [], extraTags = [], frames }) {
+    const tags = [tag(9, rgb(background))];
+    let nextId = 1;
+    const spriteIds = new Map();
+    const frame1 = [];
+    for (const s of sprites) {
+        const shapes = (s.rects ?? []).map((r) => ({ id: nextId++, r }));
+        const id = nextId++;
+        spriteIds.set(s.name, id);
+        frame1.push(...shapes.map(({ id: shapeId, r }) => defineRect(shapeId, r)));
+        const inner = [...shapes.map(({ id: shapeId }, i) => placeObject2({ depth: i + 1, id: shapeId })),
+            ...(s.actions ? [doAction(s.actions)] : []), showFrame(), tag(0)];
+        frame1.push(tag(39, Buffer.concat([u16(id), u16(1), ...inner])));
+        if (s.exportAs) frame1.push(tag(56, Buffer.concat([u16(1), u16(id), cstr(s.exportAs)])));
+        if (s.initActions) frame1.push(tag(59, Buffer.concat([u16(id), ...s.initActions, Buffer.from([0])])));
+    }
+    frame1.push(...extraTags);
+    let shown = 0;  // rectangles on the stage, at depths 1..shown
+    const placed = new Set();
+    frames.forEach((f, i) => {
+        if (i === 0) tags.push(...frame1);
+        for (let d = 1; d <= shown; d++) tags.push(removeObject2(d));
+        const rects = f.rects ?? [];
+        rects.forEach((r, k) => {
+            const id = nextId++;
+            tags.push(defineRect(id, r), placeObject2({ depth: k + 1, id }));
+        });
+        shown = rects.length;
+        for (const p of f.place ?? []) {
+            if (placed.has(p.depth)) tags.push(removeObject2(p.depth));
+            placed.add(p.depth);
+            tags.push(placeObject2({ depth: p.depth, id: spriteIds.get(p.sprite), name: p.name }));
+        }
+        tags.push(...(f.placeTags ?? []));
+        if (f.label) tags.push(tag(43, cstr(f.label)));
+        if (f.actions) tags.push(doAction(f.actions));
+        tags.push(showFrame());
+    });
+    tags.push(tag(0));
+    const rate = Math.round(fps * 256);
+    const body = Buffer.concat([rect(0, width * 20, 0, height * 20), Buffer.from([rate & 0xff, rate >> 8]), u16(frames.length), ...tags]);
+    const head = Buffer.from([0x46, 0x57, 0x53, version, 0, 0, 0, 0]);
+    head.writeUInt32LE(8 + body.length, 4);
+    return Buffer.concat([head, body]);
+}
+
+// The uncompressed bytes of a SWF file (FWS or CWS) and where its tags start.
+export function readSwf(bytes) {
+    const sig = bytes.subarray(0, 3).toString("latin1");
+    if (sig === "CWS") bytes = Buffer.concat([Buffer.from("FWS"), bytes.subarray(3, 8), zlib.inflateSync(bytes.subarray(8))]);
+    else if (sig !== "FWS") throw new Error(`not a SWF file this reader takes: ${JSON.stringify(sig)}`);
+    const nbits = bytes[8] >> 3;
+    const tagsAt = 8 + Math.ceil((5 + 4 * nbits) / 8) + 4;
+    return { bytes, tagsAt, tags: readTags(bytes, tagsAt, bytes.length) };
+}
+
+// The tags between two offsets: { code, body }, up to and without the End tag.
+export function readTags(bytes, from, to) {
+    const tags = [];
+    for (let at = from; at + 2 <= to;) {
+        const head = bytes.readUInt16LE(at);
+        let length = head & 0x3f;
+        at += 2;
+        if (length === 0x3f) { length = bytes.readUInt32LE(at); at += 4; }
+        const code = head >> 6;
+        if (code === 0) break;
+        tags.push({ code, body: bytes.subarray(at, at + length) });
+        at += length;
+    }
+    return tags;
+}
+
+// The tags of a clip (DefineSprite body).
+export const spriteTags = (body) => readTags(body, 4, body.length);
+
+// Writes a file of the given header (the bytes before the tags, e.g. from readSwf) and tags
+// ({ code, body } or whole tags made by tag()).
+export function writeSwf(header, tags) {
+    const out = Buffer.concat([header, ...tags.map((t) => (Buffer.isBuffer(t) ? t : tag(t.code, t.body))), tag(0)]);
+    out.writeUInt32LE(out.length, 4);
+    return out;
+}
+
+// The movies the join's cases use. Each takes { label, colors, at: [x, y, w, h] }: frame n draws
+// a rectangle of colour n at `at` and traces "<label> frame n"; what else it does is in its name.
+const framesOf = ({ label, colors, at }, extra = {}) => colors.map((color, i) => ({
+    rects: [{ color, x: at[0], y: at[1], w: at[2], h: at[3] }],
+    actions: [...traceOf(`${label} frame ${i + 1}`), ...(extra[i + 1] ?? [])],
+}));
+const beside = ([x, y, w, h]) => ({ x: x + w + 5, y, w: Math.max(10, w / 2), h: Math.max(10, h / 2) });
+
+// DefineFont2 of one glyph, a square of 800 of the 1024 units standing on the baseline,
+// for the character `glyph`; and an edit text field that shows `text` in it.
+function fontOfOneGlyph(id, name, glyph) {
+    const b = new Bits();
+    b.put(1, 4); b.put(0, 4);
+    const m = bitsFor(0, -800);
+    b.put(0, 1); b.put(0b00011, 5); b.put(m, 5); b.put(0, m); b.put(-800, m); b.put(1, 1);
+    for (const [dx, dy] of [[800, 0], [0, 800], [-800, 0], [0, -800]]) {
+        const n = bitsFor(dx, dy);
+        b.put(1, 1); b.put(1, 1); b.put(n - 2, 4); b.put(1, 1); b.put(dx, n); b.put(dy, n);
+    }
+    b.put(0, 6);
+    const shape = b.align();
+    const nameBytes = Buffer.from(name, "latin1");
+    return tag(48, Buffer.concat([u16(id), Buffer.from([0x80 | 0x04, 0, nameBytes.length]), nameBytes, u16(1),
+        u16(4), u16(4 + shape.length), shape, u16(glyph.charCodeAt(0)),  // offset table, code table offset
+        u16(900), u16(124), u16(0), u16(1024), rect(0, 800, -800, 0), u16(0)]));  // layout: ascent, descent, leading, advance, bounds, no kerning
+}
+function textField(id, fontId, text, color, [x, y, w, h]) {
+    return tag(37, Buffer.concat([u16(id), rect(x * 20, (x + w) * 20, y * 20, (y + h) * 20),
+        Buffer.from([0x80 | 0x08 | 0x04 | 0x01, 0x10 | 0x01]), u16(fontId), u16(h * 20), rgb(color), Buffer.from([255]),
+        cstr(""), cstr(text)]));
+}
+
+export const MOVIES = {
+    plain: (o) => ({ frames: framesOf(o) }),
+    // stop() in its last frame: alone it holds that frame.
+    stopAtEnd: (o) => ({ frames: framesOf(o, { [o.colors.length]: [A.stop] }) }),
+    // gotoAndPlay(3) in frame 1: it never shows frames 1 and 2.
+    gotoNumber: (o) => ({ frames: framesOf(o, { 1: [A.gotoFrame(3), A.play] }) }),
+    // gotoAndPlay(o.target) in frame 1, the label on frame o.labelAt.
+    gotoLabel: (o) => {
+        const frames = framesOf(o, { 1: [A.gotoLabel(o.target), A.play] });
+        frames[o.labelAt - 1].label = o.target;
+        return { frames };
+    },
+    // _root.x = label; trace(label + " sees " + x): x is the movie's own, when _root is the movie.
+    rootVariable: (o) => ({ frames: framesOf(o, { 1: [A.push("_root"), A.getVariable, A.push("x", o.label), A.setMember,
+        ...traceOf(`${o.label} sees `, { get: "x" })] }) }),
+    // A clip named clip1; "/clip1:var" = label; trace(label + " slash " + clip1:var).
+    slashPath: (o) => {
+        const frames = framesOf(o, { 1: [...setVariable("/clip1:var", o.label), ...traceOf(`${o.label} slash `, { get: "clip1:var" })] });
+        frames[0].place = [{ sprite: "clip1", name: "clip1", depth: 20 }];
+        return { sprites: [{ name: "clip1", rects: [{ color: o.clipColor, ...beside(o.at) }] }], frames };
+    },
+    // attachMovie(o.linkage, "t1", 10) of its clip exported as o.linkage, which draws in
+    // o.clipColor and traces "<label> attached clip".
+    attach: (o) => ({
+        sprites: [{ name: "thing", exportAs: o.linkage, rects: [{ color: o.clipColor, ...beside(o.at) }], actions: traceOf(`${o.label} attached clip`) }],
+        frames: framesOf(o, { 1: callMethod("this", "attachMovie", o.linkage, "t1", 10) }),
+    }),
+    // An ActionScript 2 class o.className registered from a clip exported as
+    // "__Packages.<className>"; frame 1 runs new <className>().hello(), which traces "<label> hello".
+    classOfItsOwn: (o) => ({
+        sprites: [{ name: "class", exportAs: `__Packages.${o.className}`, initActions: registerClass(o.className, "hello", traceOf(`${o.label} hello`)) }],
+        frames: framesOf(o, { 1: callNew(o.className, "hello") }),
+    }),
+    // A text field showing o.glyph in an embedded font named o.fontName that has that one glyph.
+    textInFont: (o) => {
+        const frames = framesOf(o);
+        frames[0].placeTags = [placeObject2({ depth: 30, id: 201 })];
+        return { extraTags: [fontOfOneGlyph(200, o.fontName, o.glyph), textField(201, 200, o.glyph, o.textColor, [o.at[0], o.at[1] + o.at[3] + 5, 50, 40])], frames };
+    },
+};

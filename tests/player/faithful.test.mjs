@@ -1,0 +1,216 @@
+// Each input plays in the joined file as it plays alone. Concatenated (-a), every input's whole
+// timeline is a clip of its own (Frame00, Frame01, ...) on the main timeline for exactly its own
+// frames; stacked (-t, -T), each input is such a clip already. So an input's stop(), gotoAndPlay,
+// labels, _root and slash paths mean its own timeline; its classes, exported clips and fonts do
+// not clash with another input's of the same name; it keeps its background colour and, fitted
+// into the first input's stage, its whole picture. -A keeps the plain concatenation of timelines.
+//
+// The inputs: older-ActionScript movies built here (avm1swf.mjs), ActionScript 3 movies
+// (as3swf.mjs), and files made by ffmpeg (fixtures_ffmpeg.mjs). Each case names the fault it
+// proves: what a join that does not keep the input whole gets wrong.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { describe, test } from "node:test";
+import { makeAs3Swf } from "./as3swf.mjs";
+import { defineRect, makeAvm1Swf, MOVIES, placeObject2, readSwf, tag, writeSwf } from "./avm1swf.mjs";
+import { caseDir, combine, playerMissing } from "./env.mjs";
+import { ffmpegInput, ffmpegMissing, soundStructure } from "./fixtures_ffmpeg.mjs";
+import { Joined, KnownMovie, outputFrames, PlayedInput } from "./joined.mjs";
+
+const RED = "e6194b", GREEN = "3cb44b", BLUE = "4363d8", ORANGE = "f58231", PURPLE = "911eb4", CYAN = "42d4f4",
+    MAGENTA = "f032e6", TEAL = "469990", BROWN = "9a6324", NAVY = "000075";
+
+// Sources of inputs: { avm1: MOVIES key, label, colors, at, width, height, background, ...the
+// movie's own options }, { as3: makeAs3Swf's options }, { as3Library: ... }, { ffmpeg: name }.
+const avm1 = (movie, label, colors, at, more = {}) => ({ avm1: movie, label, colors, at, ...more });
+
+// The ActionScript 3 movie of as3swf.mjs whose class is not the document class but a library
+// class bound to a clip that frame 1 places as "thing": the class traces "<label> constructed"
+// and "thing" when the player builds the clip.
+function makeAs3LibrarySwf({ className, label, colors }) {
+    const { bytes, tagsAt, tags } = readSwf(makeAs3Swf({ className, label, colors }));
+    const SHAPE = 100, CLIP = 101;
+    const clip = tag(39, Buffer.concat([Buffer.from([CLIP, 0, 1, 0]), placeObject2({ depth: 1, id: SHAPE }), tag(1), tag(0)]));
+    const out = [];
+    for (const t of tags) {
+        if (t.code === 76) {  // SymbolClass: the class goes to the clip, not the main timeline
+            out.push(defineRect(SHAPE, { color: NAVY, x: 150, y: 100, w: 40, h: 40 }), clip);
+            out.push({ code: 76, body: Buffer.concat([Buffer.from([1, 0, CLIP, 0]), t.body.subarray(4)]) });
+        } else if (t.code === 1 && !out.some((o) => o.code === 1)) {
+            out.push(placeObject2({ depth: 10, id: CLIP, name: "thing" }), t);
+        } else out.push(t);
+    }
+    return writeSwf(bytes.subarray(0, tagsAt), out);
+}
+
+const AT1 = [10, 10, 60, 40], AT2 = [20, 80, 60, 40], AT3 = [110, 20, 40, 60];
+
+// Each case: the inputs, the modes it joins them in, and the fault it proves. traces: "once each"
+// where the player, not the file, decides the frame a line comes in.
+const CASES = [
+    { name: "stop() at the end of an input", modes: ["a", "t"],
+        proves: "a stop() in the last frame of an input stops the whole joined movie, or the next input never shows",
+        inputs: [avm1("stopAtEnd", "S", [RED, GREEN, BLUE], AT1), avm1("plain", "B", [ORANGE, PURPLE], AT2)] },
+    { name: "gotoAndPlay(3) in a later input", modes: ["a", "t"],
+        proves: "a frame number in a later input's code addresses the joined timeline's frame, not its own",
+        inputs: [avm1("plain", "A", [RED, GREEN, BLUE], AT1), avm1("gotoNumber", "G", [ORANGE, PURPLE, CYAN, MAGENTA, TEAL], AT2)] },
+    { name: "gotoAndPlay of a label both inputs have", modes: ["a", "t"],
+        proves: "a label in a later input finds the earlier input's frame of the same label",
+        inputs: [avm1("gotoLabel", "L", [RED, GREEN, BLUE, BROWN], AT1, { target: "target", labelAt: 3 }),
+            avm1("gotoLabel", "M", [ORANGE, PURPLE, CYAN, MAGENTA, TEAL], AT2, { target: "target", labelAt: 4 })] },
+    { name: "_root in both inputs", modes: ["a", "t", "T"],
+        proves: "_root in an input's code means the joined main timeline, not the input's own",
+        inputs: [avm1("rootVariable", "R", [RED, GREEN], AT1), avm1("rootVariable", "Q", [ORANGE, PURPLE], AT2)] },
+    { name: "a slash path from the root in both inputs", modes: ["a", "t", "T"],
+        proves: "\"/clip1:var\" in an input's code looks for clip1 on the joined main timeline, not in the input",
+        inputs: [avm1("slashPath", "P", [RED, GREEN], AT1, { clipColor: NAVY }), avm1("slashPath", "N", [ORANGE, PURPLE], AT2, { clipColor: BROWN })] },
+    { name: "attachMovie of an export name both inputs have", modes: ["a", "t", "T"],
+        proves: "a later input's attachMovie gets the earlier input's clip exported under the same name",
+        inputs: [avm1("attach", "E", [RED, GREEN], AT1, { linkage: "thing", clipColor: NAVY }),
+            avm1("attach", "F", [ORANGE, PURPLE], AT2, { linkage: "thing", clipColor: BROWN })] },
+    { name: "an ActionScript 2 class both inputs have", modes: ["a", "t", "T"], traces: "once each",
+        proves: "a later input's class of the same name is not registered: its code runs the earlier input's class",
+        inputs: [avm1("classOfItsOwn", "C", [RED, GREEN], AT1, { className: "Greeter" }),
+            avm1("classOfItsOwn", "D", [ORANGE, PURPLE], AT2, { className: "Greeter" })] },
+    { name: "embedded fonts of the same name with different glyphs", modes: ["a", "t", "T"],
+        proves: "a later input's text is drawn in the earlier input's font of the same name, which lacks its glyph",
+        inputs: [avm1("textInFont", "O", [RED, GREEN], AT1, { fontName: "Face", glyph: "A", textColor: NAVY }),
+            avm1("textInFont", "I", [ORANGE, PURPLE], AT3, { fontName: "Face", glyph: "B", textColor: BROWN })] },
+    { name: "inputs of different background colours", modes: ["a", "t", "T"],
+        proves: "a later input is shown on the first input's background colour instead of its own",
+        inputs: [avm1("plain", "W", [RED, GREEN], AT1), avm1("plain", "K", [ORANGE, PURPLE], AT2, { background: "204060" })] },
+    { name: "inputs of the same background colour stacked", modes: ["t", "T"],
+        proves: "a stacked input hides the inputs under it where it draws nothing although its background is the output's",
+        inputs: [avm1("plain", "U", [RED, GREEN], AT1), avm1("plain", "V", [ORANGE, PURPLE], AT3)] },
+    { name: "inputs of different stage sizes", modes: ["a", "t"],
+        proves: "a later input of another stage size is cut off or left small in a corner instead of fitted into the first's stage",
+        inputs: [avm1("plain", "Z", [RED, GREEN], [10, 10, 60, 40]),
+            avm1("plain", "Y", [ORANGE, PURPLE], [10, 10, 20, 20], { width: 50, height: 50, background: "ffe4b5" }),
+            avm1("plain", "X", [CYAN, MAGENTA], [100, 60, 200, 120], { width: 400, height: 300 })] },
+    { name: "ActionScript 3 document classes of the same name", modes: ["a", "t", "T"], clipNames: true,
+        proves: "a later input's document class of the same name is taken for the earlier one's, and runs its code",
+        inputs: [{ as3: { className: "Main", label: "P", colors: [RED, GREEN] } }, { as3: { className: "Main", label: "Q", colors: [ORANGE] } }] },
+    { name: "ActionScript 3 library classes of the same name", modes: ["a", "t", "T"],
+        proves: "a later input's clip bound to a class of the same name is built from the earlier input's class",
+        inputs: [{ as3Library: { className: "Thing", label: "P", colors: [RED, GREEN] } }, { as3Library: { className: "Thing", label: "Q", colors: [ORANGE] } }] },
+    // Files of ffmpeg: it writes a Motion-JPEG file with 0 frames in its header, each picture
+    // redefining character 0; the player keeps the first definition of a character.
+    { name: "a Motion-JPEG video then a JPEG still", modes: ["a", "t"],
+        proves: "the frames of an input are taken from its header (0) instead of its ShowFrame tags, or its pictures are mixed up with the next input's",
+        inputs: [{ ffmpeg: "mjpeg-testsrc" }, { ffmpeg: "still-bars" }] },
+    { name: "two JPEG stills", modes: ["a", "t", "T"],
+        proves: "two inputs' pictures, each character 0 in its own file, are taken for one another",
+        inputs: [{ ffmpeg: "still-bars" }, { ffmpeg: "still-pattern" }] },
+    { name: "a Sorenson video then a JPEG still", modes: ["a", "t"],
+        proves: "video frames of an input are lost or shown in the next input's frames",
+        inputs: [{ ffmpeg: "video-only" }, { ffmpeg: "still-pattern" }] },
+];
+
+// What the plain concatenation keeps: one timeline, input 1's frames then input 2's.
+const PLAIN = { name: "-A: the plain concatenation of timelines",
+    proves: "-A no longer joins the inputs' frames into one timeline (it puts clips on it, or is refused)" };
+
+// Sound: the player runs without an audio device and then holds a timeline with streaming sound
+// at about its third frame, so the sound is checked in the file: each input's clip carries its
+// stream as the input does, block for block.
+const SOUND = { name: "MP3 streaming sound at two rates and sizes, and sound alone", modes: ["a", "t", "T"],
+    proves: "an input's stream sound is lost, mixed into another input's stream or cut short, or its clip stays too long or too short",
+    inputs: ["sound-22k-mono-160x120-12fps", "sound-44k-stereo-320x240-24fps", "sound-only-11k-mono"] };
+
+const clipName = (j) => `Frame${String(j).padStart(2, "0")}`;
+const framesOf = (mode, counts) => mode === "T" ? [1, 2, 3] : Array.from({ length: outputFrames(mode, counts) }, (_, k) => k + 1);
+
+// The inputs of a case, made and played alone once for all its modes.
+const made = new Map();
+function inputsOf(c) {
+    if (!made.has(c.name)) made.set(c.name, (async () => {
+        const dir = caseDir(`faithful ${c.name} inputs`);
+        const inputs = await Promise.all(c.inputs.map(async (source, j) => {
+            let file, options = {};
+            if (source.avm1) {
+                const { avm1: movie, width, height, background, ...o } = source;
+                file = path.join(dir, `${o.label}.swf`);
+                fs.writeFileSync(file, makeAvm1Swf({ ...MOVIES[movie](o), width, height, background }));
+                options = { fillsStage: false };
+            } else if (source.as3 || source.as3Library) {
+                const o = source.as3 ?? source.as3Library;
+                file = path.join(dir, `${o.label}.swf`);
+                fs.writeFileSync(file, source.as3 ? makeAs3Swf(o) : makeAs3LibrarySwf(o));
+            } else {
+                file = await ffmpegInput(dir, source.ffmpeg);
+                options = { traced: false };
+            }
+            return new PlayedInput(file, soundStructure(file).main.frames, { label: `${path.basename(file)} (input ${j + 1})`, ...options });
+        }));
+        const counts = inputs.map((i) => i.frames);
+        await Promise.all(inputs.map((input, index) =>
+            input.playFor(c.modes.map((mode) => ({ mode, counts, index, outFrames: framesOf(mode, counts) })))));
+        c.inputs.forEach((source, j) => {
+            if (!source.as3 || !c.clipNames) return;
+            // Alone, the class runs as the main timeline and traces that timeline's name; joined,
+            // the name of the input's clip.
+            const [constructed, name] = inputs[j].played.tracesIn(1);
+            assert.equal(constructed, `${source.as3.label} constructed`, `${inputs[j].label} alone`);
+            inputs[j].renameTraces({ [name]: clipName(j) });
+        });
+        return inputs;
+    })());
+    return made.get(c.name);
+}
+
+// Concatenated, input j's clip is on the main timeline from the frame its turn starts for exactly
+// its own frames; any mode, it is one clip, named after its place among the inputs.
+function checkClips(mode, structure, counts) {
+    let start = 0;
+    return counts.map((n, j) => {
+        const on = structure.shown.flatMap((names, k) => (names.has(clipName(j)) ? [k + 1] : []));
+        assert.ok(on.length, `no clip named ${clipName(j)} on the main timeline`);
+        if (mode === "a")
+            assert.deepEqual(on, Array.from({ length: n }, (_, k) => start + k + 1), `the main timeline's frames that show ${clipName(j)}`);
+        start += n;
+        return structure.shown[on[0] - 1].get(clipName(j));
+    });
+}
+
+const skip = playerMissing ?? false;
+const needsFfmpeg = (c) => c.inputs.some((i) => i.ffmpeg);
+
+describe("each input plays joined as it plays alone", { concurrency: true, skip }, () => {
+    for (const c of CASES)
+        for (const mode of c.modes)
+            test(`${c.name}, -${mode} (fault: ${c.proves})`, { skip: needsFfmpeg(c) && ffmpegMissing ? ffmpegMissing : false }, async () => {
+                const inputs = await inputsOf(c);
+                const counts = inputs.map((i) => i.frames);
+                const joined = await Joined.make({ name: `faithful ${c.name} -${mode}`, mode, inputs, outFrames: framesOf(mode, counts), ownStages: true });
+                joined.check({ checkTraces: c.traces ?? true });
+                checkClips(mode, soundStructure(joined.outFile), counts);
+            });
+
+    test(`${PLAIN.name} (fault: ${PLAIN.proves})`, async () => {
+        const dir = caseDir(`faithful ${PLAIN.name} inputs`);
+        const inputs = [new KnownMovie(path.join(dir, "A.swf"), { label: "A", colors: [RED, GREEN, BLUE], fps: 12 }),
+            new KnownMovie(path.join(dir, "B.swf"), { label: "B", colors: [ORANGE, PURPLE], fps: 24 })];
+        const joined = await Joined.make({ name: `faithful ${PLAIN.name}`, mode: "A", inputs, outFrames: [1, 2, 3, 4, 5] });
+        joined.check({ checkTraces: true });
+        assert.deepEqual(soundStructure(joined.outFile).shown.map((names) => [...names.keys()]), [[], [], [], [], []],
+            "named clips on the main timeline");
+    });
+
+    for (const mode of SOUND.modes)
+        test(`${SOUND.name}, -${mode} (fault: ${SOUND.proves})`, { skip: ffmpegMissing ?? false }, async () => {
+            const dir = caseDir(`faithful sound -${mode}`);
+            const files = await Promise.all(SOUND.inputs.map((name) => ffmpegInput(dir, name)));
+            const alone = files.map(soundStructure);
+            const out = path.join(dir, "joined.swf");
+            await combine(mode, files, out);
+            const joined = soundStructure(out);
+            const clips = checkClips(mode, joined, alone.map((a) => a.main.frames));
+            assert.deepEqual(joined.main.heads, [], "sound stream heads on the main timeline");
+            alone.forEach((a, j) => {
+                assert.ok(a.main.heads.length && a.main.blocks > 0, `${files[j]} alone has a sound stream`);
+                assert.deepEqual(joined.clips.get(clips[j]), a.main, `${clipName(j)}'s sound stream and frames, against ${path.basename(files[j])} alone`);
+            });
+            if (mode === "a") assert.equal(joined.main.frames, alone.reduce((n, a) => n + a.main.frames, 0), "frames of the main timeline");
+        });
+});
