@@ -181,10 +181,8 @@ describe("corpus files joined between colour movies", { concurrency: true, skip 
     });
 
     // Text that names its font finds it by name, and a joined file holds the fonts of all its
-    // inputs: the first one of that name wins. Renumbering characters cannot mend that; the case
-    // stays here, marked to do, so that it shows.
-    test("DefineFont2-CS6.swf concatenated after DefineFont-MX.swf, both with a font named Verdana",
-        { todo: "a later input's text takes an earlier input's font of the same name" }, async () => {
+    // inputs: the first one of that name would win, so the later input's font is renamed.
+    test("DefineFont2-CS6.swf concatenated after DefineFont-MX.swf, both with a font named Verdana", async () => {
             const files = await Promise.all(["DefineFont-MX.swf", "DefineFont2-CS6.swf"].map(corpusFile));
             const name = "corpus DefineFont2-CS6.swf after DefineFont-MX.swf";
             const { inputs, owned } = concatenation(caseDir(`${name} inputs`), files, sizeOf(files));

@@ -114,7 +114,9 @@ function placedComposite(width, height, background, layers) {
         const x1 = Math.min(width, Math.round(x + img.width * scale)), y1 = Math.min(height, Math.round(y + img.height * scale));
         for (let Y = y0; Y < y1; Y++)
             for (let X = x0; X < x1; X++) {
-                const sx = Math.min(img.width - 1, Math.floor((X - x) / scale)), sy = Math.min(img.height - 1, Math.floor((Y - y) / scale));
+                // The edges round to whole pixels, so a source pixel may lie just outside the picture.
+                const sx = Math.max(0, Math.min(img.width - 1, Math.floor((X - x) / scale)));
+                const sy = Math.max(0, Math.min(img.height - 1, Math.floor((Y - y) / scale)));
                 const i = (sy * img.width + sx) * 4;
                 if (!opaque && own.every((c, n) => Math.abs(img.data[i + n] - c) <= TOLERANCE)) continue;
                 img.data.copy(out.data, (Y * width + X) * 4, i, i + 4);
@@ -126,8 +128,9 @@ function placedComposite(width, height, background, layers) {
 // A joined file, played for the given frames.
 export class Joined {
     // Joins the inputs with swfcombine (rejects when it fails) and plays the output. ownStages:
-    // the model of the joins that keep each input's stage (see placeOf).
-    static async make({ name, mode, inputs, outFrames, ownStages = false }) {
+    // the model of the joins that keep each input's stage (see placeOf), which every mode but the
+    // plain timeline concatenation (-A) makes.
+    static async make({ name, mode, inputs, outFrames, ownStages = mode !== "A" }) {
         const j = new Joined();
         const outFile = path.join(caseDir(name), "joined.swf");
         const { stderr } = await combine(mode, inputs.map((i) => i.file), outFile);
