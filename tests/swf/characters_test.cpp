@@ -93,6 +93,16 @@ std::vector<FinderCase> cases() {
              r.b.u8(0x01).ub(1, 0).ub(5, 0).align();
              return r.done();
          }},
+        // Some producers (video encoders among them) define their bitmaps as character 0.
+        {"shape: a bitmap fill naming character 0", C::DefineShape, 4,
+         [] {
+             Recorder r;
+             r.def(1);
+             r.b.rect(0, 10, 0, 10).u8(1).u8(0x41);
+             r.ref(0);
+             r.b.translate(0, 0).u8(0).u8(0x10).ub(1, 0).ub(5, 0).align();
+             return r.done();
+         }},
         {"morph shape: bitmap fill with both matrices", C::DefineMorphShape, 6,
          [] {
              Recorder r;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "combine.h"
+#include "invariants.h"
+#include "reader.h"
+#include "writer.h"
 #include "join_check.h"
 #include "place_object.h"
 #include "tag_facts.h"
@@ -302,6 +305,76 @@ TEST(Combine, ASingleInputPlaysLikeItself) {
         EXPECT_EQ(out.movie.header.frameCount, loaded[0]->movie.header.frameCount);
     }
     EXPECT_EQ(joincheck::join(loaded, swf::JoinMode::ConcatenateTimelines).movie.tags.size(), loaded[0]->movie.tags.size());
+}
+
+// As a video encoder writes stills: a shape filled with bitmap 0 before bitmap 0 is defined,
+// and the bitmap freed and defined again for every frame.
+Bytes stillsOfCharacterZero() {
+    auto bitmap = [] { return fixtures::tag(C::DefineBitsLossless, Body().u16(0).raw({3, 1, 0, 1, 0, 0})); };
+    return fixtures::movie({
+        fixtures::tag(C::DefineShape, Body().u16(1).rect(0, 10, 0, 10).u8(1).u8(0x41).u16(0).translate(0, 0).u8(0)
+                                          .u8(0x10).ub(1, 0).ub(5, 0).align()),
+        bitmap(),
+        fixtures::tag(C::PlaceObject2, Body().u8(0x02).u16(1).u16(1)),
+        fixtures::tag(C::ShowFrame, {}),
+        fixtures::tag(C::FreeCharacter, Body().u16(0)),
+        bitmap(),
+        fixtures::tag(C::ShowFrame, {}),
+    });
+}
+
+TEST(Combine, BitmapZeroKeepsItsFillAndOneNewIdAcrossItsRedefinitions) {
+    for (swf::JoinMode mode : kAllModes) {
+        SCOPED_TRACE(int(mode));
+        auto loaded = loadAll({stillsOfCharacterZero(), stillsOfCharacterZero()});
+        joincheck::Output out = joincheck::join(loaded, mode);  // the checks of the output pass
+        joincheck::expectFaithful(loaded, out, mode);
+        for (std::size_t input = 0; input < 2; ++input) {
+            const std::uint16_t bitmap = out.combined.idMaps[input][0];
+            EXPECT_NE(bitmap, 0);
+            std::size_t definitions = 0, fills = 0;
+            for (std::size_t k = 0; k < out.movie.tags.size(); ++k) {
+                for (const swf::IdSite& d : out.table[k].defines) definitions += d.id == bitmap;
+                if (out.movie.tags[k].code == C::DefineShape)
+                    for (const swf::IdSite& r : out.table[k].refers) fills += r.id == bitmap;
+            }
+            EXPECT_EQ(definitions, 2u) << "input " << input;
+            EXPECT_EQ(fills, 1u) << "input " << input;
+        }
+    }
+}
+
+// A fill left naming a character the joined file never defines is caught by the output check,
+// even where the input itself referred to it before defining it.
+TEST(Combine, TheOutputCheckCatchesAReferenceToACharacterNeverDefined) {
+    auto loaded = loadAll({stillsOfCharacterZero()});
+    swf::Combined joined = swf::combine(joincheck::inputsOf(loaded), {});
+    ASSERT_EQ(joined.inherited.forward.size(), 1u);
+    swf::WriteOptions write;
+    write.recomputeFrameCount = true;
+    write.overwrites = {joined.sites, joined.firstSite};
+    Bytes bytes = swf::writeMovieToBytes(joined.header, joined.tags, write);
+    swf::Movie good = swf::readMovie(Bytes(bytes), {"joined"});
+    EXPECT_TRUE(swf::checkInvariants(good, swf::buildCharacterTable(good), joined.inherited).empty());
+
+    // The shape's fill put back to 0, which the output does not define.
+    swf::Movie m = swf::readMovie(Bytes(bytes), {"joined"});
+    const swf::CharacterTable table = swf::buildCharacterTable(m);
+    std::size_t shape = 0;
+    while (m.tags[shape].code != C::DefineShape) ++shape;
+    const std::size_t at = m.tags[shape].bodyOffset() + table[shape].refers[0].offset;
+    bytes[at] = bytes[at + 1] = 0;
+    swf::Movie broken = swf::readMovie(std::move(bytes), {"joined"});
+    const auto problems = swf::checkInvariants(broken, swf::buildCharacterTable(broken), joined.inherited);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("refers to character 0, which no earlier tag defines"), std::string::npos) << problems[0];
+
+    // Told the fill's target came later in the input, the check still wants it defined somewhere.
+    swf::InheritedProblems excused;
+    excused.forward = {0};
+    const auto still = swf::checkInvariants(broken, swf::buildCharacterTable(broken), excused);
+    ASSERT_EQ(still.size(), 1u);
+    EXPECT_NE(still[0].find("never defines although its input does"), std::string::npos) << still[0];
 }
 
 TEST(Combine, NoInputsIsAnError) { EXPECT_THROW(swf::combine({}, {}), swf::SwfError); }
