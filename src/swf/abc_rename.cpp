@@ -294,6 +294,11 @@ public:
         classNamespaceNames_.try_emplace(ownName(old.local), ownName(newLocal));
     }
     bool empty() const { return targets_.empty(); }
+    // After decide(): whether any name of the block takes a new string.
+    bool changesAnything() const {
+        return std::any_of(newMultinameName_.begin(), newMultinameName_.end(), isSet) ||
+               std::any_of(newNamespaceName_.begin(), newNamespaceName_.end(), isSet);
+    }
 
     // False when the work would grow past what a block of this size can need.
     bool decide() {
@@ -429,7 +434,8 @@ AbcDefinedNames abcDefinedNames(std::span<const std::uint8_t> abc) {
 }
 
 std::optional<std::vector<std::uint8_t>> renameAbcDefinitions(std::span<const std::uint8_t> abc,
-                                                              const std::map<std::string, std::string>& renames) {
+                                                              const std::map<std::string, std::string>& renames,
+                                                              AbcRenameScope scope) {
     try {
         if (renames.empty()) return std::nullopt;
         const ParsedAbc parsed = parseAbc(abc);
@@ -439,7 +445,15 @@ std::optional<std::vector<std::uint8_t>> renameAbcDefinitions(std::span<const st
             const auto rename = renames.find(qualified);
             if (rename != renames.end()) renaming.addTarget(name, rename->second);
         });
-        if (!allNamed || renaming.empty() || !renaming.decide()) return std::nullopt;
+        if (scope == AbcRenameScope::DefinitionsAndReferences)
+            for (const auto& [qualified, newLocal] : renames) {
+                const std::size_t dot = qualified.rfind('.');
+                const std::string_view whole(qualified);
+                const GlobalName name = dot == std::string::npos ? GlobalName{{}, whole}
+                                                                 : GlobalName{whole.substr(0, dot), whole.substr(dot + 1)};
+                renaming.addTarget(name, newLocal);  // a name defined here is targeted once only
+            }
+        if (!allNamed || renaming.empty() || !renaming.decide() || !renaming.changesAnything()) return std::nullopt;
         return renaming.write(abc);
     } catch (const std::exception&) {
         return std::nullopt;

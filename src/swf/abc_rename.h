@@ -29,9 +29,14 @@ AbcDefinedNames abcDefinedNames(std::span<const std::uint8_t> abc);
 // or by Multiname through a namespace set holding its package) and the namespaces named after a
 // renamed class ("pkg:Name", as its protected, static protected and private namespaces are) take
 // them, and everything after the pool is copied byte for byte. Strings used as plain values keep
-// their text. Returns std::nullopt when no key names a definition of the block, or when the block
+// their text. Returns std::nullopt when no key names a definition of the block (or, with
+// DefinitionsAndReferences, a name the block uses), or when the block
 // cannot be read completely; the caller then keeps the block as it is. Never throws.
+// DefinitionsAndReferences also renames the names of a block that only refers to a renamed
+// definition: a movie whose classes are spread over several blocks renames them all alike.
+enum class AbcRenameScope { Definitions, DefinitionsAndReferences };
 std::optional<std::vector<std::uint8_t>> renameAbcDefinitions(std::span<const std::uint8_t> abc,
-                                                              const std::map<std::string, std::string>& renames);
+                                                              const std::map<std::string, std::string>& renames,
+                                                              AbcRenameScope scope = AbcRenameScope::Definitions);
 
 }  // namespace swf

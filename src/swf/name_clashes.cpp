@@ -155,7 +155,8 @@ std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code
         case C::DoABCDefine: {
             if (abcRenames_.empty()) return std::nullopt;
             const std::size_t start = abcStart(code, body);
-            auto abc = renameAbcDefinitions(body.subspan(start), abcRenames_);
+            // Another block of the input may define what this one uses.
+            auto abc = renameAbcDefinitions(body.subspan(start), abcRenames_, AbcRenameScope::DefinitionsAndReferences);
             if (!abc) return std::nullopt;
             return joined(body.first(start), *abc);
         }

@@ -280,6 +280,21 @@ TEST(AbcRename, NamesTheBlockDoesNotDefineChangeNothing) {
     for (const auto& c : cases) EXPECT_FALSE(swf::renameAbcDefinitions(game.abc.bytes, c.renames)) << c.what;
 }
 
+// A movie may define a class in one block and use it in another: renamed with its references,
+// the using block follows the rename; names it neither defines nor uses still change nothing.
+TEST(AbcRename, ReferencesFollowARenameMadeInAnotherBlock) {
+    const GameAbc game;
+    const auto scope = swf::AbcRenameScope::DefinitionsAndReferences;
+    const std::optional<Bytes> renamed = swf::renameAbcDefinitions(game.abc.bytes, {{"flash.display.Sprite", "Other"}}, scope);
+    ASSERT_TRUE(renamed);
+    const std::optional<PoolView> after = viewPool(*renamed);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->nameOf(mn::Sprite), "Other");
+    EXPECT_EQ(after->nameOf(mn::Player), "Player");
+    EXPECT_EQ(swf::abcDefinedNames(*renamed).names, kGameNames);
+    EXPECT_FALSE(swf::renameAbcDefinitions(game.abc.bytes, {{"Nope", "X"}}, scope));
+}
+
 // A block cut short keeps the names read before the cut, says it is not complete, and is never
 // rewritten: the caller cannot know what the missing bytes would have held.
 TEST(AbcRename, CutBlocksGiveTheNamesBeforeTheCutAndAreNotRewritten) {
