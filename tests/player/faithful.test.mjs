@@ -96,6 +96,9 @@ const CASES = [
         inputs: [{ as3Library: { className: "Thing", label: "P", colors: [RED, GREEN] } }, { as3Library: { className: "Thing", label: "Q", colors: [ORANGE] } }] },
     // Files of ffmpeg: it writes a Motion-JPEG file with 0 frames in its header, each picture
     // redefining character 0; the player keeps the first definition of a character.
+    { name: "a Motion-JPEG video joined alone", modes: ["a", "t"],
+        proves: "a shape's bitmap fill that names character 0 is left on 0 while the bitmap gets a new ID: the frames are blank",
+        inputs: [{ ffmpeg: "mjpeg-testsrc" }] },
     { name: "a Motion-JPEG video then a JPEG still", modes: ["a", "t"],
         proves: "the frames of an input are taken from its header (0) instead of its ShowFrame tags, or its pictures are mixed up with the next input's",
         inputs: [{ ffmpeg: "mjpeg-testsrc" }, { ffmpeg: "still-bars" }] },
