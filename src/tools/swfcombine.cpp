@@ -34,9 +34,6 @@ void usage(std::FILE* to) {
         "  -T          stack: all inputs' clips in frame 1\n"
         "  -A          concatenate the timelines themselves: input 1's frames, then input 2's, in\n"
         "              the one main timeline (code that stops or jumps acts on the whole movie)\n"
-        "In -a, -t and -T an input whose background colour differs is drawn on its own.\n"
-        "Limits: a joined file has one SWF version, the newest input's (older code runs under it),\n"
-        "one frame rate, input 1's, and at most 65,535 frames and 65,535 characters.\n"
         "  -r FPS      frame rate of the output\n"
         "  -X WIDTH    stage width in pixels\n"
         "  -Y HEIGHT   stage height in pixels\n"
@@ -48,6 +45,10 @@ void usage(std::FILE* to) {
         to);
     std::fputs(kLimitUsage, to);
     std::fputs(
+        "In -a, -t and -T an input whose background colour differs is drawn on its own, and names\n"
+        "a later input shares with an earlier one (classes, fonts, exports) are renamed in it.\n"
+        "Limits: a joined file has one SWF version, the newest input's (older code runs under it),\n"
+        "one frame rate, input 1's, and at most 65,535 frames and 65,535 characters.\n"
         "Exit code: 0 written, 1 an input could not be read or the output not written, 2 usage error.\n",
         to);
 }
