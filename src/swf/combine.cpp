@@ -48,6 +48,17 @@ bool hasAvm1Code(const Movie& m) {
     return false;
 }
 
+// Older code may also sit on buttons and in the clip events of placements, where it names _root
+// as often as frame code does.
+bool mayRunAvm1Code(const Movie& m) {
+    if (hasAvm1Code(m)) return true;
+    for (const Tag& t : m.tags) {
+        if (t.code == C::DefineButton || t.code == C::DefineButton2) return true;
+        if ((t.code == C::PlaceObject2 || t.code == C::PlaceObject3) && !t.body.empty() && (t.body[0] & 0x80)) return true;
+    }
+    return false;
+}
+
 // Tags a joined file holds once: the first one met is kept, the rest dropped.
 bool keptOnce(std::uint16_t code) {
     switch (code) {
@@ -444,7 +455,7 @@ private:
     // Code that names _root reaches the input's clip only where the player knows _lockroot
     // (version 7 on) and runs the older ActionScript the clip's code is written in.
     bool locksRoot(std::size_t i) const {
-        return !outputAs3_ && out_.header.version >= 7 && hasAvm1Code(movie(i));
+        return !outputAs3_ && out_.header.version >= 7 && !isAs3(movie(i)) && mayRunAvm1Code(movie(i));
     }
 
     // The input's timeline as a clip of its own, shown on the main timeline as the mode says.
