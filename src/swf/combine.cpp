@@ -521,7 +521,8 @@ private:
 
         const Rect& stage = movie(i).header.stage;
         std::optional<Matrix> fit;
-        if (concatenate && !sameSize(stage, out_.header.stage)) fit = fitInside(stage, out_.header.stage);
+        // A stage of another size or place: alone, the player showed it at the window's corner.
+        if (concatenate && !(stage == out_.header.stage)) fit = fitInside(stage, out_.header.stage);
         std::optional<std::uint16_t> rectangle;
         auto rectangleId = [&] {
             if (!rectangle) {
@@ -549,8 +550,6 @@ private:
         if (concatenate)  // a player shows a file without frames for one
             for (std::size_t f = 0; f < std::max<std::size_t>(frames, 1); ++f) emitMade(C::ShowFrame, {});
     }
-
-    static bool sameSize(const Rect& a, const Rect& b) { return a.width() == b.width() && a.height() == b.height(); }
 
     // The colour each input shows under its pictures: its SetBackgroundColor, or white.
     void findBackgrounds() {
