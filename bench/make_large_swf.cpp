@@ -1,22 +1,66 @@
 // Writes a large SWF file of mixed tag kinds for benchmarks (see fixtures::largeMovie):
-//   make_large_swf OUTPUT (fws|cws) [BLOCKS] [PAYLOAD]
+//   make_large_swf OUTPUT (fws|cws) [BLOCKS] [PAYLOAD] [typical]
+// "typical" fills the binary data with bytes that compress about 2.7 to 1, as the content of
+// real files does; without it the data repeats every 256 bytes and compresses over 100 to 1,
+// which makes decompression far cheaper than it is on real inputs.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 
+#include "reader.h"
 #include "swf_builder.h"
+#include "tag_facts.h"
 
 using fixtures::Bytes;
 
+namespace {
+
+// Words from a small vocabulary with a random byte now and then: zlib level 6 makes about 2.7:1.
+void fillTypical(std::uint8_t* data, std::size_t size, std::mt19937& random) {
+    static const std::vector<Bytes> words = [] {
+        std::mt19937 r(7);
+        std::vector<Bytes> list(400);
+        for (Bytes& w : list) {
+            w.resize(3 + r() % 8);
+            for (auto& b : w) b = std::uint8_t(r());
+        }
+        return list;
+    }();
+    std::size_t i = 0;
+    while (i < size) {
+        if (random() % 10 == 0) {
+            data[i++] = std::uint8_t(random());
+            continue;
+        }
+        const Bytes& w = words[random() % words.size()];
+        for (std::size_t k = 0; k < w.size() && i < size; ++k) data[i++] = w[k];
+    }
+}
+
+// Refills the data of every DefineBinaryData tag (after its ID and reserved field) in place.
+void makeDataTypical(Bytes& file) {
+    const swf::Movie movie = swf::readMovie(file);
+    std::mt19937 random(1);
+    for (const swf::Tag& t : movie.tags) {
+        if (t.code != swf::TagCode::DefineBinaryData || t.body.size() <= 6) continue;
+        const std::size_t offset = std::size_t(t.body.data() - movie.image.data()) + 6;
+        fillTypical(file.data() + offset, t.body.size() - 6, random);
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_large_swf OUTPUT (fws|cws) [BLOCKS] [PAYLOAD]\n");
+        std::fprintf(stderr, "usage: make_large_swf OUTPUT (fws|cws) [BLOCKS] [PAYLOAD] [typical]\n");
         return 2;
     }
     const bool zlib = std::strcmp(argv[2], "cws") == 0;
     const int blocks = argc > 3 ? std::atoi(argv[3]) : 20000;
     const int payloadSize = argc > 4 ? std::atoi(argv[4]) : 2400;  // bytes of binary data a block
+    const bool typical = argc > 5 && std::strcmp(argv[5], "typical") == 0;
     if (blocks < 1 || blocks > 21000) {
         std::fprintf(stderr, "make_large_swf: BLOCKS must be 1 to 21000 (three characters a block)\n");
         return 2;
@@ -26,8 +70,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const Bytes file =
-        fixtures::largeMovie(blocks, payloadSize, zlib ? swf::Container::Zlib : swf::Container::Uncompressed);
+    Bytes file = fixtures::largeMovie(blocks, payloadSize, swf::Container::Uncompressed);
+    if (typical) makeDataTypical(file);
+    if (zlib) file = fixtures::compress(file, swf::Container::Zlib);
     std::ofstream(argv[1], std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size()));
     std::fprintf(stderr, "%s: %d blocks, %zu bytes\n", argv[1], blocks, file.size());
     return 0;

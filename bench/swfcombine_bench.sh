@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures swfcombine on N generated inputs of about 1 MB each (mixed tag kinds), uncompressed
 # and zlib-compressed, next to `cat` of the same files (the I/O floor), for N = 2, 10 and 50:
-# best of 3 wall time and peak memory. Not part of the test run.
+# best of 3 wall time, CPU time and peak memory. Then the case of 50 inputs of 3.3 MB, uncompressed
+# and compressed (with data that compresses about 3:1, as real files do), written compressed (the
+# default for compressed inputs) and uncompressed (-u). Not part of the test run.
 #   bench/swfcombine_bench.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,14 +12,16 @@ cmake --build "$build" --target make_large_swf swfcombine >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-best_of_3() {  # prints "seconds peak_kb" of the fastest of three runs of the command
-  local best="" best_kb=""
+best_of_3() {  # prints "seconds peak_kb cpu_seconds" of the fastest of three runs of the command
+  local best="" best_kb="" best_cpu=""
   for _ in 1 2 3; do
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null
-    read -r s kb <"$work/time"
-    if [ -z "$best" ] || awk "BEGIN{exit !($s < $best)}"; then best=$s; best_kb=$kb; fi
+    /usr/bin/time -f "%e %M %U %S" -o "$work/time" "$@" >/dev/null
+    read -r s kb user sys <"$work/time"
+    if [ -z "$best" ] || awk "BEGIN{exit !($s < $best)}"; then
+      best=$s; best_kb=$kb; best_cpu=$(awk "BEGIN{print $user + $sys}")
+    fi
   done
-  echo "$best $best_kb"
+  echo "$best $best_kb $best_cpu"
 }
 
 for container in fws cws; do
@@ -29,7 +33,7 @@ for container in fws cws; do
       cp "$work/one.$container.swf" "$work/in$i.$container.swf"
       inputs+=("$work/in$i.$container.swf")
     done
-    read -r join_s join_kb < <(best_of_3 "$build/src/tools/swfcombine" -o "$work/out.swf" -a "${inputs[@]}")
+    read -r join_s join_kb _ < <(best_of_3 "$build/src/tools/swfcombine" -o "$work/out.swf" -a "${inputs[@]}")
     out_bytes=$(stat -c %s "$work/out.swf")
     read -r cat_s _ < <(best_of_3 sh -c 'cat "$@" > "$0"' "$work/cat.out" "${inputs[@]}")
     in_bytes=$(stat -c %s "$work/one.$container.swf")
@@ -40,11 +44,21 @@ for container in fws cws; do
 done
 
 # The case of 50 copies of a 3.3 MB file: 430 blocks with 7.4 KB of data each keep the 50 inputs
-# within the 65,535 characters one file can hold.
-"$build/bench/make_large_swf" "$work/big.swf" fws 430 7400 2>/dev/null
-inputs=()
-for i in $(seq 1 50); do cp "$work/big.swf" "$work/big$i.swf"; inputs+=("$work/big$i.swf"); done
-read -r join_s join_kb < <(best_of_3 "$build/src/tools/swfcombine" -o "$work/out.swf" -a "${inputs[@]}")
-read -r cat_s _ < <(best_of_3 sh -c 'cat "$@" > "$0"' "$work/cat.out" "${inputs[@]}")
-awk -v ib="$(stat -c %s "$work/big.swf")" -v ob="$(stat -c %s "$work/out.swf")" -v js="$join_s" -v jk="$join_kb" -v cs="$cat_s" 'BEGIN {
-  printf "fws x50 of %.1f MB: output %.1f MB: swfcombine -a %.2f s (peak %.0f MB), cat %.2f s\n", ib/1e6, ob/1e6, js, jk/1024, cs }'
+# within the 65,535 characters one file can hold. `cat` copies the uncompressed files.
+"$build/bench/make_large_swf" "$work/big.fws.swf" fws 430 7400 typical 2>/dev/null
+"$build/bench/make_large_swf" "$work/big.cws.swf" cws 430 7400 typical 2>/dev/null
+plain=()
+for i in $(seq 1 50); do cp "$work/big.fws.swf" "$work/plain$i.swf"; plain+=("$work/plain$i.swf"); done
+read -r cat_s _ cat_cpu < <(best_of_3 sh -c 'cat "$@" > "$0"' "$work/cat.out" "${plain[@]}")
+for container in fws cws; do
+  inputs=()
+  for i in $(seq 1 50); do cp "$work/big.$container.swf" "$work/big$i.swf"; inputs+=("$work/big$i.swf"); done
+  for output in "" -u -z; do
+    read -r join_s join_kb join_cpu < <(best_of_3 "$build/src/tools/swfcombine" $output -o "$work/out.swf" -a "${inputs[@]}")
+    awk -v c="$container" -v o="${output:-default}" -v ib="$(stat -c %s "$work/big.$container.swf")" \
+        -v ob="$(stat -c %s "$work/out.swf")" -v js="$join_s" -v jc="$join_cpu" -v jk="$join_kb" -v cs="$cat_s" \
+        -v cc="$cat_cpu" 'BEGIN {
+      printf "%s x50 of %.1f MB, output %s %.1f MB: swfcombine -a %.2f s wall %.2f s CPU (peak %.0f MB), cat %.2f s wall %.2f s CPU\n",
+        c, ib/1e6, o, ob/1e6, js, jc, jk/1024, cs, cc }'
+  done
+done

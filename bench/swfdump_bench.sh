@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures swfdump -D on a generated large file, uncompressed and zlib-compressed:
-# throughput over the uncompressed size, and peak memory. Not part of the test run.
+# throughput over the uncompressed size, CPU time and peak memory. The "typical" file holds data
+# that compresses about 3:1, as real files do. Not part of the test run.
 #   bench/swfdump_bench.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,21 +10,25 @@ cmake --build "$build" --target make_large_swf swfdump >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for container in fws cws; do
+for container in fws cws cws-typical; do
   file=$work/large.$container.swf
-  "$build/bench/make_large_swf" "$file" "$container" 20000 2>/dev/null
+  data=plain
+  [ "$container" = cws-typical ] && data=typical
+  "$build/bench/make_large_swf" "$file" "${container%-typical}" 20000 2400 "$data" 2>/dev/null
   best=""
   for run in 1 2 3; do
-    /usr/bin/time -f "%e %M" -o "$work/time" "$build/src/tools/swfdump" -D "$file" >"$work/dump.txt"
-    read -r seconds peak_kb <"$work/time"
-    if [ -z "$best" ] || awk "BEGIN{exit !($seconds < $best)}"; then best=$seconds; best_kb=$peak_kb; fi
+    /usr/bin/time -f "%e %M %U %S" -o "$work/time" "$build/src/tools/swfdump" -D "$file" >"$work/dump.txt"
+    read -r seconds peak_kb user sys <"$work/time"
+    if [ -z "$best" ] || awk "BEGIN{exit !($seconds < $best)}"; then
+      best=$seconds; best_kb=$peak_kb; best_cpu=$(awk "BEGIN{print $user + $sys}")
+    fi
   done
   dump_bytes=$(stat -c %s "$work/dump.txt")
   uncompressed=$(sed -n 1p "$work/dump.txt" | sed -E 's/.* ([0-9]+) bytes uncompressed.*/\1/')
   tags=$(sed -n 2p "$work/dump.txt" | sed -E 's/.* ([0-9]+) tags$/\1/')
   /usr/bin/time -f "%e" -o "$work/cat" cat "$work/dump.txt" >/dev/null
   awk -v c="$container" -v u="$uncompressed" -v f="$(stat -c %s "$file")" -v s="$best" -v kb="$best_kb" \
-      -v d="$dump_bytes" -v t="$tags" 'BEGIN {
-    printf "%s: file %.1f MB, uncompressed %.1f MB, %d tags, dump %.1f MB: best of 3 %.2f s = %.0f MB/s uncompressed input, %.0f MB/s dump text, peak RSS %.0f MB\n",
-      c, f/1e6, u/1e6, t, d/1e6, s, (s > 0 ? u/1e6/s : 0), (s > 0 ? d/1e6/s : 0), kb/1024 }'
+      -v d="$dump_bytes" -v t="$tags" -v cpu="$best_cpu" 'BEGIN {
+    printf "%s: file %.1f MB, uncompressed %.1f MB, %d tags, dump %.1f MB: best of 3 %.2f s (%.2f s CPU) = %.0f MB/s uncompressed input, %.0f MB/s dump text, peak RSS %.0f MB\n",
+      c, f/1e6, u/1e6, t, d/1e6, s, cpu, (s > 0 ? u/1e6/s : 0), (s > 0 ? d/1e6/s : 0), kb/1024 }'
 done

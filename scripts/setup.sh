@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those that are missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config zlib1g-dev liblzma-dev libgtest-dev clang libclang-rt-dev
+packages=(g++ cmake ninja-build pkg-config zlib1g-dev libdeflate-dev liblzma-dev libgtest-dev clang libclang-rt-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation)
 
 missing=()

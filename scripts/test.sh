@@ -22,6 +22,6 @@ echo "== sanitizer build (ASan + UBSan)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_SANITIZE=ON -DVANTOREL_BENCH=OFF
 echo "== short fuzz run (60 s a target)"
-scripts/fuzz.sh 60
+scripts/fuzz.sh --short 60
 echo "== playback stage (joined files played in the shared real player)"
 scripts/playback.sh build

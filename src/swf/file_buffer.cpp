@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "error.h"
+#include "mapped_file_guard.h"
 
 namespace swf {
 
@@ -18,10 +19,16 @@ namespace {
 struct Mapping {
     void* address = MAP_FAILED;
     std::size_t length = 0;
+    int registration = -1;  // the file's pages, known to the SIGBUS guard
+    int fd = -1;            // kept open while mapped, to tell whether the file's size changed
     ~Mapping() {
+        unregisterMappedFile(registration);
         if (address != MAP_FAILED) munmap(address, length);
+        if (fd >= 0) ::close(fd);
     }
 };
+
+AfterMappingHook afterMapping = nullptr;
 
 SwfError fileError(const std::string& what, const std::string& path) {
     return SwfError(what + ": " + std::strerror(errno), ErrorPlace::inFile(path));
@@ -52,12 +59,26 @@ FileBytes readWholeFile(const std::string& path, std::uint64_t maxSize) {
     std::uint8_t* buffer = nullptr;
     std::size_t capacity = 0;
     if (S_ISREG(info.st_mode) && info.st_size > 0) {
-        // The file's own pages, shared with the page cache: no copy at all.
-        mapping->address = mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        // The file's own pages, shared with the page cache: no copy at all. Only under the guard:
+        // unguarded, a file cut short by another program would kill the process at the next
+        // access past its new end.
+        if (mappedFilesGuarded())
+            mapping->address = mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         if (mapping->address != MAP_FAILED) {
             mapping->length = std::size_t(info.st_size);
-            return {mapping, std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(mapping->address),
-                                                           mapping->length)};
+            mapping->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            if (mapping->fd >= 0)
+                mapping->registration = registerMappedFile(mapping->address, mapping->length, path, mapping->fd);
+            if (mapping->registration >= 0) {
+                if (afterMapping) afterMapping(path);
+                return {mapping, std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(mapping->address),
+                                                               mapping->length)};
+            }
+            munmap(mapping->address, mapping->length);  // no registration or descriptor free: read instead
+            mapping->address = MAP_FAILED;
+            mapping->length = 0;
+            if (mapping->fd >= 0) ::close(mapping->fd);
+            mapping->fd = -1;
         }
         capacity = std::size_t(info.st_size);
         mapping->address = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
@@ -84,6 +105,8 @@ FileBytes readWholeFile(const std::string& path, std::uint64_t maxSize) {
         used += std::size_t(n);
         if (used > maxSize) throw tooLarge(path, maxSize);
     }
+    // Fewer bytes than fstat counted: cut short between the two (a file that grew is taken whole).
+    if (S_ISREG(info.st_mode) && used < std::uint64_t(info.st_size)) throw changedSizeError(path);
     if (buffer == grown.data() && buffer) {
         grown.resize(used);
         auto owned = std::make_shared<std::vector<std::uint8_t>>(std::move(grown));
@@ -91,5 +114,7 @@ FileBytes readWholeFile(const std::string& path, std::uint64_t maxSize) {
     }
     return {mapping, std::span<const std::uint8_t>(buffer, used)};
 }
+
+void setAfterMappingHook(AfterMappingHook hook) { afterMapping = hook; }
 
 }  // namespace swf

@@ -2,6 +2,8 @@
 // PlaceObject, PlaceObject2, PlaceObject3 and PlaceObject4 decoded into one value.
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,21 @@ struct Placement {
 
 // Reads a placement tag's body (code is PlaceObject, PlaceObject2, PlaceObject3 or PlaceObject4).
 Placement readPlacement(ByteReader& r, std::uint16_t code, std::uint8_t version);
+
+// A placement whose clip-action list does not read whole, rebuilt so that it does.
+struct ClipActionRepair {
+    std::vector<std::uint8_t> body;  // the tag's new body
+    std::size_t keptEvents = 0;      // whole event records kept; 0: the list and its flag are gone
+    std::string problem;             // what was wrong with the list, e.g. "is cut short"
+};
+
+// For a PlaceObject2, 3 or 4 body whose clip-action list is cut short, lacks its end marker or
+// holds a key press event without its key code: the body with the whole event records before
+// the break (and their end marker), or without the list and its flag when none is whole.
+// Nothing when the body has no clip actions or they read whole. Throws SwfError when the
+// placement before its clip actions cannot be read: that is no clip-action problem.
+std::optional<ClipActionRepair> repairClipActions(std::span<const std::uint8_t> body, std::uint16_t code,
+                                                  std::uint8_t version);
 
 }  // namespace swf
 

@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "byte_reader.h"
+#include "byte_writer.h"
 #include "decompress.h"
 #include "file_buffer.h"
+#include "place_object.h"
 #include "records.h"
 #include "tag_facts.h"
 #include "tag_stream.h"
+#include "writer.h"
 
 namespace swf {
 
@@ -39,9 +43,13 @@ Container checkHeader(std::span<const std::uint8_t> bytes, const ReadOptions& op
     const Container container = containerOf(bytes);
     if (bytes.size() < kHeaderSize) throw SwfError("the file ends inside its header", ErrorPlace::at(bytes.size()));
     if (bytes[3] == 0) throw SwfError("version 0 is not a SWF version", ErrorPlace::at(3));
+    // A declared length below the header (0 from writers that never fill it in) is corrected
+    // once the data is there, like any length smaller than the data. Not in an LZMA file: there
+    // it is the size a player unpacks the stream to, and below the header that is nothing.
     const std::uint32_t declared = readU32(&bytes[4]);
-    if (declared < kHeaderSize)
-        throw SwfError("the declared file length (" + std::to_string(declared) + " bytes) is smaller than the header",
+    if (declared < kHeaderSize && container == Container::Lzma)
+        throw SwfError("the declared file length (" + std::to_string(declared) +
+                           " bytes) is smaller than the header, so the LZMA stream unpacks to nothing",
                        ErrorPlace::at(4));
     if (declared > options.maxUncompressedSize)
         throw SwfError("the declared file length (" + std::to_string(declared) + " bytes) is over the limit of " +
@@ -87,6 +95,128 @@ ImageBuffer decompressImage(std::span<const std::uint8_t> bytes, Container conta
     return image;
 }
 
+// The bodies that repairs rebuilt, kept alive with the image the other tags point into.
+struct RepairedImage {
+    std::shared_ptr<const void> image;
+    std::vector<std::uint8_t> bodies;  // one after another; tags point into it
+};
+
+bool isPlacementWithClipActions(std::uint16_t code) {
+    return code == TagCode::PlaceObject2 || code == TagCode::PlaceObject3 || code == TagCode::PlaceObject4;
+}
+
+std::string clipActionNote(const ClipActionRepair& repair, std::uint16_t code, std::uint64_t offset) {
+    std::string note = "the clip-action list of " + std::string(tagName(code)) + " at byte " + std::to_string(offset) +
+                       " " + repair.problem + "; the placement was kept ";
+    if (repair.keptEvents == 0) return note + "without it";
+    return note + "with its " + std::to_string(repair.keptEvents) + " whole event" + (repair.keptEvents == 1 ? "" : "s");
+}
+
+// The body of a placement with its clip-action list repaired, or nothing when it needs none.
+// A placement that cannot be read before its clip actions is left as it is: the character
+// table reports it, as for any tag too short for its structure.
+std::optional<ClipActionRepair> repairedPlacement(std::span<const std::uint8_t> body, std::uint16_t code,
+                                                  std::uint8_t version) {
+    try {
+        return repairClipActions(body, code, version);
+    } catch (const SwfError&) {
+        return std::nullopt;
+    }
+}
+
+// A sprite's body rebuilt when its last inner tag runs past the end of the sprite (left out, as a
+// player stops at the end of the sprite's data, and an End tag put in its place) or a placement
+// inside it has a broken clip-action list; nothing when it needs neither. Anything else wrong
+// inside is left for the character table to report, and then no repair is said.
+std::optional<std::vector<std::uint8_t>> repairedSprite(const Tag& sprite, std::uint8_t version,
+                                                        std::vector<std::string>& warnings) {
+    std::vector<std::string> notes;
+    ByteReader r(sprite.body, sprite.bodyOffset());
+    if (r.remaining() < 4) return std::nullopt;
+    r.skip(4);  // ID, frame count
+    std::vector<std::uint8_t> out;
+    std::size_t copied = 0;  // bytes of the old body already in out, once something changed
+    bool changed = false;
+    auto copyUpTo = [&](std::size_t end) {
+        out.insert(out.end(), sprite.body.begin() + long(copied), sprite.body.begin() + long(end));
+        copied = end;
+    };
+    const std::string where = "inside the sprite at byte " + std::to_string(sprite.offset) + ", ";
+    while (!r.atEnd()) {
+        const std::size_t start = r.pos();
+        if (r.remaining() < 2) return std::nullopt;
+        const std::uint16_t codeAndLength = r.u16();
+        const std::uint16_t code = codeAndLength >> 6;
+        std::uint32_t length = codeAndLength & 0x3F;
+        const bool longHeader = length == 0x3F;
+        if (longHeader) {
+            if (r.remaining() < 4) return std::nullopt;
+            length = r.u32();
+        }
+        if (length > r.remaining()) {
+            notes.push_back(where + "the last tag (" + std::string(tagName(code)) + " at byte " +
+                            std::to_string(sprite.bodyOffset() + start) + ") runs past the end of the sprite; it was left out");
+            copyUpTo(start);
+            out.push_back(0);  // End
+            out.push_back(0);
+            warnings.insert(warnings.end(), notes.begin(), notes.end());
+            return out;
+        }
+        const std::span<const std::uint8_t> body = r.bytes(length);
+        if (code == TagCode::End) break;
+        if (!isPlacementWithClipActions(code)) continue;
+        if (auto repair = repairedPlacement(body, code, version)) {
+            notes.push_back(where + clipActionNote(*repair, code, sprite.bodyOffset() + start));
+            copyUpTo(start);
+            copied = r.pos();
+            ByteWriter record;
+            appendTagRecord(record, code, repair->body, longHeader);
+            out.insert(out.end(), record.buffer().begin(), record.buffer().end());
+            changed = true;
+        }
+    }
+    if (!changed) return std::nullopt;
+    copyUpTo(sprite.body.size());
+    warnings.insert(warnings.end(), notes.begin(), notes.end());
+    return out;
+}
+
+// Repairs what players read past without complaint, so that the tags handed on hold nothing cut
+// short: broken clip-action lists of placements and sprites whose last inner tag is cut. Each
+// repair is said in the movie's warnings.
+void repairStructures(Movie& movie, ReadStats* stats) {
+    struct Rebuilt {
+        std::size_t tag, start, size;
+    };
+    std::vector<Rebuilt> rebuilt;
+    auto store = std::make_shared<RepairedImage>();
+    auto keep = [&](std::size_t index, const std::vector<std::uint8_t>& body) {
+        rebuilt.push_back({index, store->bodies.size(), body.size()});
+        auto append = [&] { store->bodies.insert(store->bodies.end(), body.begin(), body.end()); };
+        if (stats)
+            stats->grow(store->bodies, append);
+        else
+            append();
+    };
+    const std::uint8_t version = movie.header.version;
+    for (std::size_t i = 0; i < movie.tags.size(); ++i) {
+        const Tag& tag = movie.tags[i];
+        if (isPlacementWithClipActions(tag.code)) {
+            if (auto repair = repairedPlacement(tag.body, tag.code, version)) {
+                movie.warnings.push_back(clipActionNote(*repair, tag.code, tag.offset));
+                keep(i, repair->body);
+            }
+        } else if (tag.code == TagCode::DefineSprite) {
+            if (auto body = repairedSprite(tag, version, movie.warnings)) keep(i, *body);
+        }
+    }
+    if (rebuilt.empty()) return;
+    for (const Rebuilt& b : rebuilt)
+        movie.tags[b.tag].body = std::span<const std::uint8_t>(store->bodies).subspan(b.start, b.size);
+    store->image = std::move(movie.storage);
+    movie.storage = std::move(store);
+}
+
 // Reads header and tags from an uncompressed image that `storage` keeps alive.
 Movie parseImage(Container container, std::shared_ptr<const void> storage, std::span<const std::uint8_t> data,
                  std::vector<std::string> warnings, const ReadOptions& options) {
@@ -100,9 +230,18 @@ Movie parseImage(Container container, std::shared_ptr<const void> storage, std::
     h.container = container;
     h.version = data[3];
     h.declaredLength = readU32(&data[4]);
-    if (h.declaredLength != data.size())
+    // Less data than declared: the file was cut off on its way here, and what is missing is
+    // real content. More data than declared: the writer mis-measured the file; players read all
+    // of it, and so the length is corrected.
+    const bool shorterThanDeclared = h.declaredLength > data.size();
+    if (shorterThanDeclared) {
         movie.warnings.push_back("the header declares " + std::to_string(h.declaredLength) +
                                  " bytes, the uncompressed file has " + std::to_string(data.size()));
+    } else if (h.declaredLength < data.size() && data.size() <= UINT32_MAX) {
+        movie.warnings.push_back("the header declares " + std::to_string(h.declaredLength) + " bytes, less than the " +
+                                 std::to_string(data.size()) + " the file holds; the length was corrected");
+        h.declaredLength = std::uint32_t(data.size());
+    }
 
     ByteReader r(data.subspan(kHeaderSize), kHeaderSize);
     try {
@@ -113,11 +252,25 @@ Movie parseImage(Container container, std::shared_ptr<const void> storage, std::
         throw SwfError("the file ends inside its header (" + e.reason() + ")", e.place());
     }
 
-    TagStreamResult stream = readTagStream(r, movie.tags, {options.maxTags, options.stats});
+    TagStreamLimits limits{options.maxTags, options.stats};
+    // A last tag running past the end of a file that holds all its header declares is a length
+    // its writer got wrong: a player stops at the end of the data. In a file cut off on its way
+    // here the same overrun means lost content, and the file is refused as unreadable.
+    limits.leaveOutCutLastTag = !shorterThanDeclared;
+    TagStreamResult stream = readTagStream(r, movie.tags, limits);
     movie.endTagPresent = stream.endTagPresent;
-    if (!stream.endTagPresent) movie.warnings.push_back("the tag stream has no End tag");
+    if (stream.cutLastTag) {
+        const CutTag& cut = *stream.cutLastTag;
+        // The End tag that is missing then goes without saying.
+        movie.warnings.push_back("the last tag (" + std::string(tagName(cut.code)) + " at byte " +
+                                 std::to_string(cut.offset) + ", " + std::to_string(cut.length) + " bytes stated, " +
+                                 std::to_string(cut.present) + " present) runs past the end of the data; it was left out");
+    } else if (!stream.endTagPresent) {
+        movie.warnings.push_back("the tag stream has no End tag");
+    }
     if (stream.trailingBytes)
         movie.warnings.push_back(std::to_string(stream.trailingBytes) + " bytes after the End tag are ignored");
+    repairStructures(movie, options.stats);
     return movie;
 }
 

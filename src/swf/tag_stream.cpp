@@ -63,6 +63,11 @@ TagStreamResult readTagStream(ByteReader& r, std::vector<Tag>& tags, TagStreamLi
             length = r.u32();
             tag.longHeader = true;
         }
+        if (length > r.remaining() && limits.leaveOutCutLastTag) {
+            result.cutLastTag = CutTag{tag.code, start, length, r.remaining()};
+            r.skip(r.remaining());
+            return result;
+        }
         if (length > r.remaining())
             throw SwfError("the tag's length (" + std::to_string(length) + " bytes) runs past the end of the data (" +
                                std::to_string(r.remaining()) + " bytes left)",

@@ -2,6 +2,7 @@
 // Splitting a run of bytes into tag records (the file's tag stream and a sprite's inner tags).
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "byte_reader.h"
@@ -13,15 +14,28 @@ namespace swf {
 struct TagStreamLimits {
     std::size_t maxTags = 0;  // 0: no limit
     ReadStats* stats = nullptr;  // accounts the tag list's storage when set
+    // A record whose body runs past the end of the data is left out (and the stream ends there)
+    // instead of refused: a player stops at the end of the data. Its header must be whole.
+    bool leaveOutCutLastTag = false;
+};
+
+// A record left out because its body runs past the end of the data.
+struct CutTag {
+    std::uint16_t code = 0;
+    std::uint64_t offset = 0;  // absolute offset of its record header
+    std::uint32_t length = 0;  // the body length its header states
+    std::size_t present = 0;   // the body bytes there are
 };
 
 struct TagStreamResult {
     bool endTagPresent = false;  // stopped at an End tag (not included in the tags)
     std::size_t trailingBytes = 0;  // bytes after the End tag
+    std::optional<CutTag> cutLastTag;  // set only with leaveOutCutLastTag
 };
 
 // Reads tag records until an End tag or the end of the data. A record whose header or body runs
-// past the end of the data is an error naming the tag's index and offset.
+// past the end of the data is an error naming the tag's index and offset, unless the limits say
+// to leave out a body that does.
 TagStreamResult readTagStream(ByteReader& r, std::vector<Tag>& tags, TagStreamLimits limits = {});
 
 }  // namespace swf

@@ -3,6 +3,7 @@
 // The writer streams into a sink; the declared length is computed before the first byte.
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -45,7 +46,7 @@ struct IdOverwrites {
 struct WriteOptions {
     Container container = Container::Uncompressed;  // Uncompressed or Zlib
     bool recomputeFrameCount = false;               // count the ShowFrame tags instead of keeping the header's
-    int zlibLevel = 6;
+    int zlibLevel = 1;  // 0 to 12; 1 costs the least time, and higher levels gain a few percent
     IdOverwrites overwrites;
 };
 
@@ -55,6 +56,21 @@ std::uint64_t writeMovie(const Header& header, std::span<const Tag> tags, ByteSi
 
 std::vector<std::uint8_t> writeMovieToBytes(const Header& header, std::span<const Tag> tags,
                                             const WriteOptions& options = {});
+
+// Whether a written file is compressed: like its inputs (zlib when any input is compressed), or
+// always, or never.
+enum class Compression { LikeInputs, Always, Never };
+
+// Players read zlib-compressed files from version 6 on.
+inline constexpr std::uint8_t kFirstZlibVersion = 6;
+
+// The container to write. With LikeInputs, a version asked for below 6 keeps the file
+// uncompressed, as compression would need a later version.
+Container chooseOutputContainer(Compression choice, std::span<const Container> inputs,
+                                std::optional<std::uint8_t> askedVersion = {});
+
+// The version to write in the container: at least 6 for zlib, else the version as it is.
+std::uint8_t versionForContainer(Container container, std::uint8_t version);
 
 class ByteWriter;
 

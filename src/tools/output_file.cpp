@@ -1,5 +1,7 @@
 #include "output_file.h"
 
+#include "mapped_file_guard.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +19,11 @@ std::runtime_error systemError(const std::string& what, const std::string& path)
     return std::runtime_error(what + " " + path + ": " + std::strerror(errno));
 }
 
+OutputCreatedHook outputCreated = nullptr;
+
 }  // namespace
+
+void setOutputCreatedHook(OutputCreatedHook hook) { outputCreated = hook; }
 
 AtomicOutputFile::AtomicOutputFile(std::string target) : target_(std::move(target)) {
     std::string pattern = target_ + ".tmp-XXXXXX";
@@ -26,6 +32,8 @@ AtomicOutputFile::AtomicOutputFile(std::string target) : target_(std::move(targe
     int fd = mkstemp(name.data());
     if (fd < 0) throw systemError("cannot create a file beside", target_);
     temporary_ = name.data();
+    // An input cut short while the output is written ends the process from a signal handler.
+    swf::removeOnMappedFileFault(temporary_);
     // mkstemp makes the file private; a joined file is an ordinary document.
     mode_t mask = umask(0);
     umask(mask);
@@ -39,9 +47,11 @@ AtomicOutputFile::AtomicOutputFile(std::string target) : target_(std::move(targe
     // Few large writes for a large output (stdio ignores the size unless given the buffer).
     buffer_ = std::make_unique<char[]>(kBufferSize);
     std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
+    if (outputCreated) outputCreated(temporary_);
 }
 
 AtomicOutputFile::~AtomicOutputFile() {
+    swf::removeOnMappedFileFault({});
     if (file_) std::fclose(file_);
     if (!committed_) unlink(temporary_.c_str());
 }
@@ -53,6 +63,7 @@ void AtomicOutputFile::commit() {
     if (rc != 0) throw systemError("cannot write", temporary_);
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0) throw systemError("cannot replace", target_);
     committed_ = true;
+    swf::removeOnMappedFileFault({});
 }
 
 }  // namespace tools

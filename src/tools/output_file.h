@@ -7,6 +7,11 @@
 
 namespace tools {
 
+// For tests only: called with the temporary file's path once it is made, before anything is
+// written, so that a test can act at that moment. Null for none.
+using OutputCreatedHook = void (*)(const std::string& temporaryPath);
+void setOutputCreatedHook(OutputCreatedHook hook);
+
 class AtomicOutputFile {
 public:
     // Throws std::runtime_error when the temporary file cannot be made.

@@ -10,6 +10,7 @@
 #include "character_table.h"
 #include "combine.h"
 #include "invariants.h"
+#include "mapped_file_guard.h"
 #include "output_file.h"
 #include "read_limits.h"
 #include "reader.h"
@@ -38,7 +39,9 @@ void usage(std::FILE* to) {
         "  -X WIDTH    stage width in pixels\n"
         "  -Y HEIGHT   stage height in pixels\n"
         "  -F VERSION  SWF version of the output\n"
-        "  -z          write a zlib-compressed file\n"
+        "  -z          write a zlib-compressed file (the default when an input is compressed,\n"
+        "              unless -F asks for a version below 6); version 6 at least, as players need\n"
+        "  -u          write an uncompressed file\n"
         "  -v          report on stdout what was joined and check the output\n"
         "  -h          this help\n"
         "  -V          version\n",
@@ -56,7 +59,8 @@ void usage(std::FILE* to) {
 struct Request {
     std::string output = "output.swf";
     swf::CombineOptions combine;
-    bool compress = false, verbose = false, help = false, version = false;
+    swf::Compression compression = swf::Compression::LikeInputs;
+    bool verbose = false, help = false, version = false;
     swf::ReadOptions read;
     std::vector<std::string> inputs;
 };
@@ -93,7 +97,8 @@ bool parse(int argc, char** argv, Request& req, std::FILE* err) {
                 case 't': req.combine.mode = swf::JoinMode::Stack; break;
                 case 'T': req.combine.mode = swf::JoinMode::StackOneFrame; break;
                 case 'A': req.combine.mode = swf::JoinMode::ConcatenateTimelines; break;
-                case 'z': req.compress = true; break;
+                case 'z': req.compression = swf::Compression::Always; break;
+                case 'u': req.compression = swf::Compression::Never; break;
                 case 'v': req.verbose = true; break;
                 case 'h': req.help = true; break;
                 case 'V': req.version = true; break;
@@ -195,6 +200,10 @@ int runSwfcombine(int argc, char** argv, std::FILE* out, std::FILE* err) {
             input->movie = swf::readMovieFile(name, req.read);
             input->table = swf::buildCharacterTable(input->movie, name);
         } catch (const std::exception& e) {
+            if (const auto change = swf::mappedFileChange()) {  // the cause of a parse error
+                std::fprintf(err, "swfcombine: %s\n", change->what());
+                return 1;
+            }
             std::fprintf(err, "swfcombine: cannot join %s: %s\n", name.c_str(), e.what());
             return 1;
         }
@@ -207,11 +216,24 @@ int runSwfcombine(int argc, char** argv, std::FILE* out, std::FILE* err) {
         AtomicOutputFile file(req.output);
         swf::FileSink sink(file.file());
         swf::WriteOptions options;
-        options.container = req.compress ? swf::Container::Zlib : swf::Container::Uncompressed;
+        std::vector<swf::Container> containers;
+        for (const swf::CombineInput& in : inputs) containers.push_back(in.movie->header.container);
+        options.container = swf::chooseOutputContainer(req.compression, containers, req.combine.version);
+        joined.header.version = swf::versionForContainer(options.container, joined.header.version);
         options.recomputeFrameCount = true;
         options.overwrites = {joined.sites, joined.firstSite};
         const std::uint64_t bytes = swf::writeMovie(joined.header, joined.tags, sink, options);
+        swf::checkMappedFilesUnchanged();  // an input cut inside its last page faults nowhere
         file.commit();
+        // What was tolerated or repaired in an input: one line each, once the join is written
+        // (a failed join says only why it failed).
+        for (const swf::CombineInput& in : inputs) {
+            if (in.movie->warnings.empty()) continue;
+            std::string joinedWarnings;
+            for (const std::string& w : in.movie->warnings)
+                joinedWarnings += (joinedWarnings.empty() ? "" : "; ") + w;
+            std::fprintf(err, "swfcombine: warning: %s: %s\n", in.name.c_str(), joinedWarnings.c_str());
+        }
         for (const std::string& note : joined.notes) std::fprintf(err, "swfcombine: note: %s\n", note.c_str());
         if (req.verbose) {
             report(out, inputs, joined, req.output, bytes);
@@ -223,7 +245,8 @@ int runSwfcombine(int argc, char** argv, std::FILE* out, std::FILE* err) {
             if (problems.empty()) std::fprintf(out, "check: ok\n");
         }
     } catch (const std::exception& e) {
-        std::fprintf(err, "swfcombine: %s\n", e.what());
+        const auto change = swf::mappedFileChange();  // the cause of a join error, when it is one
+        std::fprintf(err, "swfcombine: %s\n", change ? change->what() : e.what());
         return 1;
     }
     return 0;

@@ -1,5 +1,10 @@
 #include <cstdio>
 
+#include "mapped_file_guard.h"
 #include "swfcombine.h"
 
-int main(int argc, char** argv) { return tools::runSwfcombine(argc, argv, stdout, stderr); }
+int main(int argc, char** argv) {
+    // Inputs are mapped; one cut short by another program meanwhile ends this run with a message.
+    swf::guardMappedFiles("swfcombine");
+    return tools::runSwfcombine(argc, argv, stdout, stderr);
+}

@@ -6,6 +6,7 @@
 
 #include "character_table.h"
 #include "dump.h"
+#include "mapped_file_guard.h"
 #include "read_limits.h"
 #include "reader.h"
 #include "text_out.h"
@@ -114,9 +115,20 @@ int runSwfdump(int argc, char** argv, std::FILE* out, std::FILE* err) {
     try {
         movie = swf::readMovieFile(req.file, req.read);
         table = swf::buildCharacterTable(movie, req.file);
+        swf::checkMappedFilesUnchanged();  // cut inside its last page: zeros, read as an End tag
     } catch (const std::exception& e) {
-        std::fprintf(err, "swfdump: %s\n", e.what());
+        const auto change = swf::mappedFileChange();  // the cause of a parse error, when it is one
+        std::fprintf(err, "swfdump: %s\n", change ? change->what() : e.what());
         return 1;
+    }
+
+    // What was tolerated or repaired goes to err as one line, never into the dump: a reader of
+    // the dump takes its first line as the sign of a readable file.
+    if (!movie.warnings.empty()) {
+        std::string joined;
+        for (const std::string& w : movie.warnings) joined += (joined.empty() ? "" : "; ") + w;
+        std::fprintf(err, "swfdump: warning: %s: %s\n", req.file, joined.c_str());
+        movie.warnings.clear();
     }
 
     swf::TextOut text(out);
@@ -135,6 +147,10 @@ int runSwfdump(int argc, char** argv, std::FILE* out, std::FILE* err) {
         swf::dumpTags(movie, table, options, text);
     }
     text.flush();
+    if (const auto change = swf::mappedFileChange()) {  // cut while dumped: the dump is not the file's
+        std::fprintf(err, "swfdump: %s\n", change->what());
+        return 1;
+    }
     if (text.failed() || std::fflush(out) != 0) {
         std::fprintf(err, "swfdump: cannot write the dump: %s\n", std::strerror(errno));
         return 1;

@@ -1,5 +1,10 @@
 #include <cstdio>
 
+#include "mapped_file_guard.h"
 #include "swfdump.h"
 
-int main(int argc, char** argv) { return tools::runSwfdump(argc, argv, stdout, stderr); }
+int main(int argc, char** argv) {
+    // Inputs are mapped; one cut short by another program meanwhile ends this run with a message.
+    swf::guardMappedFiles("swfdump");
+    return tools::runSwfdump(argc, argv, stdout, stderr);
+}

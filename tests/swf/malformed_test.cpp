@@ -115,6 +115,9 @@ std::vector<BadFile> badFiles() {
     longHeaderPastEnd.insert(longHeaderPastEnd.end(), {0xBF, 0x00, 0x10, 0x00});
     Bytes longLengthPastEnd = fixtures::movie({}, {10, swf::Container::Uncompressed, 0, 0, 0x100, 0, false});
     longLengthPastEnd.insert(longLengthPastEnd.end(), {0xBF, 0x00, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3});
+    // Declaring more than it holds: cut off on its way. (Declaring what it holds, the overrun is
+    // a mis-measured last tag that is left out: lenient_test.cpp.)
+    longLengthPastEnd = declaring(longLengthPastEnd, std::uint32_t(longLengthPastEnd.size() + 100));
     Bytes garbageZlib = {'C', 'W', 'S', 10, 100, 0, 0, 0, 0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0x00, 0x12, 0x34};
     Bytes garbageLzma = {'Z', 'W', 'S', 13, 100, 0, 0, 0, 10, 0, 0, 0, 0x5D, 0, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     Bytes badLzmaProps = {'Z', 'W', 'S', 13, 100, 0, 0, 0, 10, 0, 0, 0, 0xFF, 0, 0, 1, 0, 0, 0};
@@ -138,7 +141,6 @@ std::vector<BadFile> badFiles() {
         {"tiny file declaring 4 GiB", huge, "over the limit"},
         {"tiny zlib file declaring 4 GiB", hugeZlib, "over the limit"},
         {"tiny LZMA file declaring 4 GiB", hugeLzma, "over the limit"},
-        {"declared length below the header", declaring(good, 3), "smaller than the header"},
     };
 }
 

@@ -2,6 +2,11 @@
 // with: the reader turns the bytes into the values, the writer turns the values into the bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <tuple>
+
 #include "reader.h"
 #include "swf_builder.h"
 #include "test_names.h"
@@ -175,4 +180,176 @@ TEST(Reader, ToleratesDecompressedDataLongerThanDeclared) {
     }
 }
 
+// Zlib data is decoded in one call when it is whole and valid, and by the streaming decoder when
+// not; either way the reader keeps what it always kept and says what it always said.
+struct ZlibStreamCase {
+    const char* name;
+    std::function<Bytes(const Bytes& cws)> damage;
+    std::size_t keptImageBytes;  // of the uncompressed image; 0: all of it
+    const char* expectedWarning;  // nullptr: no warning
+    const char* expectedError;    // nullptr: reads
+};
+
+void PrintTo(const ZlibStreamCase& c, std::ostream* os) { *os << c.name; }
+
+// A file of several MiB in many tags, so that the decoders run through many pages and a cut
+// file still holds whole tags.
+Bytes largeImage() {
+    std::vector<Bytes> tags;
+    for (std::uint16_t id = 1; id <= 48; ++id) {
+        Bytes payload(64u << 10);
+        for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = std::uint8_t(((i + id) * 2654435761u) >> 13);
+        tags.push_back(fixtures::tag(swf::TagCode::DefineBinaryData, fixtures::Body().u16(id).u32(0).raw(payload)));
+    }
+    tags.push_back(fixtures::tag(swf::TagCode::ShowFrame, {}));
+    return fixtures::movie(tags);
+}
+
+Bytes withDeclared(Bytes b, std::uint32_t length) {
+    for (int i = 0; i < 4; ++i) b[4 + i] = std::uint8_t(length >> (8 * i));
+    return b;
+}
+
+class ZlibStreams : public ::testing::TestWithParam<ZlibStreamCase> {};
+
+TEST_P(ZlibStreams, ReadAsBefore) {
+    const ZlibStreamCase& c = GetParam();
+    static const Bytes image = largeImage();
+    const Bytes file = c.damage(fixtures::compress(image, Container::Zlib));
+    if (c.expectedError) {
+        try {
+            swf::readMovie(file);
+            FAIL() << "read without error";
+        } catch (const swf::SwfError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expectedError), std::string::npos) << e.what();
+        }
+        return;
+    }
+    swf::Movie m = swf::readMovie(file);
+    const std::size_t kept = c.keptImageBytes ? c.keptImageBytes : image.size();
+    ASSERT_EQ(m.image.size(), kept);
+    EXPECT_TRUE(std::equal(m.image.begin() + 8, m.image.end(), image.begin() + 8)) << "the image differs";
+    bool warned = false;
+    for (const std::string& w : m.warnings) warned |= c.expectedWarning && w.find(c.expectedWarning) != std::string::npos;
+    if (c.expectedWarning) {
+        EXPECT_TRUE(warned) << "no warning about " << c.expectedWarning;
+    } else {
+        EXPECT_TRUE(m.warnings.empty()) << m.warnings.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZlibStreams,
+    ::testing::Values(
+        ZlibStreamCase{"whole and valid", [](const Bytes& b) { return b; }, 0, nullptr, nullptr},
+        ZlibStreamCase{"declared length too long", [](const Bytes& b) { return withDeclared(b, (8u << 20) + 100); }, 0,
+                       "the header declares", nullptr},
+        ZlibStreamCase{"declared length too short", [](const Bytes& b) { return withDeclared(b, 1000); }, 0,
+                       "the header declares", nullptr},
+        ZlibStreamCase{"bytes after the stream", [](const Bytes& b) { Bytes t = b; t.insert(t.end(), 50, 0xEE); return t; },
+                       0, nullptr, nullptr},
+        // The streaming decoder keeps what the stream holds: the checksum is all that is missing.
+        ZlibStreamCase{"checksum cut off", [](const Bytes& b) { return Bytes(b.begin(), b.end() - 4); }, 0,
+                       "stops before the end of its stream", nullptr},
+        ZlibStreamCase{"wrong checksum", [](const Bytes& b) { Bytes t = b; t.back() ^= 0xFF; return t; }, 0, nullptr,
+                       "corrupt zlib data: incorrect data check"},
+        ZlibStreamCase{"corrupt block", [](const Bytes& b) { Bytes t = b; t[10] = 0xFF; t[11] = 0xFF; return t; }, 0,
+                       nullptr, "corrupt zlib data"}),
+    [](const auto& info) { return fixtures::testName(info.param.name); });
+
+TEST(ZlibStreamsCut, KeepThePartBeforeTheCut) {
+    // Cut in the middle, the stream still yields its first half: the reader gets as far as the
+    // tag that the cut splits, not a decoding error.
+    const Bytes file = fixtures::compress(largeImage(), Container::Zlib);
+    const Bytes cut(file.begin(), file.begin() + long(file.size() / 2));
+    try {
+        swf::readMovie(cut);
+        FAIL() << "a cut tag was read";
+    } catch (const swf::SwfError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("runs past the end of the data"), std::string::npos) << what;
+        EXPECT_EQ(what.find("tag #0 "), std::string::npos) << what;
+    }
+}
+
+TEST(ZlibStreamsLimit, DataPastTheLimitFailsOnBothSidesOfIt) {
+    const Bytes image = largeImage();
+    // Declaring little lets the data itself meet the limit.
+    const Bytes file = withDeclared(fixtures::compress(image, Container::Zlib), 1000);
+    for (const auto& [limit, fails] : std::vector<std::pair<std::uint64_t, bool>>{
+             {image.size() - 1, true}, {image.size(), false}, {image.size() + 1, false}}) {
+        swf::ReadOptions options;
+        options.maxUncompressedSize = limit;
+        if (fails) {
+            try {
+                swf::readMovie(file, options);
+                ADD_FAILURE() << "read under a limit of " << limit;
+            } catch (const swf::SwfError& e) {
+                EXPECT_NE(std::string(e.what()).find("larger than the limit"), std::string::npos) << e.what();
+            }
+        } else {
+            EXPECT_EQ(swf::readMovie(file, options).image.size(), image.size()) << limit;
+        }
+    }
+}
+
+TEST(Writer, ZlibOutputAtEachLevelReadsBack) {
+    const Bytes image = largeImage();
+    const swf::Movie m = swf::readMovie(image);
+    std::size_t sizeAtLevel1 = 0;
+    for (int level : {0, 1, 6, 12}) {
+        swf::WriteOptions o;
+        o.container = Container::Zlib;
+        o.zlibLevel = level;
+        const Bytes packed = swf::writeMovieToBytes(m.header, m.tags, o);
+        EXPECT_EQ(std::string(packed.begin(), packed.begin() + 3), "CWS") << level;
+        if (level == 0) {
+            EXPECT_GT(packed.size(), image.size()) << "level 0 stores";
+        } else if (level == 1) {
+            sizeAtLevel1 = packed.size();
+        } else if (level == 12) {
+            EXPECT_LE(packed.size(), sizeAtLevel1);
+        }
+        const swf::Movie back = swf::readMovie(packed);
+        EXPECT_EQ(imageOf(back), image) << level;
+        EXPECT_TRUE(back.warnings.empty()) << level;
+    }
+    swf::WriteOptions unknown;
+    unknown.container = Container::Zlib;
+    unknown.zlibLevel = 13;
+    EXPECT_THROW(swf::writeMovieToBytes(m.header, m.tags, unknown), swf::SwfError);
+}
+
+struct ContainerChoice {
+    swf::Compression choice;
+    std::vector<Container> inputs;
+    std::optional<std::uint8_t> askedVersion;
+    Container expected;
+};
+
+TEST(Writer, ChoosesTheOutputContainer) {
+    using swf::Compression;
+    const Container F = Container::Uncompressed, Z = Container::Zlib, L = Container::Lzma;
+    const std::vector<ContainerChoice> cases = {
+        {Compression::LikeInputs, {F, F}, {}, F},     {Compression::LikeInputs, {F, Z}, {}, Z},
+        {Compression::LikeInputs, {L}, {}, Z},        {Compression::LikeInputs, {}, {}, F},
+        {Compression::LikeInputs, {Z}, 5, F},         {Compression::LikeInputs, {Z}, 6, Z},
+        {Compression::Always, {F}, {}, Z},            {Compression::Always, {F}, 5, Z},
+        {Compression::Never, {Z, L}, {}, F},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(swf::chooseOutputContainer(cases[i].choice, cases[i].inputs, cases[i].askedVersion), cases[i].expected)
+            << "case " << i;
+}
+
+TEST(Writer, ZlibNeedsVersion6) {
+    const std::vector<std::tuple<Container, std::uint8_t, std::uint8_t>> cases = {
+        {Container::Zlib, 1, 6}, {Container::Zlib, 5, 6}, {Container::Zlib, 6, 6}, {Container::Zlib, 30, 30},
+        {Container::Uncompressed, 1, 1}, {Container::Uncompressed, 5, 5}};
+    for (const auto& [container, version, expected] : cases)
+        EXPECT_EQ(swf::versionForContainer(container, version), expected)
+            << swf::containerName(container) << " " << int(version);
+}
+
 }  // namespace
+
