@@ -22,7 +22,7 @@
 
 #include "app/form1.h"
 #include "fake_dialogs.h"
-#include "inputlist/input_list_view.h"
+#include "widgets/input_list_view.h"
 #include "join/work_folder.h"
 #include "test_movies.h"
 

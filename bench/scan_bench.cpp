@@ -16,7 +16,7 @@
 
 #include "app/form1.h"
 #include "fake_dialogs.h"
-#include "inputlist/input_list_view.h"
+#include "widgets/input_list_view.h"
 
 namespace {
 

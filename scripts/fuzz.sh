@@ -19,14 +19,8 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 bin=${FUZZ_BIN_DIR:-}
 
 if [ -z "$bin" ]; then
-  missing=()
-  for p in clang libclang-rt-dev; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  if ((${#missing[@]})); then
-    echo "fuzz: installing ${missing[*]}"
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-  fi
+  . scripts/lib.sh
+  ensure_packages fuzz clang libclang-rt-dev
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVANTOREL_FUZZ=ON -DVANTOREL_SANITIZE=ON -DVANTOREL_BENCH=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)" >/dev/null

@@ -34,27 +34,15 @@ skipped() {
 
 [ -f "$player/play.mjs" ] && [ -f "$player/mkswf.mjs" ] || skipped "no player harness at $player"
 
-missing=()
-[ -x "$CHROMIUM" ] || missing+=(chromium)
-command -v node >/dev/null || missing+=(nodejs)
-command -v npm >/dev/null || missing+=(npm)
-if ((${#missing[@]})); then
-  echo "playback: installing ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  { "${sudo_cmd[@]}" apt-get update -qq &&
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"; } ||
-    skipped "could not install ${missing[*]} with apt"
-fi
+. scripts/lib.sh
+needed=()
+[ -x "$CHROMIUM" ] || needed+=(chromium)
+command -v node >/dev/null || needed+=(nodejs)
+command -v npm >/dev/null || needed+=(npm)
+((${#needed[@]} == 0)) || ensure_packages playback "${needed[@]}" || skipped "could not install ${needed[*]} with apt"
 # ffmpeg makes the inputs of the cases of a real producer's files; without it only those skip.
-if ! command -v ffmpeg >/dev/null; then
-  echo "playback: installing ffmpeg"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  { "${sudo_cmd[@]}" apt-get update -qq &&
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq ffmpeg; } ||
-    echo "playback: could not install ffmpeg with apt: the cases of its files are skipped"
-fi
+command -v ffmpeg >/dev/null || ensure_packages playback ffmpeg ||
+  echo "playback: could not install ffmpeg with apt: the cases of its files are skipped"
 
 # The installed version of an npm package in ORACLE_DIR, or nothing.
 installed() {

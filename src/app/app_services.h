@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QUrl>
 #include <functional>
 
-#include "dialogs.h"
+#include "core/dialogs.h"
 
 namespace vantorel {
+
+namespace AddFolder {
+class ScanSession;
+}
 
 // What the main window takes from the platform. Tests replace any of it, so no dialog waits,
 // nothing opens in a browser and no real desktop folder is needed.
@@ -22,6 +27,10 @@ struct AppServices {
     std::function<void()> endProgram;
     // The folder that holds the executable and its optional files.
     QString programFolder;
+    // Where the pointer is on the screen, in screen pixels; unset means the real pointer.
+    std::function<QPoint()> screenPointer;
+    // Called with each folder scan before it starts, so tests can watch or steer it.
+    std::function<void(AddFolder::ScanSession&)> prepareScan;
 
     // The real platform: QDesktopServices, a generator seeded from the time of day, the
     // desktop location and the executable's folder.

@@ -9,12 +9,13 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <type_traits>
 
 #include "control_layout.h"
-#include "icon_push_button.h"
-#include "inputlist/input_list_view.h"
-#include "progress_bar.h"
-#include "resources/artwork.h"
+#include "widgets/icon_push_button.h"
+#include "widgets/input_list_view.h"
+#include "widgets/progress_bar.h"
+#include "widgets/artwork.h"
 
 namespace vantorel {
 namespace {
@@ -26,13 +27,6 @@ QFont windowFont(qreal points) {
     font.setPointSizeF(points);
     font.setBold(true);
     return font;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect place) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(place);
-    return button;
 }
 
 QIcon arrowIcon(bool up) {
@@ -70,56 +64,59 @@ Form1::Form1(AppServices services, QWidget* parent) : QWidget(parent), services_
 
 Form1::~Form1() = default;
 
+QWidget* Form1::makeControl(const ControlPlace& place) {
+    QWidget* container = this;
+    if (QLatin1String(place.container) != QLatin1String("Form1"))
+        container = findChild<QWidget*>(QString::fromLatin1(place.container));
+    Q_ASSERT(container != nullptr);  // the table lists containers first
+    const QString caption = QString::fromLatin1(place.caption);
+    QWidget* control = nullptr;
+    switch (place.kind) {
+        case ControlKind::PushButton: control = new QPushButton(caption, container); break;
+        case ControlKind::UpArrowButton: control = new IconPushButton(arrowIcon(true), caption, container); break;
+        case ControlKind::DownArrowButton: control = new IconPushButton(arrowIcon(false), caption, container); break;
+        case ControlKind::ListView: control = new InputListView(container); break;
+        case ControlKind::Frame: control = new QGroupBox(caption, container); break;
+        case ControlKind::OptionButton: control = new QRadioButton(caption, container); break;
+        case ControlKind::TextBox: control = new QLineEdit(caption, container); break;
+        case ControlKind::ProgressBar: {
+            auto* bar = new ProgressBar(container);
+            bar->setCaption(caption);
+            control = bar;
+            break;
+        }
+    }
+    control->setObjectName(QString::fromLatin1(place.name));
+    control->setGeometry(twipRect(place.left, place.top, place.width, place.height));
+    return control;
+}
+
 void Form1::buildControls() {
-    const QFont buttonFont = windowFont(11.25);
-
-    PushButton3 = makeButton(this, "PushButton3", QStringLiteral("Help"), twipRect(120, 120, 7800, 405));
-
-    ListView1 = new InputListView(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(twipRect(120, 630, 6840, 2535));
-
-    PushButton5 = new IconPushButton(arrowIcon(true), QStringLiteral("Move Up"), this);
-    PushButton5->setObjectName(QStringLiteral("PushButton5"));
-    PushButton5->setGeometry(twipRect(7080, 630, 840, 1200));
-    PushButton6 = new IconPushButton(arrowIcon(false), QStringLiteral("Move Down"), this);
-    PushButton6->setObjectName(QStringLiteral("PushButton6"));
-    PushButton6->setGeometry(twipRect(7080, 1950, 840, 1200));
-
-    PushButton7 = makeButton(this, "PushButton7", QStringLiteral("Add SWF File(s)"), twipRect(120, 3250, 3840, 405));
-    PushButton8 =
-        makeButton(this, "PushButton8", QStringLiteral("Add All SWF Files In Folder"), twipRect(4080, 3250, 3840, 405));
-    PushButton9 = makeButton(this, "PushButton9", QStringLiteral("Clear List"), twipRect(120, 3760, 3840, 405));
-    PushButton10 =
-        makeButton(this, "PushButton10", QStringLiteral("Load Sample/Example Files"), twipRect(4080, 3760, 3840, 405));
-
-    Frame3 = new QGroupBox(QStringLiteral("Join Option"), this);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    Frame3->setGeometry(twipRect(120, 4220, 7800, 1065));
-    Option1 = new QRadioButton(QStringLiteral("Join SWF videos together (Concatenate)"), Frame3);
-    Option1->setObjectName(QStringLiteral("Option1"));
-    Option1->setGeometry(twipRect(240, 300, 3780, 225));
+    for (const ControlPlace& place : kControls) makeControl(place);
+    auto bind = [this](auto*& member, const char* name) {
+        member = findChild<std::remove_reference_t<decltype(member)>>(QString::fromLatin1(name));
+        Q_ASSERT(member != nullptr);
+    };
+    bind(PushButton3, "PushButton3");
+    bind(ListView1, "ListView1");
+    bind(PushButton5, "PushButton5");
+    bind(PushButton6, "PushButton6");
+    bind(PushButton7, "PushButton7");
+    bind(PushButton8, "PushButton8");
+    bind(PushButton9, "PushButton9");
+    bind(PushButton10, "PushButton10");
+    bind(Frame3, "Frame3");
+    bind(Option1, "Option1");
+    bind(Option2, "Option2");
+    bind(PushButton4, "PushButton4");
+    bind(Frame4, "Frame4");
+    bind(Text2, "Text2");
+    bind(PushButton1, "PushButton1");
+    bind(PushButton11, "PushButton11");
+    bind(ProgressBar1, "ProgressBar1");
     Option1->setChecked(true);
-    Option2 = new QRadioButton(QStringLiteral("Join SWF pictures together (Stack)"), Frame3);
-    Option2->setObjectName(QStringLiteral("Option2"));
-    Option2->setGeometry(twipRect(240, 650, 3300, 225));
-    PushButton4 = makeButton(Frame3, "PushButton4", QStringLiteral("?"), twipRect(4560, 420, 600, 345));
 
-    Frame4 = new QGroupBox(QStringLiteral("Save Results To This Folder"), this);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    Frame4->setGeometry(twipRect(120, 5340, 7800, 810));
-    Text2 = new QLineEdit(Frame4);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(twipRect(240, 300, 6630, 345));
-    PushButton1 = makeButton(Frame4, "PushButton1", QStringLiteral("..."), twipRect(6960, 300, 600, 345));
-
-    PushButton11 = makeButton(this, "PushButton11", QStringLiteral("Start Joining"), twipRect(120, 6260, 7800, 405));
-
-    ProgressBar1 = new ProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(twipRect(120, 6780, 7800, 405));
-    ProgressBar1->setCaption(QStringLiteral("Progress Bar"));
-
+    const QFont buttonFont = windowFont(11.25);
     for (QPushButton* button : {PushButton1, PushButton3, PushButton4, PushButton5, PushButton6, PushButton7,
                                 PushButton8, PushButton9, PushButton10, PushButton11}) {
         button->setFont(buttonFont);
@@ -133,7 +130,7 @@ void Form1::buildControls() {
     setMouseTracking(true);
     installEventFilter(this);
 
-    // Tab order of the design: the list first, the panel last.
+    // Tab order follows the work: the list first, the panel last.
     const QList<QWidget*> tabOrder{ListView1,   PushButton5,  PushButton6, PushButton7, PushButton8,
                                    PushButton9, PushButton10, Text2,       PushButton1, PushButton11,
                                    PushButton3, Option2,      Option1,     PushButton4};

@@ -7,7 +7,7 @@
 #include "app_services.h"
 #include "inputlist/input_list_state.h"
 #include "join/join_state.h"
-#include "skin_framework.h"
+#include "widgets/skin_framework.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -19,6 +19,7 @@ namespace vantorel {
 
 class InputListView;
 class ProgressBar;
+struct ControlPlace;
 
 // Values of the window's mouse pointer property.
 inline constexpr int kPointerDefault = 0;
@@ -39,7 +40,7 @@ public:
     explicit Form1(AppServices services, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Controls, named as in the design.
+    // Controls. Their names are the ones settings, error reports and tests use for them.
     QPushButton* PushButton3 = nullptr;  // "Help"
     InputListView* ListView1 = nullptr;
     QPushButton* PushButton5 = nullptr;   // "Move Up"
@@ -119,6 +120,7 @@ protected:
 
 private:
     void buildControls();
+    QWidget* makeControl(const ControlPlace& place);
     void connectInputListHandlers();
     void connectJoinHandlers();
     void connectPanelHandlers();
@@ -133,7 +135,7 @@ private:
     bool centred_ = false;
 
 public:
-    // State of the subsystems, kept in the window as the design does.
+    // State of the subsystems; the window owns it because it lives as long as the window.
     InputListState inputListState;
     JoinState joinState;
 };

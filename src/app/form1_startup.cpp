@@ -6,13 +6,13 @@
 #include <QRadioButton>
 
 #include "control_layout.h"
-#include "error_report.h"
+#include "core/error_report.h"
 #include "form1.h"
-#include "inputlist/input_list_view.h"
+#include "widgets/input_list_view.h"
 #include "inputlist/samples.h"
 #include "join/main_files.h"
-#include "resources/app_icon.h"
-#include "settings_store.h"
+#include "widgets/app_icon.h"
+#include "core/settings_store.h"
 
 namespace vantorel {
 namespace {
@@ -53,9 +53,6 @@ void Form1::applySkin() {
                              static_cast<QWidget*>(Option1), static_cast<QWidget*>(Option2)})
         paint(control);
     SkinFramework1.LoadSkin(skinPath, QString());
-    SkinFramework1.setApplyOptions(SkinFramework1.ApplyOptions() | 1);
-    SkinFramework1.ApplyColors = true;
-    SkinFramework1.ApplyMetrics = true;
     SkinFramework1.ApplyWindow(this);
 }
 

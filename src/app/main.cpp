@@ -2,11 +2,13 @@
 #include <QApplication>
 
 #include "form1.h"
-#include "qt_dialogs.h"
+#include "vantorel_version.h"
+#include "widgets/qt_dialogs.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
+    QApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("vantorel"));
 
     vantorel::QtDialogs dialogs;

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "app/error_report.h"
+#include "core/error_report.h"
 
 namespace vantorel::AddFolder {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <deque>
 
-#include "app/error_report.h"
+#include "core/error_report.h"
 #include "file_attributes.h"
 #include "join/main_files.h"
 #include "name_rules.h"
@@ -18,8 +18,8 @@
 namespace vantorel::AddFolder {
 namespace {
 
-// Folders with these attribute values are system junctions on the platform the design comes
-// from; they loop back up the tree and are never entered.
+// Folders with these attribute values are system junctions (links that loop back up the
+// tree); they are never entered.
 bool isJunctionValue(int attributes) { return attributes == 22 || attributes == 1046; }
 
 int listingError(int error) {

@@ -1,14 +1,8 @@
 #pragma once
 
 #include <QPersistentModelIndex>
-#include <QPoint>
-#include <functional>
 
 namespace vantorel {
-
-namespace AddFolder {
-class ScanSession;
-}
 
 // What the input list keeps between its handlers.
 struct InputListState {
@@ -19,11 +13,6 @@ struct InputListState {
     QPersistentModelIndex dragItem;
     // The entry under the pointer, only during one pointer move.
     QPersistentModelIndex targetItem;
-
-    // Where the pointer is on the screen, in screen pixels. Tests replace it.
-    std::function<QPoint()> screenPointer;
-    // Called with each folder scan before it starts, so tests can watch or steer it.
-    std::function<void(AddFolder::ScanSession&)> prepareScan;
 };
 
 }  // namespace vantorel

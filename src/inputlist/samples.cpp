@@ -1,14 +1,9 @@
 #include "samples.h"
 
 #include <QCoreApplication>
-#include <QUrl>
 
-#include "app/error_report.h"
-#include "app/form1.h"
-#include "app/settings_store.h"
+#include "core/settings_store.h"
 #include "folder_scan.h"
-#include "input_list_view.h"
-#include "join/main_files.h"
 #include "scramble.h"
 
 namespace vantorel::Main {
@@ -32,36 +27,11 @@ void RecordSampleList(const QString& programFolder) {
     SettingsStore::putBytes(kSnapshotKey, ScrambleText(plain, QByteArrayLiteral("tilbrace")));
 }
 
-bool ListContains(const InputListView& list, const QString& path) {
-    for (int i = 1; i <= list.count(); ++i)
-        if (list.text(i) == path) return true;
-    return false;
-}
-
-void LoadSampleFiles(Form1& form, InputListView& list) {
+QStringList RecordedSampleList() {
     // An absent value reads as the text "False", which names no file.
     const QByteArray stored = SettingsStore::getBytes(kSnapshotKey, QByteArrayLiteral("False"));
     const QString plain = QString::fromUtf8(UnscrambleText(stored, QByteArrayLiteral("tilbrace"), letMessagesRun));
-    const QStringList paths = plain.isEmpty() ? QStringList() : plain.split(u'|');
-    for (const QString& path : paths)
-        if (PathExists(path) && !ListContains(list, path)) list.append(path);
-
-    const MessageAnswer answer = form.dialogs().showMessage(
-        &form, form.applicationTitle(),
-        QStringLiteral("Would you like this software to open the folder where these sample files are stored (so that "
-                       "you can view them before working with them)?"),
-        MessageIcon::None, MessageButtons::YesNo);
-    if (answer == MessageAnswer::Yes && form.services().openUrl)
-        form.services().openUrl(QUrl::fromLocalFile(samplesFolder(form.services().programFolder) + u'/'));
+    return plain.isEmpty() ? QStringList() : plain.split(u'|');
 }
 
 }  // namespace vantorel::Main
-
-namespace vantorel {
-
-void Form1::PushButton10_Click() {
-    Trap trap(dialogs(), procedureLocation(QStringLiteral("Form1"), QStringLiteral("PushButton10_Click")), this);
-    trap.step(100, [&] { Main::LoadSampleFiles(*this, *ListView1); });
-}
-
-}  // namespace vantorel

@@ -1,11 +1,7 @@
 #pragma once
 
 #include <QString>
-
-namespace vantorel {
-class Form1;
-class InputListView;
-}  // namespace vantorel
+#include <QStringList>
 
 namespace vantorel::Main {
 
@@ -15,11 +11,7 @@ QString samplesFolder(const QString& programFolder);
 // Records the files found in the program's "Samples" folder, scrambled, under "Snapshot".
 void RecordSampleList(const QString& programFolder);
 
-// True when some item's text equals the path exactly (letter case counts).
-bool ListContains(const InputListView& list, const QString& path);
-
-// Appends the recorded samples that still exist and are not in the list yet, then offers to
-// open the samples folder in the file manager.
-void LoadSampleFiles(Form1& form, InputListView& list);
+// The paths recorded by RecordSampleList, in their order; none when nothing was recorded.
+QStringList RecordedSampleList();
 
 }  // namespace vantorel::Main

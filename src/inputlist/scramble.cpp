@@ -1,6 +1,6 @@
 #include "scramble.h"
 
-#include "app/error_report.h"
+#include "core/error_report.h"
 
 namespace vantorel::Main {
 namespace {

@@ -32,7 +32,7 @@ QString ProbeScriptLine(const QString& workFolder);
 
 enum class JoinFlag { None, Concatenate, Stack };
 
-// The combine tool's arguments in the designed order: -o OUTPUT, the mode flag, the inputs in
+// The combine tool's arguments, in the order its notes and tests expect: -o OUTPUT, the mode flag, the inputs in
 // list order. With no mode flag there are no inputs either. An input that begins with "-" is
 // preceded by "--" so the tool takes every input as a file name.
 QStringList CombineArguments(const QString& outputPath, JoinFlag flag, const QStringList& inputs);

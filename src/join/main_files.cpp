@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/error_report.h"
+#include "core/error_report.h"
 
 namespace vantorel::Main {
 namespace {

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/progress_bar.h"
 
 namespace vantorel::Shell32 {
 namespace {
@@ -34,17 +33,14 @@ private:
 };
 
 struct Progress {
-    ProgressBar* bar;
+    ProgressDisplay* bar;
     QString caption;
     int baseValue;
     int itemCount;
     QString errorFile;
 };
 
-int run(const QString& program, const QStringList& arguments, std::optional<int> windowStyle,
-        const std::optional<Progress>& progress) {
-    (void)SettleWindowStyle(windowStyle);  // children here have no window to show
-
+int run(const QString& program, const QStringList& arguments, const std::optional<Progress>& progress) {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -95,11 +91,6 @@ int run(const QString& program, const QStringList& arguments, std::optional<int>
 
 }  // namespace
 
-int SettleWindowStyle(std::optional<int> windowStyle) {
-    if (!windowStyle || *windowStyle < 0 || *windowStyle > 6) return 6;
-    return *windowStyle;
-}
-
 double RoundHalfEven(double value) {
     const double below = std::floor(value);
     const double fraction = value - below;
@@ -129,14 +120,13 @@ std::optional<double> WaitValue(int poll, int baseValue, int itemCount) {
     return value < plan.limit ? value : static_cast<double>(plan.limit);
 }
 
-int RunAndWait(const QString& program, const QStringList& arguments, std::optional<int> windowStyle) {
-    return run(program, arguments, windowStyle, std::nullopt);
+int RunAndWait(const QString& program, const QStringList& arguments) {
+    return run(program, arguments, std::nullopt);
 }
 
-int RunAndWaitWithProgress(const QString& program, const QStringList& arguments, std::optional<int> windowStyle,
-                           ProgressBar* progressBar, const QString& caption, int baseValue, int itemCount,
+int RunAndWaitWithProgress(const QString& program, const QStringList& arguments, ProgressDisplay* progressBar, const QString& caption, int baseValue, int itemCount,
                            const QString& errorFile) {
-    return run(program, arguments, windowStyle, Progress{progressBar, caption, baseValue, itemCount, errorFile});
+    return run(program, arguments, Progress{progressBar, caption, baseValue, itemCount, errorFile});
 }
 
 void StopRunningChildren() {

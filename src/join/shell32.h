@@ -5,9 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace vantorel {
-class ProgressBar;
-}
+#include "core/progress_display.h"
 
 // The command runner: starts a program as a child process and waits for it on the GUI thread
 // while pending window messages run, so the window stays responsive.
@@ -23,10 +21,6 @@ inline constexpr int kQuietPolls = 50;
 inline constexpr int kValuePeriod = 150;
 // The result for a child that did not end by itself (killed by a signal).
 inline constexpr int kCrashedExitCode = 255;
-
-// The design's window-show values: none, below 0 or above 6 become 6 (minimised, no focus).
-// Children here have no window of their own, so the settled value is not used further.
-int SettleWindowStyle(std::optional<int> windowStyle);
 
 // Nearest whole number, halves going to the even neighbour.
 double RoundHalfEven(double value);
@@ -48,14 +42,13 @@ std::optional<double> WaitValue(int poll, int baseValue, int itemCount);
 // Runs the program with the arguments (no shell) and waits until it has ended. Returns its exit
 // code, kCrashedExitCode when it was killed, or kStartFailureOffset plus a small number when it
 // could not be started.
-int RunAndWait(const QString& program, const QStringList& arguments, std::optional<int> windowStyle = {});
+int RunAndWait(const QString& program, const QStringList& arguments);
 
-// As RunAndWait; with a progress bar, a wait longer than kQuietPolls polls counts in the
-// caption and advances the value every kValuePeriod polls. The bar is left untouched when the
+// As RunAndWait; with a progress display, a wait longer than kQuietPolls polls counts in the
+// caption and advances the value every kValuePeriod polls. The display is left untouched when the
 // program cannot be started; otherwise its caption is set back at the end.
 // `errorFile`, when given, receives the program's error output (replaced, not appended to).
-int RunAndWaitWithProgress(const QString& program, const QStringList& arguments, std::optional<int> windowStyle,
-                           ProgressBar* progressBar, const QString& caption, int baseValue, int itemCount,
+int RunAndWaitWithProgress(const QString& program, const QStringList& arguments, ProgressDisplay* progress, const QString& caption, int baseValue, int itemCount,
                            const QString& errorFile = {});
 
 // Kills every child (with its own children) that a runner is waiting for at this moment. For

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/error_report.h"
+#include "core/error_report.h"
 
 namespace vantorel::Join {
 

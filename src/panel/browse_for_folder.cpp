@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <climits>
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 
 namespace vantorel::AddFolder {
 

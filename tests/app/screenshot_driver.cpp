@@ -15,8 +15,8 @@
 #include <cstdio>
 
 #include "app/form1.h"
-#include "app/qt_dialogs.h"
-#include "inputlist/input_list_view.h"
+#include "widgets/qt_dialogs.h"
+#include "widgets/input_list_view.h"
 
 namespace {
 

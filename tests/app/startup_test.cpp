@@ -8,11 +8,11 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "app/error_report.h"
-#include "app/settings_store.h"
+#include "core/error_report.h"
+#include "core/settings_store.h"
 #include "form_fixture.h"
-#include "inputlist/input_list_view.h"
-#include "resources/artwork.h"
+#include "widgets/input_list_view.h"
+#include "widgets/artwork.h"
 
 namespace vantorel {
 namespace {
@@ -124,8 +124,6 @@ TEST_F(StartUp, TheSkinIsAppliedOnlyWhenItsFileIsBesideTheProgram) {
     Form1& window = load();
     EXPECT_TRUE(window.SkinFramework1.applied());
     EXPECT_EQ(window.SkinFramework1.skinPath(), skin.fileName());
-    EXPECT_EQ(window.SkinFramework1.ApplyOptions() & 1, 1);
-    EXPECT_TRUE(window.SkinFramework1.ApplyColors && window.SkinFramework1.ApplyMetrics);
     EXPECT_TRUE(window.styleSheet().contains(QStringLiteral("#123456")));
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     EXPECT_EQ(window.palette().color(QPalette::Window), buttonFace);

@@ -6,46 +6,35 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
-#include "app/progress_bar.h"
+#include "app/control_layout.h"
+#include "widgets/icon_push_button.h"
+#include "widgets/progress_bar.h"
 #include "form_fixture.h"
-#include "inputlist/input_list_view.h"
-#include "resources/artwork.h"
+#include "widgets/input_list_view.h"
+#include "widgets/artwork.h"
 
 namespace vantorel {
 namespace {
 
 using MainWindow = testing::FormFixture;
 
-struct ControlRow {
-    const char* name;
-    const char* kind;  // Qt class the control must be
-    const char* caption;
-    const char* container;
-    int left, top, width, height;  // twips
-};
-
-// The window's controls as designed: name, kind, caption, container, place in twips.
-const std::vector<ControlRow> kControls{
-    {"PushButton3", "QPushButton", "Help", "Form1", 120, 120, 7800, 405},
-    {"ListView1", "QTreeWidget", "SWF Files", "Form1", 120, 630, 6840, 2535},
-    {"PushButton5", "QPushButton", "Move Up", "Form1", 7080, 630, 840, 1200},
-    {"PushButton6", "QPushButton", "Move Down", "Form1", 7080, 1950, 840, 1200},
-    {"PushButton7", "QPushButton", "Add SWF File(s)", "Form1", 120, 3250, 3840, 405},
-    {"PushButton8", "QPushButton", "Add All SWF Files In Folder", "Form1", 4080, 3250, 3840, 405},
-    {"PushButton9", "QPushButton", "Clear List", "Form1", 120, 3760, 3840, 405},
-    {"PushButton10", "QPushButton", "Load Sample/Example Files", "Form1", 4080, 3760, 3840, 405},
-    {"Frame3", "QGroupBox", "Join Option", "Form1", 120, 4220, 7800, 1065},
-    {"Option1", "QRadioButton", "Join SWF videos together (Concatenate)", "Frame3", 240, 300, 3780, 225},
-    {"Option2", "QRadioButton", "Join SWF pictures together (Stack)", "Frame3", 240, 650, 3300, 225},
-    {"PushButton4", "QPushButton", "?", "Frame3", 4560, 420, 600, 345},
-    {"Frame4", "QGroupBox", "Save Results To This Folder", "Form1", 120, 5340, 7800, 810},
-    {"Text2", "QLineEdit", "", "Form1/Frame4", 240, 300, 6630, 345},
-    {"PushButton1", "QPushButton", "...", "Frame4", 6960, 300, 600, 345},
-    {"PushButton11", "QPushButton", "Start Joining", "Form1", 120, 6260, 7800, 405},
-    {"ProgressBar1", "QProgressBar", "Progress Bar", "Form1", 120, 6780, 7800, 405},
-};
+// The Qt class each kind of control must be.
+const char* qtClassOf(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::PushButton: return "QPushButton";
+        case ControlKind::UpArrowButton:
+        case ControlKind::DownArrowButton: return "vantorel::IconPushButton";
+        case ControlKind::ListView: return "QTreeWidget";
+        case ControlKind::Frame: return "QGroupBox";
+        case ControlKind::OptionButton: return "QRadioButton";
+        case ControlKind::TextBox: return "QLineEdit";
+        case ControlKind::ProgressBar: return "QProgressBar";
+    }
+    return "";
+}
 
 QString captionOf(QWidget* widget) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
@@ -60,21 +49,54 @@ TEST_F(MainWindow, EveryControlHasItsNameKindCaptionAndPlace) {
     Form1& window = create();
     window.Text2->clear();
     window.ListView1->setHeaderLabels({QStringLiteral("SWF Files")});
-    for (const ControlRow& row : kControls) {
+    const QList<QWidget*> all = window.findChildren<QWidget*>(QString(), Qt::FindChildrenRecursively);
+    for (const ControlPlace& row : kControls) {
         SCOPED_TRACE(row.name);
         auto* control = window.findChild<QWidget*>(QString::fromLatin1(row.name));
         ASSERT_NE(control, nullptr);
-        EXPECT_TRUE(control->inherits(row.kind));
+        EXPECT_TRUE(control->inherits(qtClassOf(row.kind)));
         EXPECT_EQ(captionOf(control), QString::fromLatin1(row.caption));
-        const QString container = QString::fromLatin1(row.container).split(u'/').last();
-        EXPECT_EQ(control->parentWidget()->objectName(), container);
+        EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(row.container));
         EXPECT_EQ(control->geometry(), QRect(row.left / 15, row.top / 15, row.width / 15, row.height / 15));
     }
     EXPECT_EQ(window.size(), QSize(536, 486));
     EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "fixed size";
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_TRUE(window.Option1->isChecked()) << "Concatenate is selected in the design";
+    EXPECT_TRUE(window.Option1->isChecked()) << "Concatenate is selected at start";
+}
+
+TEST_F(MainWindow, ControlsLieInsideTheirContainerWithoutOverlapAndShowTheirWholeCaption) {
+    Form1& window = create();
+    std::vector<QWidget*> controls;
+    for (const ControlPlace& row : kControls)
+        controls.push_back(window.findChild<QWidget*>(QString::fromLatin1(row.name)));
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()))
+            << "inside its container";
+        for (QWidget* other : controls) {
+            if (other == control || other->parentWidget() != control->parentWidget()) continue;
+            EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                << "overlaps " << other->objectName().toStdString();
+        }
+
+        // A caption drawn wider than its control is cut off on screen.
+        const QFontMetrics metrics(control->font());
+        const QString caption = captionOf(control);
+        if (qobject_cast<IconPushButton*>(control) != nullptr) {
+            for (const QString& word : caption.split(u' '))  // the caption wraps between words
+                EXPECT_LE(metrics.horizontalAdvance(word), control->width()) << word.toStdString();
+        } else if (qobject_cast<QPushButton*>(control) != nullptr) {
+            EXPECT_LE(metrics.horizontalAdvance(caption), control->width()) << caption.toStdString();
+        } else if (auto* option = qobject_cast<QRadioButton*>(control)) {
+            const int indicator = option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option) +
+                                  option->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, option);
+            EXPECT_LE(indicator + metrics.horizontalAdvance(caption), control->width()) << caption.toStdString();
+        } else if (qobject_cast<QGroupBox*>(control) != nullptr) {
+            EXPECT_LE(metrics.horizontalAdvance(caption), control->width()) << caption.toStdString();
+        }
+    }
 }
 
 TEST_F(MainWindow, FontsAreBoldArialOrItsMetricTwin) {

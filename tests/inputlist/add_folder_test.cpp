@@ -6,35 +6,22 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "app/settings_store.h"
+#include "core/settings_store.h"
 #include "input_list_fixture.h"
 #include "inputlist/folder_scan.h"
-#include "scan_tree.h"
+#include "scanned_tree_form.h"
 
 namespace vantorel {
 namespace {
 
-class AddFolderButton : public testing::InputListForm {
+class AddFolderButton : public testing::ScannedTreeForm {
 protected:
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(scratchFolder().toStdString()) / "t", ignored);
-        InputListForm::TearDown();
-    }
-
-    testing::ScanTree tree{scratchFolder() + QStringLiteral("/t")};
-
-    // Picks `relative` in the folder dialog and presses the button; sub-folders are listed in
-    // name order.
+    // Picks `relative` in the folder dialog and presses the button.
     void addFolder(const QString& relative, const std::function<void(AddFolder::ScanSession&)>& more = {}) {
-        window().inputListState.prepareScan = [more](AddFolder::ScanSession& session) {
-            session.lister = [](const QString& folder) { return testing::sortedListing(folder, false); };
-            if (more) more(session);
-        };
+        scanInNameOrder(more);
         dialogs.folderPicks.push_back(tree.path(relative));
         window().PushButton8->click();
     }
-    QStringList relativeItems() { return testing::relativeToTree(items(), tree); }
 };
 
 TEST_F(AddFolderButton, CancelChangesNothingNotEvenThePointer) {
@@ -148,11 +135,11 @@ TEST_F(AddFolderButton, TheWindowIsBusyAndAnswersDuringTheScanAndEditsWaitForIt)
             ++yields;
             EXPECT_TRUE(window().isBusy());
             // None of the plain edits acts while the scan runs.
-            window().PushButton9_Click();
+            window().PushButton9->click();
             window().ListView1_KeyDown(kKeyDelete, 0);
             window().ListView1_DblClick();
-            window().PushButton5_Click();
-            window().PushButton6_Click();
+            window().PushButton5->click();
+            window().PushButton6->click();
             QCoreApplication::processEvents();
         };
     });

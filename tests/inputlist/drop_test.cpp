@@ -7,29 +7,19 @@
 
 #include "input_list_fixture.h"
 #include "inputlist/folder_scan.h"
-#include "scan_tree.h"
+#include "scanned_tree_form.h"
 
 namespace vantorel {
 namespace {
 
-class DropOnList : public testing::InputListForm {
+class DropOnList : public testing::ScannedTreeForm {
 protected:
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(scratchFolder().toStdString()) / "t", ignored);
-        InputListForm::TearDown();
-    }
-    testing::ScanTree tree{scratchFolder() + QStringLiteral("/t")};
-
     void drop(const QStringList& relativePaths) {
         QStringList paths;
         for (const QString& p : relativePaths) paths.append(p.startsWith(u'/') ? p : tree.path(p));
-        window().inputListState.prepareScan = [](AddFolder::ScanSession& session) {
-            session.lister = [](const QString& folder) { return testing::sortedListing(folder, false); };
-        };
+        scanInNameOrder();
         window().ListView1_OLEDragDrop(fileDrag(paths).get());
     }
-    QStringList relativeItems() { return testing::relativeToTree(items(), tree); }
 };
 
 TEST_F(DropOnList, OnlyDataWithLocalFilesCanBeDropped) {
@@ -136,7 +126,7 @@ TEST_F(DropOnList, TheWindowStaysEditableWhileADroppedFolderIsScanned) {
     fill({"/old/one.swf", "/old/two.swf"});
     list().selectAt(1);
     bool sawBusy = false;
-    window().inputListState.prepareScan = [&](AddFolder::ScanSession& session) {
+    window().services().prepareScan = [&](AddFolder::ScanSession& session) {
         session.yield = [&] {
             sawBusy = sawBusy || window().isBusy();
             if (list().count() == 2 && list().text(1) == QLatin1String("/old/one.swf")) window().ListView1_DblClick();

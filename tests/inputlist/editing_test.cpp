@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "app/error_report.h"
+#include "core/error_report.h"
 #include "input_list_fixture.h"
 
 namespace vantorel {
@@ -139,7 +139,7 @@ TEST_F(InputListEditing, ASelectionOver30000CharactersAddsNothingAndSaysWhy) {
         dialogs.messages.clear();
         fill({});
         dialogs.filePicks.push_back(picks(c.first, c.second));
-        window().PushButton7_Click();
+        window().PushButton7->click();
         if (!c.refused) {
             EXPECT_EQ(list().count(), 2) << c.first + c.second;
             EXPECT_TRUE(dialogs.messages.empty());

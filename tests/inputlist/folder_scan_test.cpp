@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "app/error_report.h"
+#include "core/error_report.h"
 #include "fake_dialogs.h"
 #include "qt_print.h"
 #include "scan_tree.h"

@@ -6,7 +6,7 @@
 #include <QUrl>
 
 #include "form_fixture.h"
-#include "inputlist/input_list_view.h"
+#include "widgets/input_list_view.h"
 #include "qt_print.h"
 
 namespace vantorel::testing {

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "app/error_report.h"
+#include "core/error_report.h"
 #include "input_list_fixture.h"
 
 namespace vantorel {
@@ -17,7 +17,7 @@ protected:
         InputListForm::SetUp();
         create().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        window().inputListState.screenPointer = [this] { return QPoint(10, screenY); };
+        window().services().screenPointer = [this] { return QPoint(10, screenY); };
     }
 
     QPoint rowPoint(int position) { return list().visualItemRect(list().topLevelItem(position - 1)).center(); }
@@ -102,7 +102,7 @@ TEST_F(Reorder, TheMovedEntryIsScrolledIntoViewInALongList) {
     fill(many);
     list().selectAt(60);
     list().scrollToTop();
-    for (int i = 0; i < 5; ++i) window().PushButton5_Click();
+    for (int i = 0; i < 5; ++i) window().PushButton5->click();
     ASSERT_EQ(list().selectedPosition(), 55);
     EXPECT_EQ(list().text(55), QStringLiteral("f60.swf"));
     EXPECT_TRUE(list().viewport()->rect().contains(list().visualItemRect(list().topLevelItem(54))));
@@ -169,10 +169,10 @@ TEST_F(Reorder, ADragItemThatLeftTheListIsLeftAlone) {
         QStringList after;
     };
     const Case cases[] = {
-        {"moved up", [](Form1& f) { f.PushButton5_Click(); }, {"r2", "r1", "r3"}},
-        {"moved down", [](Form1& f) { f.PushButton6_Click(); }, {"r1", "r3", "r2"}},
+        {"moved up", [](Form1& f) { f.PushButton5->click(); }, {"r2", "r1", "r3"}},
+        {"moved down", [](Form1& f) { f.PushButton6->click(); }, {"r1", "r3", "r2"}},
         {"removed", [](Form1& f) { f.ListView1_DblClick(); }, {"r1", "r3"}},
-        {"cleared", [](Form1& f) { f.PushButton9_Click(); }, {}},
+        {"cleared", [](Form1& f) { f.PushButton9->click(); }, {}},
     };
     for (const Case& c : cases) {
         fill({"r1", "r2", "r3"});

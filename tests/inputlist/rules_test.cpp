@@ -6,8 +6,8 @@
 
 #include <QTemporaryDir>
 
-#include "app/error_report.h"
-#include "app/settings_store.h"
+#include "core/error_report.h"
+#include "core/settings_store.h"
 #include "form_fixture.h"
 #include "inputlist/file_attributes.h"
 #include "inputlist/name_rules.h"

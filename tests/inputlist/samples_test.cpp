@@ -1,5 +1,6 @@
 // The sample files: the list recorded at start-up, loading it, and the samples the build draws.
 #include "inputlist/samples.h"
+#include "app/form1_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@
 #include <QSettings>
 #include <set>
 
-#include "app/error_report.h"
-#include "app/settings_store.h"
+#include "core/error_report.h"
+#include "core/settings_store.h"
 #include "character_table.h"
 #include "input_list_fixture.h"
 #include "inputlist/folder_scan.h"
@@ -106,8 +107,8 @@ TEST_F(Samples, LoadingTwiceAppendsOnceButAsksTwiceAndYesOpensTheFolder) {
     writeSample(QStringLiteral("two.swf"));
     load();
     dialogs.messageAnswers = {MessageAnswer::Yes, MessageAnswer::No};
-    window().PushButton10_Click();
-    window().PushButton10_Click();
+    window().PushButton10->click();
+    window().PushButton10->click();
     EXPECT_EQ(list().count(), 2);
     EXPECT_EQ(questions(), 2);
     ASSERT_EQ(openedUrls.size(), 1u);
@@ -119,7 +120,7 @@ TEST_F(Samples, AnEntryDifferingOnlyInLetterCaseDoesNotCountAsListed) {
     load();
     const QString upper = sample(QStringLiteral("ONE.SWF"));
     fill({upper});
-    window().PushButton10_Click();
+    window().PushButton10->click();
     EXPECT_EQ(items(), (QStringList{upper, sample(QStringLiteral("one.swf"))}));
     EXPECT_TRUE(Main::ListContains(list(), upper));
     EXPECT_FALSE(Main::ListContains(list(), upper.toLower() + u'x'));
@@ -148,7 +149,7 @@ TEST_F(Samples, WithoutSamplesNothingIsAppendedButTheQuestionStands) {
         dialogs.messages.clear();
         openedUrls.clear();
         dialogs.messageAnswers = {MessageAnswer::Yes};
-        window().PushButton10_Click();
+        window().PushButton10->click();
         EXPECT_EQ(list().count(), 0) << c.what;
         EXPECT_EQ(questions(), 1) << c.what;
         EXPECT_EQ(dialogs.messages.size(), 1u) << c.what << ": no report";
@@ -162,7 +163,7 @@ TEST_F(Samples, AFailureDuringLoadingIsReportedAndKeepsWhatWasAppended) {
     dialogs.onMessage = [](const testing::FakeDialogs::Shown& shown) {
         if (shown.buttons == MessageButtons::YesNo) throw StepFailure(QStringLiteral("Out of string space"));
     };
-    window().PushButton10_Click();
+    window().PushButton10->click();
     EXPECT_EQ(items(), (QStringList{sample(QStringLiteral("one.swf"))}));
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[1].text,

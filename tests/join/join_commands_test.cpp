@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "app/error_report.h"
+#include "core/error_report.h"
 #include "join/work_folder.h"
 #include "join_fixture.h"
 
@@ -70,7 +70,7 @@ TEST(JoinCommands, ProbeScriptRunsInAHostileFolder) {
     }
 }
 
-TEST(JoinCommands, CombineArgumentsInTheDesignedOrder) {
+TEST(JoinCommands, CombineArgumentsInTheirFixedOrder) {
     const QString out = QStringLiteral("/o/joined.swf");
     const QStringList inputs{QStringLiteral("/i/1.swf"), QStringLiteral("/i/2 two.swf"), QStringLiteral("/i/3.swf")};
     const struct {

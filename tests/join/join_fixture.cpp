@@ -3,12 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <chrono>
 #include <memory>
 #include <thread>
 
-#include "app/progress_bar.h"
-#include "inputlist/input_list_view.h"
+#include "widgets/progress_bar.h"
+#include "widgets/input_list_view.h"
 #include "join_check.h"
 #include "reader.h"
 
@@ -86,7 +87,7 @@ void JoinFixture::addItems(const QStringList& paths) {
 
 void JoinFixture::join() {
     if (!yieldActions_.empty()) yieldTimer_.start();
-    form->PushButton11_Click();
+    form->PushButton11->click();
     yieldTimer_.stop();
 }
 

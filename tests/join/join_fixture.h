@@ -6,20 +6,12 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
-#include <ostream>
 
 #include "combine.h"
 #include "form_fixture.h"
+#include "qt_print.h"
 #include "swf_builder.h"
 #include "test_movies.h"
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& texts, std::ostream* out) {
-    *out << '{';
-    for (const QString& text : texts) *out << ' ' << '"' << text.toStdString() << '"';
-    *out << " }";
-}
 
 namespace vantorel::testing {
 

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/progress_bar.h"
-#include "inputlist/input_list_view.h"
+#include "widgets/progress_bar.h"
+#include "widgets/input_list_view.h"
 #include "join/shell32.h"
 #include "join_fixture.h"
 
@@ -134,8 +134,8 @@ TEST_F(JoinJob, NoReadableInputIsAFailure) {
 }
 
 TEST_F(JoinJob, AStaleOutputThatCannotBeReplacedIsNoSuccess) {
-    // A folder named joined.swf can be neither removed nor written over: the old design took
-    // its mere existence for success.
+    // A folder named joined.swf can be neither removed nor written over; its mere existence
+    // must not pass for a finished join.
     ASSERT_TRUE(QDir().mkpath(outputPath()));
     addItems(threeInputs());
     join();

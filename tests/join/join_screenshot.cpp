@@ -1,6 +1,6 @@
 // Acts out a join in the real window with the real message boxes and takes a screenshot of the
 // whole screen at the chosen moment with ImageMagick's "import". Not a test; run it under a
-// virtual display through tests/join/join_screenshots.sh.
+// virtual display through scripts/screenshot.sh (scenes joining, done).
 //   join_screenshot (joining|done) WORK_FOLDER OUTPUT.png
 // joining: the window while the inputs are probed (progress caption showing);
 // done: the closing "Done." message naming two unreadable inputs.
@@ -17,9 +17,9 @@
 #include <cstdio>
 
 #include "app/form1.h"
-#include "app/progress_bar.h"
-#include "app/qt_dialogs.h"
-#include "inputlist/input_list_view.h"
+#include "widgets/progress_bar.h"
+#include "widgets/qt_dialogs.h"
+#include "widgets/input_list_view.h"
 #include "test_movies.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/error_report.h"
+#include "core/error_report.h"
 #include "fake_dialogs.h"
 #include "test_names.h"
 

@@ -13,21 +13,13 @@
 #include <cmath>
 #include <ctime>
 
-#include "app/progress_bar.h"
+#include "widgets/progress_bar.h"
 #include "join_fixture.h"
 
 namespace vantorel::Shell32 {
 namespace {
 
 const QString kSh = QStringLiteral("/bin/sh");
-
-TEST(Shell32Formulas, WindowStyleSettling) {
-    const struct {
-        std::optional<int> given;
-        int settled;
-    } cases[] = {{std::nullopt, 6}, {-1, 6}, {7, 6}, {100, 6}, {0, 0}, {1, 1}, {5, 5}, {6, 6}};
-    for (const auto& c : cases) EXPECT_EQ(SettleWindowStyle(c.given), c.settled) << c.given.value_or(-99);
-}
 
 TEST(Shell32Formulas, RoundsHalvesToTheEvenNeighbour) {
     const struct {
@@ -109,9 +101,9 @@ TEST(Shell32Run, ReturnsTheChildsExitCode) {
         int code;
     } cases[] = {{"exit 0", 0}, {"exit 3", 3}, {"exit 255", 255}, {"kill -9 $$", kCrashedExitCode}};
     for (const auto& c : cases) {
-        EXPECT_EQ(RunAndWait(kSh, {QStringLiteral("-c"), QString::fromLatin1(c.script)}, 0), c.code) << c.script;
+        EXPECT_EQ(RunAndWait(kSh, {QStringLiteral("-c"), QString::fromLatin1(c.script)}), c.code) << c.script;
         ProgressBar bar;
-        EXPECT_EQ(RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QString::fromLatin1(c.script)}, 0, &bar,
+        EXPECT_EQ(RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QString::fromLatin1(c.script)}, &bar,
                                          QStringLiteral("x"), 80, 3),
                   c.code)
             << c.script;
@@ -124,8 +116,8 @@ TEST(Shell32Run, AStartFailureReturnsANegativeCodeAndLeavesTheBarAlone) {
     bar.setValue(42.5);
     const QString missing = QStringLiteral("/nonexistent/program");
     EXPECT_LT(RunAndWait(missing, {}), 0);
-    EXPECT_LT(RunAndWaitWithProgress(missing, {}, 0, &bar, QStringLiteral("other"), 80, 3), 0);
-    EXPECT_LT(RunAndWaitWithProgress(QStringLiteral("/dev/null"), {}, 0, &bar, QString(), 80, 3), 0);  // not a program
+    EXPECT_LT(RunAndWaitWithProgress(missing, {}, &bar, QStringLiteral("other"), 80, 3), 0);
+    EXPECT_LT(RunAndWaitWithProgress(QStringLiteral("/dev/null"), {}, &bar, QString(), 80, 3), 0);  // not a program
     EXPECT_EQ(bar.caption(), QStringLiteral("Processing: a.swf"));
     EXPECT_EQ(bar.value(), 42.5);
 }
@@ -176,7 +168,7 @@ TEST(Shell32Run, AShortWaitLeavesTheCaptionAloneAndRestoresItAfterwards) {
         });
         watch.start(5);
         EXPECT_EQ(
-            RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 0.3")}, 0, &bar, c.caption, 80, 3),
+            RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 0.3")}, &bar, c.caption, 80, 3),
             0);
         EXPECT_EQ(seen, QStringList{QStringLiteral("set by the caller")});
         EXPECT_EQ(bar.caption(), c.after);
@@ -195,7 +187,7 @@ TEST(Shell32Run, ALongWaitCountsInTheCaptionAndMovesTheValueToTheBase) {
             counted << bar.caption();
     });
     watch.start(20);
-    EXPECT_EQ(RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 6")}, 0, &bar,
+    EXPECT_EQ(RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 6")}, &bar,
                                      QStringLiteral("Processing: c.swf"), 80, 3),
               0);
     ASSERT_FALSE(counted.isEmpty());
@@ -222,7 +214,7 @@ TEST(Shell32Run, WaitsWithoutSpinningWhenTheApplicationIsEnding) {
 
 TEST(Shell32Run, WithoutABarItOnlyWaits) {
     EXPECT_EQ(
-        RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("exit 7")}, 0, nullptr, QString(), 80, 3), 7);
+        RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("exit 7")}, nullptr, QString(), 80, 3), 7);
 }
 
 TEST(Shell32Run, StoppingRunningChildrenEndsTheWaitAndTheirOwnChildren) {

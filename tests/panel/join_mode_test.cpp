@@ -4,7 +4,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/settings_store.h"
+#include "core/settings_store.h"
 #include "form_fixture.h"
 #include "panel/help_notes.h"
 

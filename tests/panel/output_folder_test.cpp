@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/error_report.h"
-#include "app/settings_store.h"
+#include "core/error_report.h"
+#include "core/settings_store.h"
 #include "form_fixture.h"
 #include "panel/browse_for_folder.h"
 
@@ -46,7 +46,7 @@ TEST_F(OutputFolder, APickedFolderGetsOneTrailingSeparatorInTheFieldOnly) {
     Form1& window = load();
     for (const Case& c : cases) {
         dialogs.folderPicks.push_back(c.dialogGives);
-        window.PushButton1_Click();
+        window.PushButton1->click();
         EXPECT_EQ(stored("LastFolderDot"), c.lastFolderDot) << c.dialogGives.toStdString();
         EXPECT_EQ(window.Text2->text(), c.field);
         EXPECT_EQ(stored("Text2"), c.field);
@@ -59,7 +59,7 @@ TEST_F(OutputFolder, APickThatIsNoFolderCountsAsCancel) {
     const QString before = window.Text2->text();
     for (const QString& pick : {writeScratchFile(QStringLiteral("plain.txt")), scratchFolder() + "/missing"}) {
         dialogs.folderPicks.push_back(pick);
-        window.PushButton1_Click();
+        window.PushButton1->click();
     }
     EXPECT_EQ(window.Text2->text(), before);
     EXPECT_EQ(stored("LastFolderDot"), QStringLiteral("<absent>"));
@@ -77,7 +77,7 @@ TEST_F(OutputFolder, AFailedSettingIsReportedAndTheFieldStillChanges) {
     blocker.close();
 
     dialogs.folderPicks.push_back(work);
-    window.PushButton1_Click();
+    window.PushButton1->click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.contains(
         QStringLiteral("\r\nin Quobrix2021/08/31.Form1.PushButton1_Click at line 104\r\r")));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs.h"
+#include "core/dialogs.h"
 
 namespace vantorel {
 
@@ -13,8 +13,8 @@ public:
     QString pickFolder(QWidget* owner, const QString& title, const QString& initialFolder) override;
 };
 
-// Message texts keep their designed line ends (CR LF, CR CR); on screen each CR LF, lone CR or
-// lone LF is one line break.
+// Message texts keep the line ends they are written with (CR LF, CR CR) so that the error
+// report's text stays exact; on screen each CR LF, lone CR or lone LF is one line break.
 QString displayLineBreaks(const QString& text);
 
 }  // namespace vantorel

@@ -64,7 +64,8 @@ void SettingsStore::putBytes(const QString& key, const QByteArray& bytes) {
 }
 
 int leadingNumber(const QString& text) {
-    // Like the design's numeric conversion: leading spaces skipped, an optional sign, digits.
+    // Stored numbers may carry text after them ("12px"): leading spaces skipped, an optional
+    // sign, then the digits up to the first other character.
     qsizetype i = 0;
     while (i < text.size() && text[i] == u' ') ++i;
     bool negative = false;

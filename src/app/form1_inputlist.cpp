@@ -2,14 +2,14 @@
 // files and adding every SWF file of a folder tree.
 #include <QPushButton>
 
-#include "app/error_report.h"
+#include "core/error_report.h"
 #include "app/form1.h"
-#include "app/settings_store.h"
-#include "file_attributes.h"
-#include "folder_scan.h"
-#include "input_list_view.h"
+#include "core/settings_store.h"
+#include "inputlist/file_attributes.h"
+#include "inputlist/folder_scan.h"
+#include "widgets/input_list_view.h"
 #include "join/main_files.h"
-#include "open_dialog_result.h"
+#include "inputlist/open_dialog_result.h"
 #include "panel/browse_for_folder.h"
 
 namespace vantorel {
@@ -90,7 +90,7 @@ void Form1::PushButton8_Click() {
     trap.step(108, [&] { setMousePointer(kPointerHourglass); });
 
     AddFolder::ScanSession session(dialogs(), this);
-    if (inputListState.prepareScan) inputListState.prepareScan(session);
+    if (services_.prepareScan) services_.prepareScan(session);
     QStringList folders;
     trap.step(110, [&] { folders.append(chosen + u'/'); });
     trap.step(112, [&] { AddFolder::GetSubDirectories2016(folders, true, session); });

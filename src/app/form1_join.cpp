@@ -6,19 +6,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/error_report.h"
+#include "core/error_report.h"
 #include "app/form1.h"
-#include "app/progress_bar.h"
-#include "inputlist/input_list_view.h"
-#include "join_commands.h"
-#include "main_files.h"
-#include "shell32.h"
-#include "work_folder.h"
+#include "widgets/progress_bar.h"
+#include "widgets/input_list_view.h"
+#include "join/join_commands.h"
+#include "join/main_files.h"
+#include "join/shell32.h"
+#include "join/work_folder.h"
 
 namespace vantorel {
 namespace {
-
-constexpr int kHiddenWindow = 0;
 
 // The steps from the hourglass to the reset of the bar, for a list with items and an
 // existing output folder, up to the closing message.
@@ -130,7 +128,7 @@ private:
         });
         trap_.step(144, [&] {
             if (!work_.isEmpty())
-                Shell32::RunAndWait(QString::fromLatin1(Join::kShell), {workPath(Join::kProbeScript)}, kHiddenWindow);
+                Shell32::RunAndWait(QString::fromLatin1(Join::kShell), {workPath(Join::kProbeScript)});
         });
         bool unreadable = false;
         trap_.step(146, [&] { unreadable = false; });
@@ -170,7 +168,7 @@ private:
             if (work_.isEmpty()) return;
             ProgressBar& bar = *form_.ProgressBar1;
             combineExitCode_ = Shell32::RunAndWaitWithProgress(
-                workPath(Join::kCombineTool), arguments, kHiddenWindow, &bar, bar.caption(),
+                workPath(Join::kCombineTool), arguments, &bar, bar.caption(),
                 static_cast<int>(Shell32::RoundHalfEven(bar.value())), itemCount(), workPath(Join::kCombineReport));
         });
         trap_.step(184, [&] { keepNotes(); });

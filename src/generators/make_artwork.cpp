@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#include "artwork.h"
+#include "widgets/artwork.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QWidget>
 
-#include "error_report.h"
+#include "core/error_report.h"
 
 namespace vantorel {
 

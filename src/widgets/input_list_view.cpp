@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "app/error_report.h"
+#include "core/error_report.h"
 
 namespace vantorel {
 namespace {

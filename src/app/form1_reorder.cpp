@@ -3,9 +3,9 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "app/error_report.h"
+#include "core/error_report.h"
 #include "app/form1.h"
-#include "input_list_view.h"
+#include "widgets/input_list_view.h"
 
 namespace vantorel {
 namespace {
@@ -77,7 +77,7 @@ void Form1::ListView1_MouseMove(int /*button*/, int /*shift*/, int x, int y) {
         list.setText(target, t);
         list.selectAt(target);
         inputListState.dragItem = list.referenceTo(target);
-        const QPoint screen = inputListState.screenPointer ? inputListState.screenPointer() : QCursor::pos();
+        const QPoint screen = services_.screenPointer ? services_.screenPointer() : QCursor::pos();
         if (screen.y() < kScrollUpBelowY) {
             if (target >= 2) list.scrollToPosition(target - 1);
         } else if (screen.y() >= kScrollDownFromY && target + 1 <= list.count()) {

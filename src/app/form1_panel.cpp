@@ -3,11 +3,11 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "app/error_report.h"
+#include "core/error_report.h"
 #include "app/form1.h"
-#include "app/settings_store.h"
-#include "browse_for_folder.h"
-#include "help_notes.h"
+#include "core/settings_store.h"
+#include "panel/browse_for_folder.h"
+#include "panel/help_notes.h"
 
 namespace vantorel {
 

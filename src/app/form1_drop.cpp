@@ -2,9 +2,9 @@
 #include <QMimeData>
 
 #include "app/form1.h"
-#include "drop_paths.h"
-#include "folder_scan.h"
-#include "input_list_view.h"
+#include "inputlist/drop_paths.h"
+#include "inputlist/folder_scan.h"
+#include "widgets/input_list_view.h"
 
 namespace vantorel {
 
@@ -30,7 +30,7 @@ void Form1::appendDroppedFolder(const QString& dropped) {
     QString folder = dropped;
     while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
     AddFolder::ScanSession session(dialogs(), this);
-    if (inputListState.prepareScan) inputListState.prepareScan(session);
+    if (services_.prepareScan) services_.prepareScan(session);
     QStringList folders{folder + u'/'};
     AddFolder::GetSubDirectories2016(folders, true, session);
     for (const QString& entry : folders) {

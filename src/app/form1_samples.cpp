@@ -1,0 +1,41 @@
+#include "form1_samples.h"
+
+#include <QUrl>
+
+#include "core/error_report.h"
+#include "form1.h"
+#include "inputlist/samples.h"
+#include "join/main_files.h"
+#include "widgets/input_list_view.h"
+
+namespace vantorel::Main {
+
+bool ListContains(const InputListView& list, const QString& path) {
+    for (int i = 1; i <= list.count(); ++i)
+        if (list.text(i) == path) return true;
+    return false;
+}
+
+void LoadSampleFiles(Form1& form, InputListView& list) {
+    for (const QString& path : RecordedSampleList())
+        if (PathExists(path) && !ListContains(list, path)) list.append(path);
+
+    const MessageAnswer answer = form.dialogs().showMessage(
+        &form, form.applicationTitle(),
+        QStringLiteral("Would you like this software to open the folder where these sample files are stored (so that "
+                       "you can view them before working with them)?"),
+        MessageIcon::None, MessageButtons::YesNo);
+    if (answer == MessageAnswer::Yes && form.services().openUrl)
+        form.services().openUrl(QUrl::fromLocalFile(samplesFolder(form.services().programFolder) + u'/'));
+}
+
+}  // namespace vantorel::Main
+
+namespace vantorel {
+
+void Form1::PushButton10_Click() {
+    Trap trap(dialogs(), procedureLocation(QStringLiteral("Form1"), QStringLiteral("PushButton10_Click")), this);
+    trap.step(100, [&] { Main::LoadSampleFiles(*this, *ListView1); });
+}
+
+}  // namespace vantorel

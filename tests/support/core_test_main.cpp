@@ -1,0 +1,11 @@
+// Runs GoogleTest suites of the core layer: an event loop and no display, as the core needs
+// nothing more.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
