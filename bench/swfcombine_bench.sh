@@ -5,24 +5,7 @@
 # and compressed (with data that compresses about 3:1, as real files do), written compressed (the
 # default for compressed inputs) and uncompressed (-u). Not part of the test run.
 #   bench/swfcombine_bench.sh [BUILD_DIR]
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-cmake --build "$build" --target make_large_swf swfcombine >/dev/null
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-best_of_3() {  # prints "seconds peak_kb cpu_seconds" of the fastest of three runs of the command
-  local best="" best_kb="" best_cpu=""
-  for _ in 1 2 3; do
-    /usr/bin/time -f "%e %M %U %S" -o "$work/time" "$@" >/dev/null
-    read -r s kb user sys <"$work/time"
-    if [ -z "$best" ] || awk "BEGIN{exit !($s < $best)}"; then
-      best=$s; best_kb=$kb; best_cpu=$(awk "BEGIN{print $user + $sys}")
-    fi
-  done
-  echo "$best $best_kb $best_cpu"
-}
+. "$(dirname "$0")/common.sh" "${1:-}" make_large_swf swfcombine
 
 for container in fws cws; do
   # 400 blocks of seven tags make about 1 MB uncompressed.

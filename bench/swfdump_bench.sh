@@ -3,26 +3,15 @@
 # throughput over the uncompressed size, CPU time and peak memory. The "typical" file holds data
 # that compresses about 3:1, as real files do. Not part of the test run.
 #   bench/swfdump_bench.sh [BUILD_DIR]
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-cmake --build "$build" --target make_large_swf swfdump >/dev/null
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.sh" "${1:-}" make_large_swf swfdump
 
 for container in fws cws cws-typical; do
   file=$work/large.$container.swf
   data=plain
   [ "$container" = cws-typical ] && data=typical
   "$build/bench/make_large_swf" "$file" "${container%-typical}" 20000 2400 "$data" 2>/dev/null
-  best=""
-  for run in 1 2 3; do
-    /usr/bin/time -f "%e %M %U %S" -o "$work/time" "$build/src/tools/swfdump" -D "$file" >"$work/dump.txt"
-    read -r seconds peak_kb user sys <"$work/time"
-    if [ -z "$best" ] || awk "BEGIN{exit !($seconds < $best)}"; then
-      best=$seconds; best_kb=$peak_kb; best_cpu=$(awk "BEGIN{print $user + $sys}")
-    fi
-  done
+  read -r best best_kb best_cpu < <(best_of_3 "$build/src/tools/swfdump" -D "$file")
+  "$build/src/tools/swfdump" -D "$file" >"$work/dump.txt"  # the text the timed runs wrote
   dump_bytes=$(stat -c %s "$work/dump.txt")
   uncompressed=$(sed -n 1p "$work/dump.txt" | sed -E 's/.* ([0-9]+) bytes uncompressed.*/\1/')
   tags=$(sed -n 2p "$work/dump.txt" | sed -E 's/.* ([0-9]+) tags$/\1/')

@@ -14,6 +14,8 @@
 
 #include "byte_writer.h"
 #include "movie.h"
+#include "records.h"
+#include "shape_records.h"
 #include "tag_facts.h"
 #include "writer.h"
 
@@ -22,9 +24,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 constexpr int kTwips = 20;
 
-struct Rgb {
-    std::uint8_t r, g, b;
-};
+using Rgb = swf::Rgba;  // opaque
 
 struct Point {
     std::int32_t x, y;
@@ -36,18 +36,6 @@ struct Edge {
     Point control;
     Point to;
 };
-
-unsigned bitsFor(std::initializer_list<std::int32_t> values, unsigned least = 0) {
-    unsigned n = least;
-    for (std::int32_t v : values) n = std::max(n, swf::signedBitsFor(v));
-    return n;
-}
-
-void writeRgb(swf::ByteWriter& w, Rgb c) {
-    w.u8(c.r);
-    w.u8(c.g);
-    w.u8(c.b);
-}
 
 // DefineShape: one solid fill with an outline, drawn from `start` along `edges`.
 Bytes defineShape(std::uint16_t id, Rgb fill, Rgb line, std::uint16_t lineWidth, Point start,
@@ -67,46 +55,25 @@ Bytes defineShape(std::uint16_t id, Rgb fill, Rgb line, std::uint16_t lineWidth,
     swf::appendRect(w, swf::Rect{xMin - pad, xMax + pad, yMin - pad, yMax + pad});
     w.u8(1);     // fill styles
     w.u8(0x00);  // solid
-    writeRgb(w, fill);
+    swf::appendRgb(w, fill);
     w.u8(1);  // line styles
     w.u16(lineWidth);
-    writeRgb(w, line);
+    swf::appendRgb(w, line);
     w.ub(4, 1);  // fill index bits
     w.ub(4, 1);  // line index bits
-    // Style change: line style, fill style 1 and a move to the start.
-    w.ub(1, 0);
-    w.ub(5, 0b01011);
-    const unsigned moveBits = bitsFor({start.x, start.y});
-    w.ub(5, moveBits);
-    w.sb(moveBits, start.x);
-    w.sb(moveBits, start.y);
+    // Line style and fill style 0; a start at the origin takes no bits.
+    swf::appendStyleChangeWithMove(w, 0x08 | 0x02, start.x, start.y, 0);
     w.ub(1, 1);  // fill style 1
     w.ub(1, 1);  // line style
     Point at = start;
     for (const Edge& e : edges) {
-        if (e.curved) {
-            const std::int32_t cx = e.control.x - at.x, cy = e.control.y - at.y;
-            const std::int32_t ax = e.to.x - e.control.x, ay = e.to.y - e.control.y;
-            const unsigned n = bitsFor({cx, cy, ax, ay}, 2);
-            w.ub(2, 0b10);
-            w.ub(4, n - 2);
-            w.sb(n, cx);
-            w.sb(n, cy);
-            w.sb(n, ax);
-            w.sb(n, ay);
-        } else {
-            const std::int32_t dx = e.to.x - at.x, dy = e.to.y - at.y;
-            const unsigned n = bitsFor({dx, dy}, 2);
-            w.ub(2, 0b11);
-            w.ub(4, n - 2);
-            w.ub(1, 1);  // general line
-            w.sb(n, dx);
-            w.sb(n, dy);
-        }
+        if (e.curved)
+            swf::appendCurvedEdge(w, e.control.x - at.x, e.control.y - at.y, e.to.x - e.control.x, e.to.y - e.control.y);
+        else
+            swf::appendStraightEdge(w, e.to.x - at.x, e.to.y - at.y, swf::LineForm::General);
         at = e.to;
     }
-    w.ub(6, 0);  // end of shape
-    w.flushBits();
+    swf::appendShapeEnd(w);
     return w.buffer();
 }
 
@@ -154,41 +121,26 @@ struct Placement {
 
 std::int32_t fixed16(double v) { return static_cast<std::int32_t>(std::lround(v * 65536)); }
 
-void writeMatrix(swf::ByteWriter& w, const Placement& p) {
-    const std::int32_t scale = fixed16(p.scale * std::cos(p.turn));
-    const std::int32_t skew0 = fixed16(p.scale * std::sin(p.turn));
-    const std::int32_t skew1 = -skew0;
-    w.ub(1, 1);
-    unsigned n = bitsFor({scale});
-    w.ub(5, n);
-    w.sb(n, scale);
-    w.sb(n, scale);
-    const bool turns = skew0 != 0;
-    w.ub(1, turns ? 1 : 0);
-    if (turns) {
-        n = bitsFor({skew0, skew1});
-        w.ub(5, n);
-        w.sb(n, skew0);
-        w.sb(n, skew1);
-    }
-    const auto tx = static_cast<std::int32_t>(std::lround(p.x * kTwips));
-    const auto ty = static_cast<std::int32_t>(std::lround(p.y * kTwips));
-    n = bitsFor({tx, ty});
-    w.ub(5, n);
-    w.sb(n, tx);
-    w.sb(n, ty);
-    w.flushBits();
+swf::Matrix matrixOf(const Placement& p) {
+    swf::Matrix m;
+    m.hasScale = true;
+    m.scaleX = m.scaleY = fixed16(p.scale * std::cos(p.turn));
+    m.rotateSkew0 = fixed16(p.scale * std::sin(p.turn));
+    m.rotateSkew1 = -m.rotateSkew0;
+    m.hasRotate = m.rotateSkew0 != 0;
+    m.translateX = static_cast<std::int32_t>(std::lround(p.x * kTwips));
+    m.translateY = static_cast<std::int32_t>(std::lround(p.y * kTwips));
+    return m;
 }
 
 // A colour transform that paints the shape in one colour, keeping its opacity.
-void writeRecolour(swf::ByteWriter& w, Rgb c) {
-    const unsigned n = bitsFor({256, c.r, c.g, c.b});
-    w.ub(1, 1);  // add terms
-    w.ub(1, 1);  // multiply terms
-    w.ub(4, n);
-    for (std::int32_t m : {0, 0, 0, 256}) w.sb(n, m);
-    for (std::int32_t a : {std::int32_t(c.r), std::int32_t(c.g), std::int32_t(c.b), 0}) w.sb(n, a);
-    w.flushBits();
+swf::ColorTransform recolour(Rgb c) {
+    swf::ColorTransform cx;
+    cx.hasAlpha = cx.hasMult = cx.hasAdd = true;
+    const std::int32_t mult[4] = {0, 0, 0, 256}, add[4] = {c.r, c.g, c.b, 0};
+    std::copy(mult, mult + 4, cx.mult);
+    std::copy(add, add + 4, cx.add);
+    return cx;
 }
 
 Bytes placeObject(bool first, std::uint16_t depth, std::uint16_t id, const Placement& p) {
@@ -199,8 +151,8 @@ Bytes placeObject(bool first, std::uint16_t depth, std::uint16_t id, const Place
     w.u8(flags);
     w.u16(depth);
     if (first) w.u16(id);
-    writeMatrix(w, p);
-    if (p.recolour) writeRecolour(w, p.colour);
+    swf::appendMatrix(w, matrixOf(p));
+    if (p.recolour) swf::appendColorTransform(w, recolour(p.colour));
     return w.buffer();
 }
 

@@ -11,13 +11,7 @@ namespace swf {
 
 namespace {
 
-using abc_detail::AbcMultiname;
-using abc_detail::AbcReader;
-using abc_detail::entryCount;
-using abc_detail::readMultiname;
-using abc_detail::skipMetadata;
-using abc_detail::skipMethodSignatures;
-using abc_detail::skipTraits;
+using namespace abc_detail;
 
 // Only the parts of the constant pool that class names are made of. Entry 0 of every pool is
 // implicit, so element i here is pool entry i + 1.
@@ -35,7 +29,7 @@ void skipIntegers(AbcReader& r) {
 void readStrings(AbcReader& r, NamePool& pool) {
     const std::uint32_t count = entryCount(r.u30());
     for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
-        const std::string_view s = r.string(r.u30());
+        const std::string_view s = r.chars(r.u30());
         if (r.ok()) pool.strings.push_back(s);
     }
 }
@@ -103,22 +97,17 @@ bool readClassNames(AbcReader& r, const NamePool& pool, std::size_t nameBudget, 
         names.push_back(className(pool, name));
         used += names.back().size();
         if (used > nameBudget) return false;
-        r.u30();  // super class
-        const std::uint8_t flags = r.u8();
-        if (flags & 0x08) r.u30();  // protected namespace
-        r.skipU30s(r.u30());        // interfaces
-        r.u30();                    // instance initialiser
-        skipTraits(r);
+        skipInstanceAfterName(r);
     }
     return true;
 }
 
 std::string stopNote(const AbcReader& r, const char* section) {
     char text[160];
-    if (r.reason().empty())
+    if (r.stopReason().empty())
         std::snprintf(text, sizeof text, "%s ends early at byte %zu", section, r.stoppedAt());
     else
-        std::snprintf(text, sizeof text, "%s: %s at byte %zu", section, r.reason().c_str(), r.stoppedAt());
+        std::snprintf(text, sizeof text, "%s: %s at byte %zu", section, r.stopReason().c_str(), r.stoppedAt());
     return text;
 }
 
@@ -126,7 +115,7 @@ std::string stopNote(const AbcReader& r, const char* section) {
 
 AbcSummary summarizeAbc(std::span<const std::uint8_t> abc) {
     AbcSummary summary;
-    AbcReader r(abc);
+    AbcReader r = abcReader(abc);
     summary.minorVersion = r.u16();
     summary.majorVersion = r.u16();
     if (!r.ok()) {

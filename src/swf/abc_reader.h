@@ -1,7 +1,7 @@
 #pragma once
 // Reading pieces shared by everything in the engine that walks an ActionScript 3 bytecode (ABC)
-// block: a reader that stops instead of failing, and the sections of the block whose layout alone
-// decides where the next section starts. Internal to the engine.
+// block: the sections of the block whose layout alone decides where the next section starts.
+// Internal to the engine.
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -9,73 +9,15 @@
 #include <string_view>
 #include <utility>
 
+#include "byte_reader.h"
+
 namespace swf::abc_detail {
 
-// Reads an ABC block without ever failing loudly: the first read that cannot be done stops the
-// reader, remembers where and why, and from then on every read returns 0 without moving. Counts
-// come from the data, so every loop driven by one checks ok() on each turn; as each turn consumes
-// at least one byte, the work stays bounded by the bytes present.
-class AbcReader {
-public:
-    explicit AbcReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+// ABC blocks are read by a lenient ByteReader: a damaged block still gives what it holds before
+// the damage, and where the reader stopped says where the damage is.
+using AbcReader = ByteReader;
 
-    bool ok() const { return !stopped_; }
-    std::size_t pos() const { return pos_; }
-    std::size_t remaining() const { return bytes_.size() - pos_; }
-    std::size_t stoppedAt() const { return stoppedAt_; }
-    // Empty when the data simply ran out.
-    const std::string& reason() const { return reason_; }
-
-    std::uint8_t u8() { return need(1) ? bytes_[pos_++] : 0; }
-    std::uint16_t u16() {
-        if (!need(2)) return 0;
-        pos_ += 2;
-        return std::uint16_t(bytes_[pos_ - 2] | bytes_[pos_ - 1] << 8);
-    }
-    // The variable-length integers (u30, u32 and s32 alike): 7 bits a byte, at most 5 bytes.
-    std::uint32_t u30() {
-        std::uint32_t value = 0;
-        for (int i = 0; i < 5; ++i) {
-            const std::uint8_t b = u8();
-            value |= std::uint32_t(b & 0x7f) << (7 * i);
-            if (!(b & 0x80)) break;
-        }
-        return value;
-    }
-    void skipU30s(std::uint32_t count) {
-        for (std::uint32_t i = 0; i < count && ok(); ++i) u30();
-    }
-    void skip(std::uint64_t n) {
-        if (need(n)) pos_ += std::size_t(n);
-    }
-    std::string_view string(std::uint32_t length) {
-        if (!need(length)) return {};
-        std::string_view s(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
-        pos_ += length;
-        return s;
-    }
-
-    // Stops on something the reader cannot go past; `where` is the byte that shows it.
-    void stop(std::size_t where, std::string reason) {
-        if (stopped_) return;
-        stopped_ = true;
-        stoppedAt_ = where;
-        reason_ = std::move(reason);
-    }
-
-private:
-    bool need(std::uint64_t n) {
-        if (ok() && n <= bytes_.size() - pos_) return true;
-        stop(pos_, {});
-        return false;
-    }
-
-    std::span<const std::uint8_t> bytes_;
-    std::size_t pos_ = 0;
-    std::size_t stoppedAt_ = 0;
-    bool stopped_ = false;
-    std::string reason_;
-};
+inline AbcReader abcReader(std::span<const std::uint8_t> block) { return ByteReader(block, 0, ShortData::ReadsZero); }
 
 // Constant pools count their implicit entry 0, so a count of 0 or 1 means no entries follow.
 inline std::uint32_t entryCount(std::uint32_t count) { return count ? count - 1 : 0; }
@@ -201,6 +143,16 @@ void readTraits(AbcReader& r, OnName&& onName) {
 
 inline void skipTraits(AbcReader& r) {
     readTraits(r, [](std::uint32_t) {});
+}
+
+// The instance half of a class after the multiname that names it.
+inline void skipInstanceAfterName(AbcReader& r) {
+    r.u30();  // super class
+    const std::uint8_t flags = r.u8();
+    if (flags & 0x08) r.u30();  // protected namespace
+    r.skipU30s(r.u30());        // interfaces
+    r.u30();                    // instance initialiser
+    skipTraits(r);
 }
 
 }  // namespace swf::abc_detail

@@ -13,14 +13,7 @@ namespace swf {
 
 namespace {
 
-using abc_detail::AbcMultiname;
-using abc_detail::AbcReader;
-using abc_detail::entryCount;
-using abc_detail::readMultiname;
-using abc_detail::readTraits;
-using abc_detail::skipMetadata;
-using abc_detail::skipMethodSignatures;
-using abc_detail::skipTraits;
+using namespace abc_detail;
 namespace mk = abc_detail::multiname_kind;
 
 // The namespace kinds a global definition lives in: a package (public), a user namespace, or a
@@ -96,7 +89,7 @@ void readStrings(AbcReader& r, ConstantPool& pool) {
     pool.stringsAt = r.pos();
     reserveEntries(pool.strings, count, r);
     for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
-        const std::string_view s = r.string(r.u30());
+        const std::string_view s = r.chars(r.u30());
         if (r.ok()) pool.strings.push_back(s);
     }
 }
@@ -163,12 +156,7 @@ void readClasses(AbcReader& r, std::vector<std::uint32_t>& definitions) {
     for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
         const std::uint32_t name = r.u30();
         if (r.ok()) definitions.push_back(name);
-        r.u30();  // super class
-        const std::uint8_t flags = r.u8();
-        if (flags & 0x08) r.u30();  // protected namespace
-        r.skipU30s(r.u30());        // interfaces
-        r.u30();                    // instance initialiser
-        skipTraits(r);
+        skipInstanceAfterName(r);
     }
     for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
         r.u30();  // class initialiser
@@ -199,7 +187,7 @@ void skipMethodBodies(AbcReader& r) {
 ParsedAbc parseAbc(std::span<const std::uint8_t> abc) {
     ParsedAbc parsed;
     if (abc.size() > kLargestBlock) return parsed;
-    AbcReader r(abc);
+    AbcReader r = abcReader(abc);
     r.u16();  // minor version
     r.u16();  // major version
     readConstantPool(r, parsed.pool);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "byte_reader.h"
+
 namespace swf {
 
 namespace {
@@ -132,66 +134,16 @@ constexpr ActionNames makeActionNames() {
 
 constexpr ActionNames kActionNames = makeActionNames();
 
-// The arguments of one record. Running out of bytes marks the payload short instead of failing,
-// so a damaged record still shows whatever arguments it does have.
-class Payload {
-public:
-    explicit Payload(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+// The arguments of one record are read by a lenient reader: running out of bytes stops it
+// instead of failing, so a damaged record still shows whatever arguments it does have.
 
-    bool isShort() const { return short_; }
-    bool atEnd() const { return pos_ >= bytes_.size(); }
-    // For lists of a counted length: true while entries remain to be read; a list that claims
-    // more entries than there are bytes for leaves the payload short.
-    bool more() {
-        if (!atEnd()) return true;
-        short_ = true;
-        return false;
-    }
-    std::size_t left() const { return bytes_.size() - pos_; }
-
-    std::uint8_t u8() { return take(1) ? bytes_[pos_ - 1] : 0; }
-    std::uint16_t u16() { return take(2) ? std::uint16_t(bytes_[pos_ - 2] | bytes_[pos_ - 1] << 8) : 0; }
-    std::int16_t s16() { return std::int16_t(u16()); }
-    std::uint32_t u32() {
-        if (!take(4)) return 0;
-        const std::uint8_t* b = bytes_.data() + pos_ - 4;
-        return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
-    }
-    // A NUL-terminated string. Without its terminator it is the rest of the payload, marked short.
-    std::string_view string() {
-        if (short_) return {};
-        if (left() == 0) {  // an empty payload has no data pointer to search
-            short_ = true;
-            return {};
-        }
-        const auto* start = reinterpret_cast<const char*>(bytes_.data() + pos_);
-        const void* nul = std::memchr(start, 0, left());
-        if (!nul) {
-            std::string_view rest(start, left());
-            pos_ = bytes_.size();
-            short_ = true;
-            return rest;
-        }
-        std::string_view s(start, std::size_t(static_cast<const char*>(nul) - start));
-        pos_ += s.size() + 1;
-        return s;
-    }
-
-private:
-    bool take(std::size_t n) {
-        if (short_ || left() < n) {
-            short_ = true;
-            pos_ = bytes_.size();
-            return false;
-        }
-        pos_ += n;
-        return true;
-    }
-
-    std::span<const std::uint8_t> bytes_;
-    std::size_t pos_ = 0;
-    bool short_ = false;
-};
+// For lists of a counted length: true while entries remain to be read; a list that claims more
+// entries than there are bytes for stops the reader.
+bool more(ByteReader& p) {
+    if (!p.atEnd()) return true;
+    p.stop(p.pos(), {});
+    return false;
+}
 
 // Blocks of code that follow a record and belong to it: a function body, a with body, or the
 // try, catch and finally blocks.
@@ -245,10 +197,10 @@ void putFlagNames(TextOut& out, unsigned flags, std::span<const char* const> nam
 }
 
 // Returns false on a value type it does not know, after which the rest cannot be told apart.
-bool putPushValue(Payload& p, TextOut& out) {
+bool putPushValue(ByteReader& p, TextOut& out) {
     const std::uint8_t type = p.u8();
     switch (type) {
-        case 0: putQuoted(out, p.string()); return true;
+        case 0: putQuoted(out, p.cstring()); return true;
         case 1: putNumber(out, floatFromBits(p.u32())); return true;
         case 2: out.put("null"); return true;
         case 3: out.put("undefined"); return true;
@@ -266,78 +218,78 @@ bool putPushValue(Payload& p, TextOut& out) {
     }
 }
 
-void putPush(Payload& p, TextOut& out) {
+void putPush(ByteReader& p, TextOut& out) {
     for (bool first = true; !p.atEnd(); first = false) {
         out.put(first ? " " : ", ");
         if (!putPushValue(p, out)) return;
     }
 }
 
-void putConstantPool(Payload& p, TextOut& out) {
+void putConstantPool(ByteReader& p, TextOut& out) {
     const unsigned count = p.u16();
     out.printf(" count=%u", count);
-    for (unsigned i = 0; i < count && p.more(); ++i) {
+    for (unsigned i = 0; i < count && more(p); ++i) {
         out.printf(" %u:", i);
-        putQuoted(out, p.string());
+        putQuoted(out, p.cstring());
     }
 }
 
-void putBranch(Payload& p, TextOut& out, std::uint64_t recordEnd) {
+void putBranch(ByteReader& p, TextOut& out, std::uint64_t recordEnd) {
     const int delta = p.s16();
     out.printf(" %+d -> %lld", delta, static_cast<long long>(recordEnd) + delta);
 }
 
-void putGetUrl2(Payload& p, TextOut& out) {
+void putGetUrl2(ByteReader& p, TextOut& out) {
     static constexpr const char* kMethods[] = {"none", "GET", "POST", "method 3"};
     const unsigned flags = p.u8();
     out.printf(" flags=0x%02x method=%s%s%s", flags, kMethods[flags & 3], flags & 0x40 ? " loadTarget" : "",
                flags & 0x80 ? " loadVariables" : "");
 }
 
-void putGotoFrame2(Payload& p, TextOut& out) {
+void putGotoFrame2(ByteReader& p, TextOut& out) {
     const unsigned flags = p.u8();
     out.printf(" flags=0x%02x %s", flags, flags & 0x01 ? "play" : "stop");
     if (flags & 0x02) out.printf(" sceneBias=%u", unsigned(p.u16()));
 }
 
-void putDefineFunction(Payload& p, TextOut& out, Blocks& blocks) {
+void putDefineFunction(ByteReader& p, TextOut& out, Blocks& blocks) {
     out.put(' ');
-    putQuoted(out, p.string());
+    putQuoted(out, p.cstring());
     const unsigned count = p.u16();
     out.put(" params=(");
-    for (unsigned i = 0; i < count && p.more(); ++i) {
+    for (unsigned i = 0; i < count && more(p); ++i) {
         if (i) out.put(", ");
-        putQuoted(out, p.string());
+        putQuoted(out, p.cstring());
     }
     const std::uint16_t size = p.u16();
     out.printf(") size=%u", unsigned(size));
-    if (!p.isShort()) blocks.add(size);
+    if (p.ok()) blocks.add(size);
 }
 
-void putDefineFunction2(Payload& p, TextOut& out, Blocks& blocks) {
+void putDefineFunction2(ByteReader& p, TextOut& out, Blocks& blocks) {
     static constexpr const char* kFlags[] = {"preloadThis",  "suppressThis",  "preloadArguments",
                                              "suppressArguments", "preloadSuper", "suppressSuper",
                                              "preloadRoot",  "preloadParent", "preloadGlobal"};
     out.put(' ');
-    putQuoted(out, p.string());
+    putQuoted(out, p.cstring());
     const unsigned count = p.u16();
     const unsigned registers = p.u8();
     const unsigned flags = p.u16();
     out.put(" params=(");
-    for (unsigned i = 0; i < count && p.more(); ++i) {
+    for (unsigned i = 0; i < count && more(p); ++i) {
         if (i) out.put(", ");
         // Register 0 means the parameter lives by name, not in a register.
         if (const unsigned reg = p.u8()) out.printf("r:%u=", reg);
-        putQuoted(out, p.string());
+        putQuoted(out, p.cstring());
     }
     out.printf(") registers=%u flags=0x%04x", registers, flags);
     putFlagNames(out, flags, kFlags);
     const std::uint16_t size = p.u16();
     out.printf(" size=%u", unsigned(size));
-    if (!p.isShort()) blocks.add(size);
+    if (p.ok()) blocks.add(size);
 }
 
-void putTry(Payload& p, TextOut& out, Blocks& blocks) {
+void putTry(ByteReader& p, TextOut& out, Blocks& blocks) {
     const unsigned flags = p.u8();
     const std::uint16_t trySize = p.u16(), catchSize = p.u16(), finallySize = p.u16();
     out.printf(" flags=0x%02x try=%u catch=%u finally=%u", flags, unsigned(trySize), unsigned(catchSize),
@@ -346,24 +298,24 @@ void putTry(Payload& p, TextOut& out, Blocks& blocks) {
         out.printf(" catchRegister=r:%u", unsigned(p.u8()));
     } else {
         out.put(" catchName=");
-        putQuoted(out, p.string());
+        putQuoted(out, p.cstring());
     }
-    if (p.isShort()) return;
+    if (!p.ok()) return;
     blocks.add(trySize);
     blocks.add(catchSize, "catch");
     blocks.add(finallySize, "finally");
 }
 
 // Prints the arguments of a record and collects the blocks that follow it.
-Blocks putArguments(std::uint8_t action, Payload& p, TextOut& out, std::uint64_t recordEnd) {
+Blocks putArguments(std::uint8_t action, ByteReader& p, TextOut& out, std::uint64_t recordEnd) {
     Blocks blocks;
     switch (action) {
         case 0x81: out.printf(" %u", unsigned(p.u16())); break;
         case 0x83:
             out.put(' ');
-            putQuoted(out, p.string());
+            putQuoted(out, p.cstring());
             out.put(' ');
-            putQuoted(out, p.string());
+            putQuoted(out, p.cstring());
             break;
         case 0x87: out.printf(" r:%u", unsigned(p.u8())); break;
         case 0x88: putConstantPool(p, out); break;
@@ -376,7 +328,7 @@ Blocks putArguments(std::uint8_t action, Payload& p, TextOut& out, std::uint64_t
         case 0x8B:
         case 0x8C:
             out.put(' ');
-            putQuoted(out, p.string());
+            putQuoted(out, p.cstring());
             break;
         case 0x8D: out.printf(" skip=%u", unsigned(p.u8())); break;
         case 0x8E: putDefineFunction2(p, out, blocks); break;
@@ -384,7 +336,7 @@ Blocks putArguments(std::uint8_t action, Payload& p, TextOut& out, std::uint64_t
         case 0x94: {
             const std::uint16_t size = p.u16();
             out.printf(" size=%u", unsigned(size));
-            if (!p.isShort()) blocks.add(size);
+            if (p.ok()) blocks.add(size);
             break;
         }
         case 0x96: putPush(p, out); break;
@@ -467,18 +419,18 @@ std::size_t listRecord(std::span<const std::uint8_t> code, std::size_t pos, std:
              static_cast<unsigned long long>(address), unsigned(action));
         return code.size();
     }
-    const std::size_t length = code[pos + 1] | code[pos + 2] << 8;
+    const std::size_t length = u16At(code, pos + 1);
     const std::size_t present = std::min(length, code.size() - pos - 3);
-    Payload payload(code.subspan(pos + 3, present));
+    ByteReader payload(code.subspan(pos + 3, present), 0, ShortData::ReadsZero);
     startLine(out, indent, address);
     putActionName(out, action);
     Blocks blocks;
     if (kActionNames[action]) {
         blocks = putArguments(action, payload, out, address + 3 + length);
-        if (payload.isShort())
+        if (!payload.ok())
             out.put(" <ends early>");
-        else if (payload.left())
-            out.printf(" (+%zu extra bytes)", payload.left());
+        else if (payload.remaining())
+            out.printf(" (+%zu extra bytes)", payload.remaining());
     } else {
         out.printf(" (length %zu)", length);
     }

@@ -10,6 +10,7 @@ namespace swf {
 class ByteWriter {
 public:
     std::vector<std::uint8_t>& buffer() { return out_; }
+    const std::vector<std::uint8_t>& buffer() const { return out_; }
     std::size_t size() const { return out_.size(); }
 
     void u8(std::uint8_t v) { out_.push_back(v); }
@@ -47,6 +48,12 @@ private:
     std::uint8_t bitBuffer_ = 0;
     unsigned bitCount_ = 0;
 };
+
+// Overwrites a little-endian 16-bit value already in place (an ID, a count known only later).
+inline void putU16At(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
+    b[at] = std::uint8_t(v);
+    b[at + 1] = std::uint8_t(v >> 8);
+}
 
 // Smallest number of bits that holds v as a signed bit field.
 inline unsigned signedBitsFor(std::int32_t v) {

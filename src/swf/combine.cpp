@@ -25,15 +25,6 @@ namespace C = TagCode;
 constexpr std::uint32_t kMaxCharacters = 65535;
 constexpr std::uint32_t kFileAttributesAs3 = 0x08, kFileAttributesMetadata = 0x10;
 
-std::uint16_t readU16At(std::span<const std::uint8_t> b, std::size_t at) {
-    return at + 2 <= b.size() ? std::uint16_t(b[at] | b[at + 1] << 8) : 0;
-}
-
-void writeU16At(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
-    b[at] = std::uint8_t(v);
-    b[at + 1] = std::uint8_t(v >> 8);
-}
-
 bool isAs3(const Movie& m) {
     for (const Tag& t : m.tags) {
         if (t.code == C::FileAttributes && t.body.size() >= 1 && (t.body[0] & kFileAttributesAs3)) return true;
@@ -59,26 +50,6 @@ bool mayRunAvm1Code(const Movie& m) {
     return false;
 }
 
-// Tags a joined file holds once: the first one met is kept, the rest dropped.
-bool keptOnce(std::uint16_t code) {
-    switch (code) {
-        case C::Metadata:
-        case C::SetBackgroundColor:
-        case C::EnableDebugger:
-        case C::EnableDebugger2:
-        case C::Protect:
-        case C::ScriptLimits:
-        case C::EnableTelemetry:
-        case C::ProductInfo:
-        case C::DebugID: return true;
-        default: return false;
-    }
-}
-
-bool isPlacement(std::uint16_t code) {
-    return code == C::PlaceObject2 || code == C::PlaceObject3 || code == C::PlaceObject4;
-}
-
 // A sprite body whose placements carry clip actions with 32-bit event flags, or nothing
 // when none of them carries clip actions.
 std::optional<std::vector<std::uint8_t>> widenSpriteClipEventFlags(std::span<const std::uint8_t> body) {
@@ -91,7 +62,7 @@ std::optional<std::vector<std::uint8_t>> widenSpriteClipEventFlags(std::span<con
     bool changed = false;
     for (const Tag& t : inner) {
         std::optional<std::vector<std::uint8_t>> wide;
-        if (isPlacement(t.code)) wide = widenClipEventFlags(t.body, t.code);
+        if (mayCarryClipActions(t.code)) wide = widenClipEventFlags(t.body, t.code);
         changed |= wide.has_value();
         appendTagRecord(w, t.code, wide ? std::span<const std::uint8_t>(*wide) : t.body, t.longHeader);
     }
@@ -105,15 +76,15 @@ std::optional<std::vector<std::uint8_t>> widenSpriteClipEventFlags(std::span<con
 class DepthTracker {
 public:
     void apply(const Tag& t) {
-        switch (t.code) {
-            case C::PlaceObject: occupied_.insert(readU16At(t.body, 2)); break;
-            case C::PlaceObject2: place(t.body, 1); break;
-            case C::PlaceObject3:
-            case C::PlaceObject4: place(t.body, 2); break;
-            case C::RemoveObject: occupied_.erase(readU16At(t.body, 2)); break;
-            case C::RemoveObject2: occupied_.erase(readU16At(t.body, 0)); break;
-            default: break;
+        const DisplayList change = displayListOf(t.code);
+        if (change == DisplayList::None) return;
+        ByteReader r(t.body, 0, ShortData::ReadsZero);
+        if (change == DisplayList::Remove) {
+            occupied_.erase(readRemoval(r, t.code).depth);
+            return;
         }
+        const Placement p = readPlacementHead(r, t.code);
+        if (!p.move || p.character) occupied_.insert(p.depth);
     }
     std::vector<std::uint16_t> takeAll() {
         std::vector<std::uint16_t> depths(occupied_.begin(), occupied_.end());
@@ -122,11 +93,6 @@ public:
     }
 
 private:
-    void place(std::span<const std::uint8_t> body, std::size_t depthAt) {
-        if (body.empty()) return;
-        const bool move = body[0] & 0x01, hasCharacter = body[0] & 0x02;
-        if (!move || hasCharacter) occupied_.insert(readU16At(body, depthAt));
-    }
     std::set<std::uint16_t> occupied_;
 };
 
@@ -173,8 +139,7 @@ public:
             }
         }
         if (options_.mode == JoinMode::StackOneFrame) emitMade(C::ShowFrame, {});
-        std::size_t frames = 0;
-        for (const Tag& t : out_.tags) frames += t.code == C::ShowFrame;
+        const std::size_t frames = countFrames(out_.tags);
         if (frames > 0xFFFF) throw SwfError("the joined file would have more than 65535 frames");
         out_.header.frameCount = std::uint16_t(frames);
         return std::move(out_);
@@ -214,8 +179,7 @@ private:
             for (const Tag& t : in.movie->tags) {
                 if (t.code == C::FileAttributes && t.body.size() >= 4) {
                     any = true;
-                    flags |= std::uint32_t(t.body[0]) | std::uint32_t(t.body[1]) << 8 |
-                             std::uint32_t(t.body[2]) << 16 | std::uint32_t(t.body[3]) << 24;
+                    flags |= u32At(t.body, 0);
                 }
                 metadata |= t.code == C::Metadata;
             }
@@ -314,7 +278,7 @@ private:
             r.tag.longHeader = true;
         }
         if (movie(i).header.version < 6 && out_.header.version >= 6 &&
-            (isPlacement(r.tag.code) || r.tag.code == C::DefineSprite))
+            (mayCarryClipActions(r.tag.code) || r.tag.code == C::DefineSprite))
             widenClipEvents(r);
         // Names may sit between IDs, so a renamed body is made from the one with its IDs in place.
         if (clipModes() && clashes_.rewrite(r.tag.code, r.tag.body)) {
@@ -328,7 +292,7 @@ private:
     void materialize(Relocated& r) {
         if (r.sites.empty()) return;
         std::vector<std::uint8_t>& body = out_.storage.emplace_back(r.tag.body.begin(), r.tag.body.end());
-        for (const IdSite& s : r.sites) writeU16At(body, s.offset, s.id);
+        for (const IdSite& s : r.sites) putU16At(body, s.offset, s.id);
         r.tag.body = body;
         r.sites.clear();
     }
@@ -338,7 +302,7 @@ private:
     void widenClipEvents(Relocated& r) {
         materialize(r);
         std::optional<std::vector<std::uint8_t>> wide;
-        if (isPlacement(r.tag.code)) wide = widenClipEventFlags(r.tag.body, r.tag.code);
+        if (mayCarryClipActions(r.tag.code)) wide = widenClipEventFlags(r.tag.body, r.tag.code);
         if (r.tag.code == C::DefineSprite) wide = widenSpriteClipEventFlags(r.tag.body);
         if (wide) r.tag.body = out_.storage.emplace_back(std::move(*wide));
     }
@@ -361,16 +325,18 @@ private:
 
     // Decides for tags that a joined file holds once or not at all. True: leave this tag out.
     bool dropped(std::size_t i, const Tag& t) {
-        switch (t.code) {
-            case C::FileAttributes:
-            case C::JPEGTables: return true;  // merged into the DefineBits images
-            // The main timeline's scenes and labels: clips have none of their own.
-            case C::DefineSceneAndFrameLabelData: return i > 0 || clipModes();
+        const TagFacts* facts = tagFacts(t.code);
+        switch (facts ? facts->inJoin : InJoin::Copied) {
+            case InJoin::Copied: return false;
+            case InJoin::Merged: return true;  // FileAttributes, JPEGTables (into the DefineBits images)
+            // Scenes and labels of the main timeline: clips have none of their own.
+            case InJoin::FirstMainTimeline: return i > 0 || clipModes();
             // Each clip shows its own background, over the first input's.
-            case C::SetBackgroundColor: if (clipModes()) return true; break;
-            default: break;
+            case InJoin::OnceUnlessClips:
+                if (clipModes()) return true;
+                break;
+            case InJoin::Once: break;
         }
-        if (!keptOnce(t.code)) return false;
         return !seenOnce_.insert(t.code).second;
     }
 
@@ -391,7 +357,7 @@ private:
         std::uint16_t count = r.u16(), keptCount = 0;
         kept.u16(0);
         for (std::uint16_t k = 0; k < count; ++k) {
-            std::uint16_t id = readU16At(tag.body, r.pos());
+            std::uint16_t id = u16At(tag.body, r.pos());
             const std::size_t entry = r.pos();
             r.u16();
             std::string_view name = r.cstring();
@@ -404,8 +370,7 @@ private:
             kept.bytes(tag.body.subspan(entry, r.pos() - entry));
             ++keptCount;
         }
-        kept.buffer()[0] = std::uint8_t(keptCount);
-        kept.buffer()[1] = std::uint8_t(keptCount >> 8);
+        putU16At(kept.buffer(), 0, keptCount);
         Tag t = tag;
         t.body = out_.storage.emplace_back(std::move(kept.buffer()));
         return t;
@@ -441,7 +406,7 @@ private:
             const std::size_t at = r.pos();
             if (r.u16() == 0) {
                 if (!body) body = &out_.storage.emplace_back(tag.body.begin(), tag.body.end());
-                writeU16At(*body, at, clip);
+                putU16At(*body, at, clip);
             }
             r.cstring();
         }
@@ -458,6 +423,23 @@ private:
         return !outputAs3_ && out_.header.version >= 7 && !isAs3(movie(i)) && mayRunAvm1Code(movie(i));
     }
 
+    // Definitions leave the clip for the main timeline, where they come before all of its frames;
+    // a FreeCharacter that went with them would end its character before the frames that use it.
+    // One whose ID the input never defines again goes after the clip instead. (One followed by a
+    // new definition of the ID stays in order: the new definition takes the same new ID.)
+    // Returns, for each tag, whether it is such a FreeCharacter.
+    std::vector<bool> freedForGood(std::size_t i) const {
+        const CharacterTable& table = *inputs_[i].table;
+        std::vector<bool> result(table.size(), false);
+        std::vector<bool> definedAfter(0x10000, false);
+        for (std::size_t k = table.size(); k-- > 0;) {
+            if (movie(i).tags[k].code == C::FreeCharacter && !table[k].refers.empty())
+                result[k] = !definedAfter[table[k].refers.front().id];
+            for (const IdSite& d : table[k].defines) definedAfter[d.id] = true;
+        }
+        return result;
+    }
+
     // The input's timeline as a clip of its own, shown on the main timeline as the mode says.
     void clip(std::size_t i) {
         findJpegTables(i);
@@ -467,12 +449,16 @@ private:
         sprite.u16(0);  // frame count
         if (locksRoot(i)) appendTagRecord(sprite, C::DoAction, lockRoot_);
         std::size_t frames = 0;
-        std::vector<std::size_t> afterClip;  // ActionScript 3 tags that may name the clip
+        // ActionScript 3 tags that may name the clip, and FreeCharacter tags that would otherwise
+        // end a character before the clip's own frames use it (see freedForGood).
+        std::vector<std::size_t> afterClip;
+        const std::vector<bool> freedAfterClip = freedForGood(i);
         for (std::size_t k = 0; k < m.tags.size(); ++k) {
             const Tag& source = m.tags[k];
             if (dropped(i, source)) continue;
             const TagFacts* facts = tagFacts(source.code);
-            if (source.code == C::DoABC || source.code == C::DoABCDefine || source.code == C::SymbolClass) {
+            if (source.code == C::DoABC || source.code == C::DoABCDefine || source.code == C::SymbolClass ||
+                freedAfterClip[k]) {
                 afterClip.push_back(k);
                 continue;
             }
@@ -489,8 +475,8 @@ private:
         const std::uint16_t clip = allocate();
         if (frames > 0xFFFF) throw SwfError(inputs_[i].name + ": more than 65535 frames");
         std::vector<std::uint8_t>& body = sprite.buffer();
-        writeU16At(body, 0, clip);
-        writeU16At(body, 2, std::uint16_t(frames));
+        putU16At(body, 0, clip);
+        putU16At(body, 2, std::uint16_t(frames));
         emitMade(C::DefineSprite, std::move(body));
         for (std::size_t k : afterClip) {
             Relocated r = relocated(i, k);

@@ -1,12 +1,16 @@
 #include "dump.h"
 
+#include <array>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 #include "abc.h"
 #include "avm1.h"
+#include "button.h"
 #include "byte_reader.h"
+#include "edit_text.h"
 #include "place_object.h"
 #include "records.h"
 #include "tag_facts.h"
@@ -38,14 +42,40 @@ void putMatrix(TextOut& out, const Matrix& m) {
     out.put(']');
 }
 
+class Dumper;
+
+// Which options show a tag: its line in the listing, and what it holds under that line.
+enum Shown : unsigned {
+    Never = 0,
+    Always = 1,
+    InFullDump = 2,     // -D
+    WithActions = 4,    // -a
+    WithTexts = 8,      // -t
+    WithPlacements = 16,  // -p
+};
+
+struct DumpRow {
+    std::uint16_t code;
+    unsigned line;     // Shown bits; every tag has its line when all tags are listed
+    unsigned details;  // Shown bits
+    void (Dumper::*show)(ByteReader& body, std::uint16_t code, int indent);
+};
+
 class Dumper {
 public:
     Dumper(const Movie& movie, const DumpOptions& options, TextOut& out)
-        : version_(movie.header.version), options_(options), out_(out) {}
+        : version_(movie.header.version), options_(options), out_(out) {
+        const std::pair<bool, Shown> asked[] = {{options.tagDetails, InFullDump},
+                                                {options.actions, WithActions},
+                                                {options.texts, WithTexts},
+                                                {options.placements, WithPlacements}};
+        for (const auto& [on, shown] : asked)
+            if (on) shown_ |= shown;
+    }
 
     void tag(std::size_t index, const Tag& tag, const TagSites& chars, int indent) {
-        const bool listed = options_.listTags || wantsLine(tag.code);
-        if (listed) {
+        const DumpRow* row = rowOf(tag.code);
+        if (options_.listTags || (row && (row->line & shown_))) {
             out_.indent(indent);
             out_.put('[');
             out_.num(std::uint64_t(index));
@@ -60,8 +90,10 @@ public:
             putIds(out_, "refers to", chars.refers);
             out_.put('\n');
         }
+        if (!row || !(row->details & shown_)) return;
         try {
-            details(tag, indent + 1);
+            ByteReader r(tag.body, tag.bodyOffset());
+            (this->*row->show)(r, tag.code, indent + 1);
         } catch (const SwfError& e) {
             out_.indent(indent + 1);
             out_.printf("(cannot decode the rest: %s)\n", e.what());
@@ -71,127 +103,58 @@ public:
     int frame = 0;
 
 private:
-    bool wantsLine(std::uint16_t code) const {
-        switch (code) {
-            case TagCode::ShowFrame:
-            case TagCode::FrameLabel: return true;
-            case TagCode::DoAction:
-            case TagCode::DoInitAction:
-            case TagCode::DoABC:
-            case TagCode::DoABCDefine:
-            case TagCode::DefineButton:
-            case TagCode::DefineButton2: return options_.actions;
-            case TagCode::DefineEditText: return options_.texts;
-            case TagCode::PlaceObject:
-            case TagCode::PlaceObject2:
-            case TagCode::PlaceObject3:
-            case TagCode::PlaceObject4:
-            case TagCode::RemoveObject:
-            case TagCode::RemoveObject2: return options_.placements || options_.actions;
-            case TagCode::DefineSprite: return options_.actions || options_.texts || options_.placements;
-            default: return false;
-        }
+    friend struct DumpTable;
+    static const DumpRow* rowOf(std::uint16_t code);
+
+    void frameEnd(ByteReader&, std::uint16_t, int indent) {
+        start(indent, "end of frame ");
+        out_.num(std::int32_t(++frame));
+        out_.put('\n');
     }
 
-    void details(const Tag& tag, int indent) {
-        ByteReader r(tag.body, tag.bodyOffset());
-        const bool all = options_.tagDetails;
-        switch (tag.code) {
-            case TagCode::ShowFrame:
-                start(indent, "end of frame ");
-                out_.num(std::int32_t(++frame));
-                out_.put('\n');
-                break;
-            case TagCode::FrameLabel: {
-                std::string_view label = r.cstring();
-                start(indent, "label ");
-                putQuoted(out_, label);
-                if (!r.atEnd() && r.u8() == 1) out_.put(" (named anchor)");
-                out_.put('\n');
-                break;
-            }
-            case TagCode::SetBackgroundColor:
-                if (all) {
-                    Rgba c = readRgb(r);
-                    line(indent, "background #%02x%02x%02x", c.r, c.g, c.b);
-                }
-                break;
-            case TagCode::FileAttributes:
-                if (all) fileAttributes(r, indent);
-                break;
-            case TagCode::Metadata:
-                if (all) {
-                    start(indent, "metadata ");
-                    putQuoted(out_, r.cstring());
-                    out_.put('\n');
-                }
-                break;
-            case TagCode::ScriptLimits:
-                if (all) {
-                    unsigned depth = r.u16(), timeout = r.u16();
-                    line(indent, "max recursion depth %u, script timeout %u s", depth, timeout);
-                }
-                break;
-            case TagCode::PlaceObject:
-            case TagCode::PlaceObject2:
-            case TagCode::PlaceObject3:
-            case TagCode::PlaceObject4:
-                if (all || options_.placements || options_.actions) placement(r, tag.code, indent);
-                break;
-            case TagCode::RemoveObject:
-                if (all || options_.placements) {
-                    r.u16();
-                    line(indent, "remove depth %u", unsigned(r.u16()));
-                }
-                break;
-            case TagCode::RemoveObject2:
-                if (all || options_.placements) line(indent, "remove depth %u", unsigned(r.u16()));
-                break;
-            case TagCode::DefineEditText:
-                if (all || options_.texts) editText(r, indent);
-                break;
-            case TagCode::ExportAssets:
-            case TagCode::SymbolClass:
-                if (all) namedIds(r, indent, tag.code == TagCode::SymbolClass ? "class" : "export");
-                break;
-            case TagCode::ImportAssets:
-            case TagCode::ImportAssets2:
-                if (all) {
-                    start(indent, "from ");
-                    putQuoted(out_, r.cstring());
-                    out_.put('\n');
-                    if (tag.code == TagCode::ImportAssets2) r.skip(2);
-                    namedIds(r, indent, "import");
-                }
-                break;
-            case TagCode::DoAction:
-                if (all || options_.actions) disassembleActions(r.rest(), r.absolute(), out_, indent);
-                break;
-            case TagCode::DoInitAction:
-                if (all || options_.actions) {
-                    r.u16();
-                    disassembleActions(r.rest(), r.absolute(), out_, indent);
-                }
-                break;
-            case TagCode::DefineButton:
-                if (all || options_.actions) buttonActions(r, indent, false);
-                break;
-            case TagCode::DefineButton2:
-                if (all || options_.actions) buttonActions(r, indent, true);
-                break;
-            case TagCode::DoABC:
-            case TagCode::DoABCDefine:
-                if (all || options_.actions) abc(r, tag.code, indent);
-                break;
-            case TagCode::DefineSceneAndFrameLabelData:
-                if (all) scenes(r, indent);
-                break;
-            case TagCode::DefineSprite:
-                sprite(r, indent);
-                break;
-            default:
-                break;
-        }
+    void frameLabel(ByteReader& r, std::uint16_t, int indent) {
+        std::string_view label = r.cstring();
+        start(indent, "label ");
+        putQuoted(out_, label);
+        if (!r.atEnd() && r.u8() == 1) out_.put(" (named anchor)");
+        out_.put('\n');
+    }
+
+    void background(ByteReader& r, std::uint16_t, int indent) {
+        Rgba c = readRgb(r);
+        line(indent, "background #%02x%02x%02x", c.r, c.g, c.b);
+    }
+
+    void metadata(ByteReader& r, std::uint16_t, int indent) {
+        start(indent, "metadata ");
+        putQuoted(out_, r.cstring());
+        out_.put('\n');
+    }
+
+    void scriptLimits(ByteReader& r, std::uint16_t, int indent) {
+        unsigned depth = r.u16(), timeout = r.u16();
+        line(indent, "max recursion depth %u, script timeout %u s", depth, timeout);
+    }
+
+    void removal(ByteReader& r, std::uint16_t code, int indent) {
+        line(indent, "remove depth %u", unsigned(readRemoval(r, code).depth));
+    }
+
+    void names(ByteReader& r, std::uint16_t code, int indent) {
+        namedIds(r, indent, code == TagCode::SymbolClass ? "class" : "export");
+    }
+
+    void imports(ByteReader& r, std::uint16_t code, int indent) {
+        start(indent, "from ");
+        putQuoted(out_, r.cstring());
+        out_.put('\n');
+        if (code == TagCode::ImportAssets2) r.skip(2);
+        namedIds(r, indent, "import");
+    }
+
+    void actions(ByteReader& r, std::uint16_t code, int indent) {
+        if (code == TagCode::DoInitAction) r.u16();  // the sprite the actions initialize
+        disassembleActions(r.rest(), r.absolute(), out_, indent);
     }
 
     void start(int indent, const char* text) {
@@ -207,7 +170,7 @@ private:
         out_.put('\n');
     }
 
-    void fileAttributes(ByteReader& r, int indent) {
+    void fileAttributes(ByteReader& r, std::uint16_t, int indent) {
         std::uint32_t flags = r.u32();
         line(indent, "flags 0x%08" PRIx32 "%s%s%s%s", flags, flags & 0x08 ? ", ActionScript 3" : "",
              flags & 0x01 ? ", use network" : "", flags & 0x10 ? ", has metadata" : "",
@@ -246,24 +209,15 @@ private:
         }
     }
 
-    void editText(ByteReader& r, int indent) {
-        r.u16();
-        readRect(r);
-        std::uint8_t flags = r.u8(), flags2 = r.u8();
-        if (flags & 0x01) r.u16();
-        if (flags2 & 0x80) r.cstring();
-        if (flags & 0x01 || flags2 & 0x80) r.u16();
-        if (flags & 0x04) readRgba(r);
-        if (flags & 0x02) r.u16();
-        if (flags2 & 0x20) r.skip(9);
-        std::string_view variable = r.cstring();
+    void editText(ByteReader& r, std::uint16_t, int indent) {
+        const EditText t = readEditText(r);
         start(indent, "variable ");
-        putQuoted(out_, variable);
-        if (flags & 0x80) {
+        putQuoted(out_, t.variable);
+        if (t.initialText) {
             out_.put(", text ");
-            putQuoted(out_, r.cstring());
+            putQuoted(out_, *t.initialText);
         }
-        out_.put(flags2 & 0x02 ? " (html)\n" : "\n");
+        out_.put(t.html ? " (html)\n" : "\n");
     }
 
     void namedIds(ByteReader& r, int indent, const char* what) {
@@ -277,20 +231,14 @@ private:
         }
     }
 
-    void buttonActions(ByteReader& r, int indent, bool v2) {
-        r.u16();
-        if (!v2) {
-            while (r.u8() != 0) {  // skip the button records
-                r.skip(4);
-                readMatrix(r);
-            }
-            disassembleActions(r.rest(), r.absolute(), out_, indent);
+    void buttonActions(ByteReader& r, std::uint16_t code, int indent) {
+        const Button button = readButton(r, code);
+        if (code == TagCode::DefineButton) {
+            disassembleActions(button.actions, button.actionsAt, out_, indent);
             return;
         }
-        r.u8();
-        const std::size_t actionOffset = r.u16();
-        if (actionOffset == 0) return;
-        r.seek(3 + actionOffset);  // the offset counts from its own field
+        if (button.actionOffset == 0) return;
+        r.seek(3 + std::size_t(button.actionOffset));  // the offset counts from its own field
         while (!r.atEnd()) {
             const std::size_t here = r.pos();
             std::uint16_t size = r.u16();
@@ -330,18 +278,18 @@ private:
         }
     }
 
-    void scenes(ByteReader& r, int indent) {
-        std::uint32_t count = r.encodedU32();
+    void scenes(ByteReader& r, std::uint16_t, int indent) {
+        std::uint32_t count = r.u30();
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint32_t offset = r.encodedU32();
+            std::uint32_t offset = r.u30();
             out_.indent(indent);
             out_.printf("scene at frame %" PRIu32 " ", offset);
             putQuoted(out_, r.cstring());
             out_.put('\n');
         }
-        count = r.encodedU32();
+        count = r.u30();
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint32_t frameNumber = r.encodedU32();
+            std::uint32_t frameNumber = r.u30();
             out_.indent(indent);
             out_.printf("label at frame %" PRIu32 " ", frameNumber);
             putQuoted(out_, r.cstring());
@@ -349,7 +297,7 @@ private:
         }
     }
 
-    void sprite(ByteReader& r, int indent) {
+    void sprite(ByteReader& r, std::uint16_t, int indent) {
         r.u16();
         unsigned frames = r.u16();
         if (options_.tagDetails) line(indent, "%u frames", frames);
@@ -371,7 +319,57 @@ private:
     std::uint8_t version_;
     const DumpOptions& options_;
     TextOut& out_;
+    unsigned shown_ = Always;
 };
+
+namespace C = TagCode;
+
+struct DumpTable {
+    static constexpr unsigned kPlacementLine = WithPlacements | WithActions;
+
+    // Every tag the dump shows by default or says more of than its line.
+    static constexpr DumpRow kRows[] = {
+        {C::ShowFrame, Always, Always, &Dumper::frameEnd},
+        {C::FrameLabel, Always, Always, &Dumper::frameLabel},
+        {C::SetBackgroundColor, Never, InFullDump, &Dumper::background},
+        {C::FileAttributes, Never, InFullDump, &Dumper::fileAttributes},
+        {C::Metadata, Never, InFullDump, &Dumper::metadata},
+        {C::ScriptLimits, Never, InFullDump, &Dumper::scriptLimits},
+        {C::PlaceObject, kPlacementLine, InFullDump | kPlacementLine, &Dumper::placement},
+        {C::PlaceObject2, kPlacementLine, InFullDump | kPlacementLine, &Dumper::placement},
+        {C::PlaceObject3, kPlacementLine, InFullDump | kPlacementLine, &Dumper::placement},
+        {C::PlaceObject4, kPlacementLine, InFullDump | kPlacementLine, &Dumper::placement},
+        // Listed with actions too, as are placements; the depth it empties is shown with placements.
+        {C::RemoveObject, kPlacementLine, InFullDump | WithPlacements, &Dumper::removal},
+        {C::RemoveObject2, kPlacementLine, InFullDump | WithPlacements, &Dumper::removal},
+        {C::DefineEditText, WithTexts, InFullDump | WithTexts, &Dumper::editText},
+        {C::ExportAssets, Never, InFullDump, &Dumper::names},
+        {C::SymbolClass, Never, InFullDump, &Dumper::names},
+        {C::ImportAssets, Never, InFullDump, &Dumper::imports},
+        {C::ImportAssets2, Never, InFullDump, &Dumper::imports},
+        {C::DoAction, WithActions, InFullDump | WithActions, &Dumper::actions},
+        {C::DoInitAction, WithActions, InFullDump | WithActions, &Dumper::actions},
+        {C::DefineButton, WithActions, InFullDump | WithActions, &Dumper::buttonActions},
+        {C::DefineButton2, WithActions, InFullDump | WithActions, &Dumper::buttonActions},
+        {C::DoABC, WithActions, InFullDump | WithActions, &Dumper::abc},
+        {C::DoABCDefine, WithActions, InFullDump | WithActions, &Dumper::abc},
+        {C::DefineSceneAndFrameLabelData, Never, InFullDump, &Dumper::scenes},
+        // Its inner tags decide for themselves what they show.
+        {C::DefineSprite, WithActions | WithTexts | WithPlacements, Always, &Dumper::sprite},
+    };
+
+    static constexpr std::size_t kLastRowCode = C::PlaceObject4;
+
+    static constexpr std::array<const DumpRow*, kLastRowCode + 1> index() {
+        std::array<const DumpRow*, kLastRowCode + 1> rows{};
+        for (const DumpRow& row : kRows) rows[row.code] = &row;
+        return rows;
+    }
+};
+
+constexpr auto kRowIndex = DumpTable::index();
+
+const DumpRow* Dumper::rowOf(std::uint16_t code) { return code <= DumpTable::kLastRowCode ? kRowIndex[code] : nullptr; }
 
 }  // namespace
 

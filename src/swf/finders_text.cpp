@@ -1,3 +1,4 @@
+#include "edit_text.h"
 #include "finders.h"
 #include "records.h"
 #include "tag_facts.h"
@@ -28,17 +29,9 @@ void text(ByteReader& r, const ScanContext& ctx) {
 }
 
 void editText(ByteReader& r, const ScanContext& ctx) {
-    ctx.readDefined(r);
-    readRect(r);
-    std::uint8_t flags = r.u8(), flags2 = r.u8();
-    if (flags & 0x01) ctx.readReferred(r);  // font
-    if (flags2 & 0x80) r.cstring();         // font class
-    if (flags & 0x01 || flags2 & 0x80) r.u16();  // height
-    if (flags & 0x04) readRgba(r);
-    if (flags & 0x02) r.u16();
-    if (flags2 & 0x20) r.skip(9);  // layout
-    r.cstring();                   // variable name
-    if (flags & 0x80) r.cstring();  // initial text
+    const EditText t = readEditText(r);
+    ctx.out.defines.push_back({0, t.id});
+    if (t.font) ctx.out.refers.push_back({t.fontOffset, *t.font});
 }
 
 }  // namespace swf::finders

@@ -4,36 +4,10 @@
 #include <cmath>
 
 #include "byte_writer.h"
+#include "shape_records.h"
 #include "writer.h"
 
 namespace swf {
-
-namespace {
-
-unsigned bitsFor(std::initializer_list<std::int32_t> values) {
-    unsigned n = 1;
-    for (std::int32_t v : values) n = std::max(n, signedBitsFor(v));
-    return n;
-}
-
-// A straight edge: general when both deltas move, else the shorter vertical or horizontal form.
-void straightEdge(ByteWriter& w, std::int32_t dx, std::int32_t dy) {
-    const unsigned bits = std::max(2u, bitsFor({dx, dy}));
-    w.ub(1, 1);  // edge
-    w.ub(1, 1);  // straight
-    w.ub(4, bits - 2);
-    if (dx != 0 && dy != 0) {
-        w.ub(1, 1);
-        w.sb(bits, dx);
-        w.sb(bits, dy);
-    } else {
-        w.ub(1, 0);
-        w.ub(1, dx == 0 ? 1 : 0);  // vertical
-        w.sb(bits, dx == 0 ? dy : dx);
-    }
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> rectangleShape(std::uint16_t id, const Rect& area, Rgb color) {
     ByteWriter w;
@@ -41,49 +15,18 @@ std::vector<std::uint8_t> rectangleShape(std::uint16_t id, const Rect& area, Rgb
     appendRect(w, area);
     w.u8(1);     // fill styles
     w.u8(0x00);  // solid
-    w.u8(color.r);
-    w.u8(color.g);
-    w.u8(color.b);
+    appendRgb(w, Rgba{color.r, color.g, color.b});
     w.u8(0);     // line styles
     w.ub(4, 1);  // fill index bits
     w.ub(4, 0);  // line index bits
-    // Style change: fill style 1 and a move to the top left corner.
-    w.ub(1, 0);
-    w.ub(5, 0b00101);
-    const unsigned moveBits = bitsFor({area.xMin, area.yMin});
-    w.ub(5, moveBits);
-    w.sb(moveBits, area.xMin);
-    w.sb(moveBits, area.yMin);
+    appendStyleChangeWithMove(w, 0x04, area.xMin, area.yMin);  // fill style 1, to the top left corner
     w.ub(1, 1);  // fill style 1: the only fill
-    straightEdge(w, area.width(), 0);
-    straightEdge(w, 0, area.height());
-    straightEdge(w, -area.width(), 0);
-    straightEdge(w, 0, -area.height());
-    w.ub(6, 0);  // end of shape
-    w.flushBits();
+    appendStraightEdge(w, area.width(), 0, LineForm::Shortest);
+    appendStraightEdge(w, 0, area.height(), LineForm::Shortest);
+    appendStraightEdge(w, -area.width(), 0, LineForm::Shortest);
+    appendStraightEdge(w, 0, -area.height(), LineForm::Shortest);
+    appendShapeEnd(w);
     return std::move(w.buffer());
-}
-
-void appendMatrix(ByteWriter& w, const Matrix& m) {
-    w.ub(1, m.hasScale);
-    if (m.hasScale) {
-        const unsigned bits = bitsFor({m.scaleX, m.scaleY});
-        w.ub(5, bits);
-        w.sb(bits, m.scaleX);
-        w.sb(bits, m.scaleY);
-    }
-    w.ub(1, m.hasRotate);
-    if (m.hasRotate) {
-        const unsigned bits = bitsFor({m.rotateSkew0, m.rotateSkew1});
-        w.ub(5, bits);
-        w.sb(bits, m.rotateSkew0);
-        w.sb(bits, m.rotateSkew1);
-    }
-    const unsigned bits = m.translateX || m.translateY ? bitsFor({m.translateX, m.translateY}) : 0;
-    w.ub(5, bits);
-    w.sb(bits, m.translateX);
-    w.sb(bits, m.translateY);
-    w.flushBits();
 }
 
 std::vector<std::uint8_t> placeObject2(const NewPlacement& p) {

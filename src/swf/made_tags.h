@@ -30,8 +30,6 @@ struct NewPlacement {
 // PlaceObject2.
 std::vector<std::uint8_t> placeObject2(const NewPlacement& p);
 
-void appendMatrix(class ByteWriter& w, const Matrix& m);
-
 // RemoveObject2.
 std::vector<std::uint8_t> removeObject2(std::uint16_t depth);
 

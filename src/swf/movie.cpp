@@ -22,11 +22,12 @@ const char* containerName(Container c) {
     return "?";
 }
 
-std::size_t Movie::frameCountFromTags() const {
+std::size_t countFrames(std::span<const Tag> tags) {
     std::size_t frames = 0;
-    for (const Tag& t : tags)
-        if (t.code == TagCode::ShowFrame) ++frames;
+    for (const Tag& t : tags) frames += t.code == TagCode::ShowFrame;
     return frames;
 }
+
+std::size_t Movie::frameCountFromTags() const { return countFrames(tags); }
 
 }  // namespace swf

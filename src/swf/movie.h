@@ -64,4 +64,7 @@ struct Movie {
     std::size_t frameCountFromTags() const;
 };
 
+// The frames a tag list plays: one per ShowFrame, whatever the header declares.
+std::size_t countFrames(std::span<const Tag> tags);
+
 }  // namespace swf

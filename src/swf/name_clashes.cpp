@@ -27,7 +27,7 @@ std::size_t abcStart(std::uint16_t code, std::span<const std::uint8_t> body) {
 bool embedsGlyphs(std::span<const std::uint8_t> body) {
     if (body.size() < 5) return false;
     const std::size_t at = 5 + body[4];
-    return at + 2 <= body.size() && (body[at] | body[at + 1] << 8) != 0;
+    return u16At(body, at) != 0;
 }
 
 // The name of a font whose glyphs the file carries: DefineFont2 and DefineFont3 with glyphs, and

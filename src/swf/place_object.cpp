@@ -17,7 +17,7 @@ Placement readPlaceObject1(ByteReader& r) {
 }
 
 // Everything of a PlaceObject2, 3 or 4 before its clip actions; true when they follow.
-bool readPlacementHead(ByteReader& r, std::uint16_t code, Placement& p) {
+bool readHead(ByteReader& r, std::uint16_t code, Placement& p) {
     const std::uint8_t flags = r.u8();
     const std::uint8_t flags2 = code == TagCode::PlaceObject2 ? 0 : r.u8();
     p.depth = r.u16();
@@ -49,9 +49,23 @@ bool readPlacementHead(ByteReader& r, std::uint16_t code, Placement& p) {
 Placement readPlacement(ByteReader& r, std::uint16_t code, std::uint8_t version) {
     if (code == TagCode::PlaceObject) return readPlaceObject1(r);
     Placement p;
-    if (readPlacementHead(r, code, p)) p.clipActions = readClipActions(r, version);
+    if (readHead(r, code, p)) p.clipActions = readClipActions(r, version);
     // PlaceObject4 carries AMF data after the clip actions; it holds no character IDs.
     return p;
+}
+
+Placement readPlacementHead(ByteReader& r, std::uint16_t code) {
+    if (code == TagCode::PlaceObject) return readPlaceObject1(r);
+    Placement p;
+    readHead(r, code, p);
+    return p;
+}
+
+Removal readRemoval(ByteReader& r, std::uint16_t code) {
+    Removal removal;
+    if (code == TagCode::RemoveObject) removal.character = r.u16();
+    removal.depth = r.u16();
+    return removal;
 }
 
 }  // namespace swf
@@ -59,8 +73,7 @@ Placement readPlacement(ByteReader& r, std::uint16_t code, std::uint8_t version)
 namespace swf {
 
 std::optional<std::vector<std::uint8_t>> widenClipEventFlags(std::span<const std::uint8_t> body, std::uint16_t code) {
-    const bool placement = code == TagCode::PlaceObject2 || code == TagCode::PlaceObject3 || code == TagCode::PlaceObject4;
-    if (!placement || body.empty() || !(body[0] & 0x80)) return std::nullopt;
+    if (!mayCarryClipActions(code) || body.empty() || !(body[0] & 0x80)) return std::nullopt;
     ByteReader reader(body);
     const Placement p = readPlacement(reader, code, 5);
     ByteReader r(body);
@@ -81,7 +94,7 @@ std::optional<std::vector<std::uint8_t>> widenClipEventFlags(std::span<const std
         if (end) break;
         auto size = r.bytes(4);
         copy(size);
-        copy(r.bytes(std::uint32_t(size[0] | size[1] << 8 | size[2] << 16 | std::uint32_t(size[3]) << 24)));
+        copy(r.bytes(u32At(size, 0)));
     }
     copy(r.rest());
     return out;
@@ -160,11 +173,10 @@ void putFlags(std::vector<std::uint8_t>& out, std::uint32_t flags, bool wide) {
 
 std::optional<ClipActionRepair> repairClipActions(std::span<const std::uint8_t> body, std::uint16_t code,
                                                   std::uint8_t version) {
-    const bool placement = code == TagCode::PlaceObject2 || code == TagCode::PlaceObject3 || code == TagCode::PlaceObject4;
-    if (!placement) return std::nullopt;
+    if (!mayCarryClipActions(code)) return std::nullopt;
     ByteReader r(body);
     Placement head;
-    if (!readPlacementHead(r, code, head)) return std::nullopt;
+    if (!readHead(r, code, head)) return std::nullopt;
     const ClipActionScan scan = scanClipActions(r, version);
     if (scan.problem().empty()) return std::nullopt;
 

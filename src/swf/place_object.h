@@ -33,6 +33,16 @@ struct Placement {
 
 // Reads a placement tag's body (code is PlaceObject, PlaceObject2, PlaceObject3 or PlaceObject4).
 Placement readPlacement(ByteReader& r, std::uint16_t code, std::uint8_t version);
+// The same up to its clip actions, which are left unread (clipActionsOffset says where they
+// start): what is placed at which depth does not depend on how wide their event flags are.
+Placement readPlacementHead(ByteReader& r, std::uint16_t code);
+
+// RemoveObject (character and depth) or RemoveObject2 (depth only).
+struct Removal {
+    std::optional<std::uint16_t> character;
+    std::uint16_t depth = 0;
+};
+Removal readRemoval(ByteReader& r, std::uint16_t code);
 
 // A placement whose clip-action list does not read whole, rebuilt so that it does.
 struct ClipActionRepair {

@@ -33,10 +33,6 @@ Container containerOf(std::span<const std::uint8_t> bytes) {
     throw SwfError("not a SWF file (unknown signature)", ErrorPlace::at(0));
 }
 
-std::uint32_t readU32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
 
 // Checks what the first bytes state; returns the container.
 Container checkHeader(std::span<const std::uint8_t> bytes, const ReadOptions& options) {
@@ -46,7 +42,7 @@ Container checkHeader(std::span<const std::uint8_t> bytes, const ReadOptions& op
     // A declared length below the header (0 from writers that never fill it in) is corrected
     // once the data is there, like any length smaller than the data. Not in an LZMA file: there
     // it is the size a player unpacks the stream to, and below the header that is nothing.
-    const std::uint32_t declared = readU32(&bytes[4]);
+    const std::uint32_t declared = u32At(bytes, 4);
     if (declared < kHeaderSize && container == Container::Lzma)
         throw SwfError("the declared file length (" + std::to_string(declared) +
                            " bytes) is smaller than the header, so the LZMA stream unpacks to nothing",
@@ -81,7 +77,7 @@ ImageBuffer decompressImage(std::span<const std::uint8_t> bytes, Container conta
         } else {
             if (bytes.size() < kHeaderSize + kLzmaPrefix)
                 throw SwfError("the file ends inside its LZMA header", ErrorPlace::at(bytes.size()));
-            const std::uint32_t compressedLength = readU32(&bytes[kHeaderSize]);
+            const std::uint32_t compressedLength = u32At(bytes, kHeaderSize);
             auto stream = bytes.subspan(kHeaderSize + kLzmaPrefix);
             if (compressedLength != stream.size())
                 warnings.push_back("the LZMA header states " + std::to_string(compressedLength) +
@@ -100,10 +96,6 @@ struct RepairedImage {
     std::shared_ptr<const void> image;
     std::vector<std::uint8_t> bodies;  // one after another; tags point into it
 };
-
-bool isPlacementWithClipActions(std::uint16_t code) {
-    return code == TagCode::PlaceObject2 || code == TagCode::PlaceObject3 || code == TagCode::PlaceObject4;
-}
 
 std::string clipActionNote(const ClipActionRepair& repair, std::uint16_t code, std::uint64_t offset) {
     std::string note = "the clip-action list of " + std::string(tagName(code)) + " at byte " + std::to_string(offset) +
@@ -164,7 +156,7 @@ std::optional<std::vector<std::uint8_t>> repairedSprite(const Tag& sprite, std::
         }
         const std::span<const std::uint8_t> body = r.bytes(length);
         if (code == TagCode::End) break;
-        if (!isPlacementWithClipActions(code)) continue;
+        if (!mayCarryClipActions(code)) continue;
         if (auto repair = repairedPlacement(body, code, version)) {
             notes.push_back(where + clipActionNote(*repair, code, sprite.bodyOffset() + start));
             copyUpTo(start);
@@ -201,7 +193,7 @@ void repairStructures(Movie& movie, ReadStats* stats) {
     const std::uint8_t version = movie.header.version;
     for (std::size_t i = 0; i < movie.tags.size(); ++i) {
         const Tag& tag = movie.tags[i];
-        if (isPlacementWithClipActions(tag.code)) {
+        if (mayCarryClipActions(tag.code)) {
             if (auto repair = repairedPlacement(tag.body, tag.code, version)) {
                 movie.warnings.push_back(clipActionNote(*repair, tag.code, tag.offset));
                 keep(i, repair->body);
@@ -229,7 +221,7 @@ Movie parseImage(Container container, std::shared_ptr<const void> storage, std::
     Header& h = movie.header;
     h.container = container;
     h.version = data[3];
-    h.declaredLength = readU32(&data[4]);
+    h.declaredLength = u32At(data, 4);
     // Less data than declared: the file was cut off on its way here, and what is missing is
     // real content. More data than declared: the writer mis-measured the file; players read all
     // of it, and so the length is corrected.

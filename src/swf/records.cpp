@@ -1,5 +1,7 @@
 #include "records.h"
 
+#include <algorithm>
+
 namespace swf {
 
 Rect readRect(ByteReader& r) {
@@ -59,6 +61,72 @@ Rgba readRgba(ByteReader& r) {
     Rgba c = readRgb(r);
     c.a = r.u8();
     return c;
+}
+
+unsigned signedBitsForAll(std::initializer_list<std::int32_t> values, unsigned least) {
+    unsigned n = least;
+    for (std::int32_t v : values) n = std::max(n, signedBitsFor(v));
+    return n;
+}
+
+void appendRect(ByteWriter& w, const Rect& r) {
+    unsigned bits = signedBitsForAll({r.xMin, r.xMax, r.yMin, r.yMax});
+    if (r.bits >= bits && r.bits < 32) bits = r.bits;  // keep the file's own field width
+    w.ub(5, bits);
+    w.sb(bits, r.xMin);
+    w.sb(bits, r.xMax);
+    w.sb(bits, r.yMin);
+    w.sb(bits, r.yMax);
+    w.flushBits();
+}
+
+namespace {
+
+// A MATRIX pair: its 5-bit field width, then both values.
+void appendPair(ByteWriter& w, std::int32_t a, std::int32_t b, unsigned leastBits) {
+    const unsigned bits = signedBitsForAll({a, b}, leastBits);
+    w.ub(5, bits);
+    w.sb(bits, a);
+    w.sb(bits, b);
+}
+
+}  // namespace
+
+void appendMatrix(ByteWriter& w, const Matrix& m) {
+    w.ub(1, m.hasScale);
+    if (m.hasScale) appendPair(w, m.scaleX, m.scaleY, 1);
+    w.ub(1, m.hasRotate);
+    if (m.hasRotate) appendPair(w, m.rotateSkew0, m.rotateSkew1, 1);
+    appendPair(w, m.translateX, m.translateY, 0);  // no translation takes no bits
+    w.flushBits();
+}
+
+void appendColorTransform(ByteWriter& w, const ColorTransform& cx) {
+    const int channels = cx.hasAlpha ? 4 : 3;
+    unsigned bits = 0;
+    for (int i = 0; i < channels; ++i) {
+        if (cx.hasMult) bits = std::max(bits, signedBitsFor(cx.mult[i]));
+        if (cx.hasAdd) bits = std::max(bits, signedBitsFor(cx.add[i]));
+    }
+    w.ub(1, cx.hasAdd);
+    w.ub(1, cx.hasMult);
+    w.ub(4, bits);
+    if (cx.hasMult)
+        for (int i = 0; i < channels; ++i) w.sb(bits, cx.mult[i]);
+    if (cx.hasAdd)
+        for (int i = 0; i < channels; ++i) w.sb(bits, cx.add[i]);
+    w.flushBits();
+}
+
+void appendRgb(ByteWriter& w, const Rgba& c) {
+    w.u8(c.r);
+    w.u8(c.g);
+    w.u8(c.b);
+}
+
+void appendRgba(ByteWriter& w, const Rgba& c) {
+    appendRgb(w, c);
+    w.u8(c.a);
 }
 
 void skipFilterList(ByteReader& r) {

@@ -1,11 +1,13 @@
 #pragma once
 // Readers for the small records that many tags share: RECT, MATRIX, colour transforms, colours,
-// filter lists, sound info, clip actions.
+// filter lists, sound info, clip actions; and their writers, each the mirror of its reader.
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
 #include "byte_reader.h"
+#include "byte_writer.h"
 #include "movie.h"
 
 namespace swf {
@@ -32,6 +34,17 @@ Matrix readMatrix(ByteReader& r);
 ColorTransform readColorTransform(ByteReader& r, bool withAlpha);
 Rgba readRgb(ByteReader& r);
 Rgba readRgba(ByteReader& r);
+
+// Each writes the smallest field widths that hold the values (a RECT keeps its own width when
+// that is wider) and ends on a byte boundary.
+void appendRect(ByteWriter& w, const Rect& r);
+void appendMatrix(ByteWriter& w, const Matrix& m);
+void appendColorTransform(ByteWriter& w, const ColorTransform& cx);  // with alpha when cx.hasAlpha
+void appendRgb(ByteWriter& w, const Rgba& c);
+void appendRgba(ByteWriter& w, const Rgba& c);
+
+// Smallest signed field width that holds every value, and at least `least`.
+unsigned signedBitsForAll(std::initializer_list<std::int32_t> values, unsigned least = 0);
 
 void skipFilterList(ByteReader& r);
 void skipSoundInfo(ByteReader& r);

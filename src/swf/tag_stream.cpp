@@ -16,13 +16,12 @@ namespace {
 std::size_t countRecords(std::span<const std::uint8_t> data, std::size_t cap) {
     std::size_t count = 0, pos = 0;
     while (count < cap && data.size() - pos >= 2) {
-        const std::uint16_t codeAndLength = std::uint16_t(data[pos] | data[pos + 1] << 8);
+        const std::uint16_t codeAndLength = u16At(data, pos);
         pos += 2;
         std::uint64_t length = codeAndLength & 0x3F;
         if (length == 0x3F) {
             if (data.size() - pos < 4) break;
-            length = std::uint32_t(data[pos]) | std::uint32_t(data[pos + 1]) << 8 | std::uint32_t(data[pos + 2]) << 16 |
-                     std::uint32_t(data[pos + 3]) << 24;
+            length = u32At(data, pos);
             pos += 4;
         }
         if ((codeAndLength >> 6) == TagCode::End || length > data.size() - pos) break;

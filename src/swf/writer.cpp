@@ -10,6 +10,7 @@
 
 #include "byte_writer.h"
 #include "error.h"
+#include "records.h"
 #include "tag_facts.h"
 
 namespace swf {
@@ -86,18 +87,6 @@ private:
 
 }  // namespace
 
-void appendRect(ByteWriter& w, const Rect& r) {
-    unsigned bits =
-        std::max({signedBitsFor(r.xMin), signedBitsFor(r.xMax), signedBitsFor(r.yMin), signedBitsFor(r.yMax)});
-    if (r.bits >= bits && r.bits < 32) bits = r.bits;  // keep the file's own field width
-    w.ub(5, bits);
-    w.sb(bits, r.xMin);
-    w.sb(bits, r.xMax);
-    w.sb(bits, r.yMin);
-    w.sb(bits, r.yMax);
-    w.flushBits();
-}
-
 void FileSink::write(std::span<const std::uint8_t> bytes) {
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
         throw SwfError(std::string("cannot write the output: ") + std::strerror(errno));
@@ -121,8 +110,7 @@ std::uint64_t writeMovie(const Header& header, std::span<const Tag> tags, ByteSi
     appendRect(head, header.stage);
     std::size_t frames = header.frameCount;
     if (options.recomputeFrameCount) {
-        frames = 0;
-        for (const Tag& t : tags) frames += t.code == TagCode::ShowFrame;
+        frames = countFrames(tags);
         if (frames > 0xFFFF) throw SwfError("more than 65535 frames");
     }
     head.u16(header.frameRate);

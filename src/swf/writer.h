@@ -9,6 +9,7 @@
 
 #include "characters.h"
 #include "movie.h"
+#include "records.h"  // appendRect and the other record writers
 
 namespace swf {
 
@@ -73,9 +74,6 @@ Container chooseOutputContainer(Compression choice, std::span<const Container> i
 std::uint8_t versionForContainer(Container container, std::uint8_t version);
 
 class ByteWriter;
-
-// Appends a RECT record, in the smallest field width (or the rectangle's own, when it is wider).
-void appendRect(ByteWriter& w, const Rect& r);
 
 // Appends a tag record: a short header when the body fits one and longHeader is not asked for.
 void appendTagRecord(ByteWriter& w, std::uint16_t code, std::span<const std::uint8_t> body, bool longHeader = false);

@@ -4,8 +4,6 @@
 
 namespace tools {
 
-bool isLimitOption(char option) { return option == 'm' || option == 'N'; }
-
 bool applyLimitOption(char option, const char* value, swf::ReadOptions& options, const char* tool, std::FILE* err) {
     const bool digitsFirst = value && *value >= '0' && *value <= '9';
     char* end = nullptr;

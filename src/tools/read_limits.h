@@ -10,8 +10,6 @@ inline constexpr const char* kLimitUsage =
     "  -m BYTES    largest uncompressed file accepted (default 1 GiB)\n"
     "  -N TAGS     most tags accepted in a file (default 4000000)\n";
 
-bool isLimitOption(char option);
-
 // Sets the limit named by option from value. Returns false, after saying why on err, when the
 // value is missing or not a positive whole number.
 bool applyLimitOption(char option, const char* value, swf::ReadOptions& options, const char* tool, std::FILE* err);

@@ -7,63 +7,61 @@
 #include <string>
 #include <vector>
 
-#include "character_table.h"
 #include "combine.h"
+#include "command_line.h"
 #include "invariants.h"
 #include "mapped_file_guard.h"
 #include "output_file.h"
 #include "read_limits.h"
-#include "reader.h"
+#include "loaded_movie.h"
+#include "vantorel_version.h"
 #include "writer.h"
 
 namespace tools {
 
 namespace {
 
-constexpr const char* kVersion = "swfcombine (Vantorel) 0.1.0";
+constexpr const char* kVersion = "swfcombine (Vantorel) " VANTOREL_VERSION;
 
-void usage(std::FILE* to) {
-    std::fputs(
-        "Usage: swfcombine [-o OUTPUT] (-a | -t | -T | -A) [options] INPUT...\n"
-        "Joins SWF files into one.\n"
-        "  -o OUTPUT   the file to write (default output.swf)\n"
-        "  -a          concatenate (the default): the inputs play one after another, each in a clip\n"
-        "              of its own named FrameNN (NN from 00), shown for exactly its frames, so\n"
-        "              that its stop(), gotos, labels, _root and streaming sound stay its own;\n"
-        "              an input of another stage size is scaled to fit input 1's stage, centred\n"
-        "  -t          stack: frame i adds input i as a clip named FrameNN; the stage holds them all\n"
-        "  -T          stack: all inputs' clips in frame 1\n"
-        "  -A          concatenate the timelines themselves: input 1's frames, then input 2's, in\n"
-        "              the one main timeline (code that stops or jumps acts on the whole movie)\n"
-        "  -r FPS      frame rate of the output\n"
-        "  -X WIDTH    stage width in pixels\n"
-        "  -Y HEIGHT   stage height in pixels\n"
-        "  -F VERSION  SWF version of the output\n"
-        "  -z          write a zlib-compressed file (the default when an input is compressed,\n"
-        "              unless -F asks for a version below 6); version 6 at least, as players need\n"
-        "  -u          write an uncompressed file\n"
-        "  -v          report on stdout what was joined and check the output\n"
-        "  -h          this help\n"
-        "  -V          version\n",
-        to);
-    std::fputs(kLimitUsage, to);
-    std::fputs(
-        "In -a, -t and -T an input whose background colour differs is drawn on its own, and names\n"
-        "a later input shares with an earlier one (classes, fonts, exports) are renamed in it.\n"
-        "Limits: a joined file has one SWF version, the newest input's (older code runs under it),\n"
-        "one frame rate, input 1's, and at most 65,535 frames and 65,535 characters.\n"
-        "Exit code: 0 written, 1 an input could not be read or the output not written, 2 usage error.\n",
-        to);
-}
+constexpr const char* kOptions =
+    "Usage: swfcombine [-o OUTPUT] (-a | -t | -T | -A) [options] INPUT...\n"
+    "Joins SWF files into one.\n"
+    "  -o OUTPUT   the file to write (default output.swf)\n"
+    "  -a          concatenate (the default): the inputs play one after another, each in a clip\n"
+    "              of its own named FrameNN (NN from 00), shown for exactly its frames, so\n"
+    "              that its stop(), gotos, labels, _root and streaming sound stay its own;\n"
+    "              an input of another stage size is scaled to fit input 1's stage, centred\n"
+    "  -t          stack: frame i adds input i as a clip named FrameNN; the stage holds them all\n"
+    "  -T          stack: all inputs' clips in frame 1\n"
+    "  -A          concatenate the timelines themselves: input 1's frames, then input 2's, in\n"
+    "              the one main timeline (code that stops or jumps acts on the whole movie)\n"
+    "  -r FPS      frame rate of the output\n"
+    "  -X WIDTH    stage width in pixels\n"
+    "  -Y HEIGHT   stage height in pixels\n"
+    "  -F VERSION  SWF version of the output\n"
+    "  -z          write a zlib-compressed file (the default when an input is compressed,\n"
+    "              unless -F asks for a version below 6); version 6 at least, as players need\n"
+    "  -u          write an uncompressed file\n"
+    "  -v          report on stdout what was joined and check the output\n"
+    "  -h          this help\n"
+    "  -V          version\n";
+
+constexpr const char* kAfterOptions =
+    "In -a, -t and -T an input whose background colour differs is drawn on its own, and names\n"
+    "a later input shares with an earlier one (classes, fonts, exports) are renamed in it.\n"
+    "Limits: a joined file has one SWF version, the newest input's (older code runs under it),\n"
+    "one frame rate, input 1's, and at most 65,535 frames and 65,535 characters.\n"
+    "Exit code: 0 written, 1 an input could not be read or the output not written, 2 usage error.\n";
 
 struct Request {
     std::string output = "output.swf";
     swf::CombineOptions combine;
     swf::Compression compression = swf::Compression::LikeInputs;
-    bool verbose = false, help = false, version = false;
+    bool verbose = false;
     swf::ReadOptions read;
-    std::vector<std::string> inputs;
 };
+
+const ToolSpec kTool = {"swfcombine", kVersion, kOptions, kAfterOptions, "atTAzuv", "omNrXYF"};
 
 bool parseNumber(const char* text, double low, double high, double& value) {
     char* end = nullptr;
@@ -71,81 +69,45 @@ bool parseNumber(const char* text, double low, double high, double& value) {
     return end != text && *end == '\0' && std::isfinite(value) && value >= low && value <= high;
 }
 
-// Returns false on a usage error, after saying why on err.
-bool parse(int argc, char** argv, Request& req, std::FILE* err) {
-    bool onlyInputs = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (onlyInputs || arg[0] != '-' || arg[1] == '\0') {
-            req.inputs.emplace_back(arg);
-            continue;
-        }
-        if (std::strcmp(arg, "--") == 0) {
-            onlyInputs = true;
-            continue;
-        }
-        bool valueTaken = false;
-        for (const char* c = arg + 1; *c && !valueTaken; ++c) {
-            const char option = *c;
-            auto value = [&]() -> const char* {
-                valueTaken = true;
-                if (c[1]) return c + 1;
-                return i + 1 < argc ? argv[++i] : nullptr;
-            };
-            switch (option) {
-                case 'a': req.combine.mode = swf::JoinMode::Concatenate; break;
-                case 't': req.combine.mode = swf::JoinMode::Stack; break;
-                case 'T': req.combine.mode = swf::JoinMode::StackOneFrame; break;
-                case 'A': req.combine.mode = swf::JoinMode::ConcatenateTimelines; break;
-                case 'z': req.compression = swf::Compression::Always; break;
-                case 'u': req.compression = swf::Compression::Never; break;
-                case 'v': req.verbose = true; break;
-                case 'h': req.help = true; break;
-                case 'V': req.version = true; break;
-                case 'o': {
-                    const char* v = value();
-                    if (!v || !*v) {
-                        std::fprintf(err, "swfcombine: -o needs a file name\n");
-                        return false;
-                    }
-                    req.output = v;
-                    break;
-                }
-                case 'm':
-                case 'N':
-                    if (!applyLimitOption(option, value(), req.read, "swfcombine", err)) return false;
-                    break;
-                case 'r':
-                case 'X':
-                case 'Y':
-                case 'F': {
-                    const char* v = value();
-                    double n = 0;
-                    const double high = option == 'r' ? 255.99 : option == 'F' ? 255 : 6553;
-                    const double low = option == 'r' ? 0.01 : 1;
-                    if (!v || !parseNumber(v, low, high, n)) {
-                        std::fprintf(err, "swfcombine: -%c needs a number from %g to %g\n", option, low, high);
-                        return false;
-                    }
-                    if (option == 'r') req.combine.frameRate = std::uint16_t(std::lround(n * 256));
-                    if (option == 'X') req.combine.widthTwips = std::int32_t(std::lround(n * 20));
-                    if (option == 'Y') req.combine.heightTwips = std::int32_t(std::lround(n * 20));
-                    if (option == 'F') req.combine.version = std::uint8_t(n);
-                    break;
-                }
-                default:
-                    std::fprintf(err, "swfcombine: unknown option -%c\n", option);
-                    return false;
-            }
-        }
+bool applyNumberOption(Request& req, char letter, const char* value, std::FILE* err) {
+    double n = 0;
+    const double high = letter == 'r' ? 255.99 : letter == 'F' ? 255 : 6553;
+    const double low = letter == 'r' ? 0.01 : 1;
+    if (!value || !parseNumber(value, low, high, n)) {
+        char reason[64];
+        std::snprintf(reason, sizeof reason, "-%c needs a number from %g to %g", letter, low, high);
+        sayUsageError(kTool, err, reason);
+        return false;
     }
+    if (letter == 'r') req.combine.frameRate = std::uint16_t(std::lround(n * 256));
+    if (letter == 'X') req.combine.widthTwips = std::int32_t(std::lround(n * 20));
+    if (letter == 'Y') req.combine.heightTwips = std::int32_t(std::lround(n * 20));
+    if (letter == 'F') req.combine.version = std::uint8_t(n);
     return true;
 }
 
-struct LoadedInput {
-    swf::Movie movie;
-    swf::CharacterTable table;
-};
+bool applyOption(Request& req, char letter, const char* value, std::FILE* err) {
+    switch (letter) {
+        case 'a': req.combine.mode = swf::JoinMode::Concatenate; break;
+        case 't': req.combine.mode = swf::JoinMode::Stack; break;
+        case 'T': req.combine.mode = swf::JoinMode::StackOneFrame; break;
+        case 'A': req.combine.mode = swf::JoinMode::ConcatenateTimelines; break;
+        case 'z': req.compression = swf::Compression::Always; break;
+        case 'u': req.compression = swf::Compression::Never; break;
+        case 'v': req.verbose = true; break;
+        case 'o':
+            if (!value || !*value) {
+                sayUsageError(kTool, err, "-o needs a file name");
+                return false;
+            }
+            req.output = value;
+            break;
+        case 'm':
+        case 'N': return applyLimitOption(letter, value, req.read, kTool.name, err);
+        default: return applyNumberOption(req, letter, value, err);
+    }
+    return true;
+}
 
 void report(std::FILE* out, const std::vector<swf::CombineInput>& inputs, const swf::Combined& joined,
             const std::string& output, std::uint64_t bytes) {
@@ -163,42 +125,22 @@ void report(std::FILE* out, const std::vector<swf::CombineInput>& inputs, const 
 // Reads the written file back and checks it; returns the problems found.
 std::vector<std::string> checkWritten(const std::string& output, const swf::Combined& joined) {
     try {
-        swf::Movie m = swf::readMovieFile(output);
-        return swf::checkInvariants(m, swf::buildCharacterTable(m, output), joined.inherited);
+        const swf::LoadedMovie written = swf::loadMovieFile(output);
+        return swf::checkInvariants(written.movie, written.table, joined.inherited);
     } catch (const std::exception& e) {
         return {e.what()};
     }
 }
 
-}  // namespace
+int join(const Request& req, const std::vector<std::string>& names, std::FILE* out, std::FILE* err) {
+    if (names.empty()) return usageError(kTool, err, "no input files");
 
-int runSwfcombine(int argc, char** argv, std::FILE* out, std::FILE* err) {
-    Request req;
-    if (!parse(argc, argv, req, err)) {
-        usage(err);
-        return 2;
-    }
-    if (req.help) {
-        usage(out);
-        return 0;
-    }
-    if (req.version) {
-        std::fprintf(out, "%s\n", kVersion);
-        return 0;
-    }
-    if (req.inputs.empty()) {
-        std::fprintf(err, "swfcombine: no input files\n");
-        usage(err);
-        return 2;
-    }
-
-    std::vector<std::unique_ptr<LoadedInput>> loaded;
+    std::vector<std::unique_ptr<swf::LoadedMovie>> loaded;
     std::vector<swf::CombineInput> inputs;
-    for (const std::string& name : req.inputs) {
-        auto input = std::make_unique<LoadedInput>();
+    for (const std::string& name : names) {
+        auto input = std::make_unique<swf::LoadedMovie>();
         try {
-            input->movie = swf::readMovieFile(name, req.read);
-            input->table = swf::buildCharacterTable(input->movie, name);
+            *input = swf::loadMovieFile(name, req.read);
         } catch (const std::exception& e) {
             if (const auto change = swf::mappedFileChange()) {  // the cause of a parse error
                 std::fprintf(err, "swfcombine: %s\n", change->what());
@@ -250,6 +192,15 @@ int runSwfcombine(int argc, char** argv, std::FILE* out, std::FILE* err) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int runSwfcombine(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    Request req;
+    return runTool(kTool, argc, argv, out, err,
+                   [&](char letter, const char* value) { return applyOption(req, letter, value, err); },
+                   [&](const std::vector<std::string>& inputs) { return join(req, inputs, out, err); });
 }
 
 }  // namespace tools

@@ -4,130 +4,81 @@
 #include <cstring>
 #include <string>
 
-#include "character_table.h"
+#include "command_line.h"
 #include "dump.h"
+#include "loaded_movie.h"
 #include "mapped_file_guard.h"
 #include "read_limits.h"
-#include "reader.h"
 #include "text_out.h"
+#include "vantorel_version.h"
 
 namespace tools {
 
 namespace {
 
-constexpr const char* kVersion = "swfdump (Vantorel) 0.1.0";
+constexpr const char* kVersion = "swfdump (Vantorel) " VANTOREL_VERSION;
 
-void usage(std::FILE* to) {
-    std::fputs(
-        "Usage: swfdump [options] FILE\n"
-        "Prints what a SWF file holds.\n"
-        "  -D          full dump: header, every tag with its details, actions, texts, placements\n"
-        "  -a          AVM1 actions and ABC summaries\n"
-        "  -t          texts of edit fields\n"
-        "  -p          placements (depth, character, name, matrix)\n"
-        "  -X, -Y      print \"-X width\" and \"-Y height\" of the stage in pixels\n"
-        "  -r, -f      print \"-r rate\" and \"-f frames\"\n"
-        "  -h          this help\n"
-        "  -V          version\n",
-        to);
-    std::fputs(kLimitUsage, to);
-    std::fputs(
-        "Exit code: 0 dumped, 1 the file cannot be read, 2 usage error.\n",
-        to);
-}
+constexpr const char* kOptions =
+    "Usage: swfdump [options] FILE\n"
+    "Prints what a SWF file holds.\n"
+    "  -D          full dump: header, every tag with its details, actions, texts, placements\n"
+    "  -a          AVM1 actions and ABC summaries\n"
+    "  -t          texts of edit fields\n"
+    "  -p          placements (depth, character, name, matrix)\n"
+    "  -X, -Y      print \"-X width\" and \"-Y height\" of the stage in pixels\n"
+    "  -r, -f      print \"-r rate\" and \"-f frames\"\n"
+    "  -h          this help\n"
+    "  -V          version\n";
+
+constexpr const char* kAfterOptions =
+    "Exit code: 0 dumped, 1 the file cannot be read, 2 usage error.\n";
 
 struct Request {
     swf::DumpOptions dump;
     bool width = false, height = false, rate = false, frames = false;
     swf::ReadOptions read;
-    const char* file = nullptr;
-    bool help = false, version = false;
 };
 
-// Returns false on a usage error (after saying why on err).
-bool parse(int argc, char** argv, Request& req, std::FILE* err) {
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (arg[0] != '-' || arg[1] == '\0') {
-            if (req.file) {
-                std::fprintf(err, "swfdump: more than one file given (\"%s\")\n", arg);
-                return false;
-            }
-            req.file = arg;
-            continue;
-        }
-        bool valueTaken = false;  // -m took the rest of this argument or the next one
-        for (const char* c = arg + 1; *c && !valueTaken; ++c) {
-            switch (*c) {
-                case 'D': req.dump = {true, true, true, true, true}; break;
-                case 'a': req.dump.actions = true; break;
-                case 't': req.dump.texts = true; break;
-                case 'p': req.dump.placements = true; break;
-                case 'X': req.width = true; break;
-                case 'Y': req.height = true; break;
-                case 'r': req.rate = true; break;
-                case 'f': req.frames = true; break;
-                case 'h': req.help = true; break;
-                case 'V': req.version = true; break;
-                case 'm':
-                case 'N': {
-                    // The value is the rest of this argument or the next argument.
-                    const char* value = c[1] ? c + 1 : (i + 1 < argc ? argv[++i] : nullptr);
-                    if (!applyLimitOption(*c, value, req.read, "swfdump", err)) return false;
-                    valueTaken = true;
-                    break;
-                }
-                default:
-                    std::fprintf(err, "swfdump: unknown option -%c\n", *c);
-                    return false;
-            }
-        }
+const ToolSpec kTool = {"swfdump", kVersion, kOptions, kAfterOptions, "DatpXYrf", "mN", 1};
+
+bool applyOption(Request& req, char letter, const char* value, std::FILE* err) {
+    switch (letter) {
+        case 'D': req.dump = {true, true, true, true, true}; break;
+        case 'a': req.dump.actions = true; break;
+        case 't': req.dump.texts = true; break;
+        case 'p': req.dump.placements = true; break;
+        case 'X': req.width = true; break;
+        case 'Y': req.height = true; break;
+        case 'r': req.rate = true; break;
+        case 'f': req.frames = true; break;
+        default: return applyLimitOption(letter, value, req.read, kTool.name, err);
     }
     return true;
 }
 
-}  // namespace
-
-int runSwfdump(int argc, char** argv, std::FILE* out, std::FILE* err) {
-    Request req;
-    if (!parse(argc, argv, req, err)) {
-        usage(err);
-        return 2;
-    }
-    if (req.help) {
-        usage(out);
-        return 0;
-    }
-    if (req.version) {
-        std::fprintf(out, "%s\n", kVersion);
-        return 0;
-    }
-    if (!req.file) {
-        std::fprintf(err, "swfdump: no file given\n");
-        usage(err);
-        return 2;
-    }
+int dump(const Request& req, const std::vector<std::string>& files, std::FILE* out, std::FILE* err) {
+    if (files.empty()) return usageError(kTool, err, "no file given");
+    const std::string& file = files[0];
 
     // Read and check everything before the first byte goes to out: a file that cannot be read
     // leaves out empty.
-    swf::Movie movie;
-    swf::CharacterTable table;
+    swf::LoadedMovie loaded;
     try {
-        movie = swf::readMovieFile(req.file, req.read);
-        table = swf::buildCharacterTable(movie, req.file);
+        loaded = swf::loadMovieFile(file, req.read);
         swf::checkMappedFilesUnchanged();  // cut inside its last page: zeros, read as an End tag
     } catch (const std::exception& e) {
         const auto change = swf::mappedFileChange();  // the cause of a parse error, when it is one
         std::fprintf(err, "swfdump: %s\n", change ? change->what() : e.what());
         return 1;
     }
+    swf::Movie& movie = loaded.movie;
 
     // What was tolerated or repaired goes to err as one line, never into the dump: a reader of
     // the dump takes its first line as the sign of a readable file.
     if (!movie.warnings.empty()) {
         std::string joined;
         for (const std::string& w : movie.warnings) joined += (joined.empty() ? "" : "; ") + w;
-        std::fprintf(err, "swfdump: warning: %s: %s\n", req.file, joined.c_str());
+        std::fprintf(err, "swfdump: warning: %s: %s\n", file.c_str(), joined.c_str());
         movie.warnings.clear();
     }
 
@@ -143,8 +94,8 @@ int runSwfdump(int argc, char** argv, std::FILE* out, std::FILE* err) {
     } else {
         swf::DumpOptions options = req.dump;
         if (!options.actions && !options.texts && !options.placements) options.listTags = true;
-        swf::dumpHeader(movie, req.file, text);
-        swf::dumpTags(movie, table, options, text);
+        swf::dumpHeader(movie, file, text);
+        swf::dumpTags(movie, loaded.table, options, text);
     }
     text.flush();
     if (const auto change = swf::mappedFileChange()) {  // cut while dumped: the dump is not the file's
@@ -156,6 +107,15 @@ int runSwfdump(int argc, char** argv, std::FILE* out, std::FILE* err) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int runSwfdump(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    Request req;
+    auto option = [&](char letter, const char* value) { return applyOption(req, letter, value, err); };
+    return runTool(kTool, argc, argv, out, err, option,
+                   [&](const std::vector<std::string>& files) { return dump(req, files, out, err); });
 }
 
 }  // namespace tools

@@ -2,40 +2,32 @@
 // An ABC block of known content for tests: two public classes (game.Player and Test), a
 // file-private class, a package function and a package constant, with the pool indices named.
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
+
+#include "swf_builder.h"
 
 namespace abcfixture {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Assembles ABC bytes: variable-length integers 7 bits a byte, low bits first.
-struct Abc {
-    Bytes bytes;
-
-    Abc& u8(unsigned v) {
-        bytes.push_back(std::uint8_t(v));
-        return *this;
+// ABC bytes, on the shared body builder: its u30 gives the variable-length integers.
+struct Abc : fixtures::BasicBody<Abc> {
+    // Signed variable-length integers take the same 5 bytes at most.
+    Abc& s32(std::int32_t v) { return u30(std::uint32_t(v)); }
+    Abc& f64(double d) {
+        std::uint8_t raw[8];
+        std::memcpy(raw, &d, 8);
+        return BasicBody::raw(std::span<const std::uint8_t>(raw));
     }
-    Abc& u16(unsigned v) { return u8(v & 0xff).u8(v >> 8); }
-    Abc& u30(std::uint32_t v) {
-        do {
-            u8((v & 0x7f) | (v > 0x7f ? 0x80 : 0));
-            v >>= 7;
-        } while (v);
-        return *this;
-    }
+    // ABC strings carry their length in front, not a zero byte behind.
     Abc& str(std::string_view s) {
         u30(std::uint32_t(s.size()));
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        return *this;
+        return BasicBody::raw(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
     }
-    Abc& raw(std::initializer_list<std::uint8_t> b) {
-        bytes.insert(bytes.end(), b.begin(), b.end());
-        return *this;
-    }
-    std::size_t size() const { return bytes.size(); }
 };
 
 // Pool indices of the fixture below, named after what they hold.

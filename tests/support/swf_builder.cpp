@@ -27,14 +27,20 @@ Bytes movie(const std::vector<Bytes>& tags, const MovieSpec& spec) {
     int frames = 0;
     for (const Bytes& t : tags)
         if (t.size() >= 2 && ((t[0] | t[1] << 8) >> 6) == swf::TagCode::ShowFrame) ++frames;
-    Body head;
-    head.raw({'F', 'W', 'S', spec.version}).u32(0).rect(0, spec.widthTwips, 0, spec.heightTwips);
-    head.u16(spec.frameRate).u16(std::uint16_t(spec.frameCount < 0 ? frames : spec.frameCount));
-    Bytes out = head.bytes();
+    swf::Header header;
+    header.version = spec.version;
+    header.stage = swf::Rect{0, spec.widthTwips, 0, spec.heightTwips};
+    header.frameRate = spec.frameRate;
+    header.frameCount = std::uint16_t(spec.frameCount < 0 ? frames : spec.frameCount);
+    // The writer lays out the header; the records go in as given, so that a test can hand in a
+    // record broken on purpose, or leave the End tag out.
+    Bytes out = swf::writeMovieToBytes(header, {});
+    out.resize(out.size() - 2);  // its End tag
     for (const Bytes& t : tags) out.insert(out.end(), t.begin(), t.end());
     if (spec.endTag) out.insert(out.end(), {0, 0});
-    std::uint32_t length = std::uint32_t(out.size());
-    for (int i = 0; i < 4; ++i) out[4 + i] = std::uint8_t(length >> (8 * i));
+    swf::ByteWriter length;
+    length.u32(std::uint32_t(out.size()));
+    std::copy(length.buffer().begin(), length.buffer().end(), out.begin() + 4);
     return spec.container == swf::Container::Uncompressed ? out : compress(out, spec.container);
 }
 

@@ -3,76 +3,120 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "byte_writer.h"
 #include "movie.h"
+#include "records.h"
 
 namespace fixtures {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A body assembled field by field.
-class Body {
+// Bytes assembled field by field, little-endian, bit fields most significant bit first. Each
+// format's builder derives from it (Self: the builder, so that calls chain) and adds its own
+// encodings.
+template <typename Self>
+class BasicBody {
 public:
-    Body& u8(std::uint8_t v) {
+    Self& u8(std::uint8_t v) {
         w_.u8(v);
-        return *this;
+        return self();
     }
-    Body& u16(std::uint16_t v) {
+    Self& u16(std::uint16_t v) {
         w_.u16(v);
-        return *this;
+        return self();
     }
-    Body& u32(std::uint32_t v) {
+    Self& u32(std::uint32_t v) {
         w_.u32(v);
-        return *this;
+        return self();
     }
-    Body& str(std::string_view s) {
+    // Variable-length (ActionScript 3 style): 7 bits a byte, low bits first.
+    Self& u30(std::uint32_t v) {
+        do {
+            w_.u8(std::uint8_t((v & 0x7f) | (v > 0x7f ? 0x80 : 0)));
+            v >>= 7;
+        } while (v);
+        return self();
+    }
+    // A string with its terminating zero byte.
+    Self& str(std::string_view s) {
         w_.cstring(s);
-        return *this;
+        return self();
     }
-    Body& raw(std::initializer_list<std::uint8_t> b) {
+    Self& raw(std::initializer_list<std::uint8_t> b) {
         for (auto x : b) w_.u8(x);
-        return *this;
+        return self();
     }
-    Body& raw(const Bytes& b) {
+    Self& raw(std::span<const std::uint8_t> b) {
         w_.bytes(b);
-        return *this;
+        return self();
     }
-    Body& ub(unsigned n, std::uint32_t v) {
+    Self& raw(const Bytes& b) { return raw(std::span<const std::uint8_t>(b)); }
+    Self& append(const Self& other) { return raw(other.bytes()); }
+    Self& ub(unsigned n, std::uint32_t v) {
         w_.ub(n, v);
-        return *this;
+        return self();
     }
-    Body& sb(unsigned n, std::int32_t v) {
+    Self& sb(unsigned n, std::int32_t v) {
         w_.sb(n, v);
-        return *this;
+        return self();
     }
-    Body& align() {
+    Self& align() {
         w_.flushBits();
-        return *this;
+        return self();
     }
     // A MATRIX with only a translation.
-    Body& translate(std::int32_t x, std::int32_t y) {
-        w_.ub(1, 0);
-        w_.ub(1, 0);
-        unsigned n = std::max(swf::signedBitsFor(x), swf::signedBitsFor(y));
-        w_.ub(5, n);
-        w_.sb(n, x);
-        w_.sb(n, y);
-        w_.flushBits();
-        return *this;
+    Self& translate(std::int32_t x, std::int32_t y) {
+        swf::Matrix m;
+        m.translateX = x;
+        m.translateY = y;
+        return matrix(m);
     }
-    Body& rect(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax);
-    std::size_t size() const { return const_cast<swf::ByteWriter&>(w_).buffer().size(); }
-    Bytes bytes() {
+    Self& matrix(const swf::Matrix& m) {
+        swf::appendMatrix(w_, m);
+        return self();
+    }
+    Self& colorTransform(const swf::ColorTransform& cx) {
+        swf::appendColorTransform(w_, cx);
+        return self();
+    }
+    Self& rgb(const swf::Rgba& c) {
+        swf::appendRgb(w_, c);
+        return self();
+    }
+    Self& rgba(const swf::Rgba& c) {
+        swf::appendRgba(w_, c);
+        return self();
+    }
+    // The whole bytes written so far (a const body cannot finish its last bit field).
+    std::size_t size() const { return w_.buffer().size(); }
+    const Bytes& bytes() const& { return w_.buffer(); }
+    const Bytes& bytes() & {
         w_.flushBits();
         return w_.buffer();
     }
-    operator Bytes() { return bytes(); }
+    Bytes bytes() && {
+        w_.flushBits();
+        return std::move(w_.buffer());
+    }
+    operator Bytes() const& { return bytes(); }
+    operator Bytes() & { return bytes(); }
+    operator Bytes() && { return std::move(*this).bytes(); }
+
+protected:
+    swf::ByteWriter w_;
 
 private:
-    swf::ByteWriter w_;
+    Self& self() { return static_cast<Self&>(*this); }
+};
+
+// A tag body.
+class Body : public BasicBody<Body> {
+public:
+    Body& rect(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax);
 };
 
 // A tag record: short header when the body allows it, unless forced long.

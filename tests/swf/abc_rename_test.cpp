@@ -113,7 +113,7 @@ Bytes tailAfterPool(const Bytes& b, const PoolView& p) { return Bytes(b.begin() 
 
 TEST(AbcDefinedNames, ListsClassesFunctionsAndConstantsOfPackagesButNotFilePrivateOnes) {
     const GameAbc game;
-    const swf::AbcDefinedNames defined = swf::abcDefinedNames(game.abc.bytes);
+    const swf::AbcDefinedNames defined = swf::abcDefinedNames(game.abc.bytes());
     EXPECT_EQ(defined.names, kGameNames);
     EXPECT_TRUE(defined.complete);
 }
@@ -126,10 +126,10 @@ TEST(AbcDefinedNames, EmptyOrUnreadableBlocksSaySo) {
         bool complete;
     } cases[] = {
         {"nothing", {}, {}, false},
-        {"a block without definitions", Abc().u16(16).u16(46).raw({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).bytes, {}, true},
+        {"a block without definitions", Abc().u16(16).u16(46).raw({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).bytes(), {}, true},
         {"a class named by a multiname that is not there",
-         Abc().u16(16).u16(46).raw({0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0}).bytes, {}, false},
-        {"an unknown multiname kind", Abc().u16(16).u16(46).raw({0, 0, 0, 0, 0, 0, 2, 0x42}).bytes, {}, false},
+         Abc().u16(16).u16(46).raw({0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0}).bytes(), {}, false},
+        {"an unknown multiname kind", Abc().u16(16).u16(46).raw({0, 0, 0, 0, 0, 0, 2, 0x42}).bytes(), {}, false},
     };
     for (const auto& c : cases) {
         const swf::AbcDefinedNames defined = swf::abcDefinedNames(c.bytes);
@@ -177,12 +177,12 @@ const RenameCase kRenameCases[] = {
 
 TEST(AbcRename, RewritesOnlyTheNamesOfTheRenamedDefinitions) {
     const GameAbc game;
-    const std::optional<PoolView> before = viewPool(game.abc.bytes);
+    const std::optional<PoolView> before = viewPool(game.abc.bytes());
     ASSERT_TRUE(before);
     ASSERT_EQ(before->end, game.poolEnd);
     for (const RenameCase& c : kRenameCases) {
         SCOPED_TRACE(c.what);
-        const std::optional<Bytes> renamed = swf::renameAbcDefinitions(game.abc.bytes, c.renames);
+        const std::optional<Bytes> renamed = swf::renameAbcDefinitions(game.abc.bytes(), c.renames);
         ASSERT_TRUE(renamed);
         const std::optional<PoolView> after = viewPool(*renamed);
         ASSERT_TRUE(after);
@@ -219,7 +219,7 @@ TEST(AbcRename, RewritesOnlyTheNamesOfTheRenamedDefinitions) {
                 EXPECT_EQ(after->nameOfNamespace(i), renamedTo->second) << "namespace " << i;
         }
         EXPECT_EQ(after->sets, before->sets);
-        EXPECT_EQ(tailAfterPool(*renamed, *after), tailAfterPool(game.abc.bytes, *before));
+        EXPECT_EQ(tailAfterPool(*renamed, *after), tailAfterPool(game.abc.bytes(), *before));
 
         const swf::AbcDefinedNames defined = swf::abcDefinedNames(*renamed);
         EXPECT_EQ(defined.names, c.definedAfter);
@@ -229,9 +229,9 @@ TEST(AbcRename, RewritesOnlyTheNamesOfTheRenamedDefinitions) {
 
 TEST(AbcRename, TheRenamedBlockSummarizesWithTheNewClassNames) {
     const GameAbc game;
-    const swf::AbcSummary original = swf::summarizeAbc(game.abc.bytes);
+    const swf::AbcSummary original = swf::summarizeAbc(game.abc.bytes());
     ASSERT_EQ(original.classNames, (std::vector<std::string>{"game.Player", "Test", "Test.as$1.hidden"}));
-    const std::optional<Bytes> renamed = swf::renameAbcDefinitions(game.abc.bytes, {{"game.Player", "Player_2"}});
+    const std::optional<Bytes> renamed = swf::renameAbcDefinitions(game.abc.bytes(), {{"game.Player", "Player_2"}});
     ASSERT_TRUE(renamed);
     const swf::AbcSummary summary = swf::summarizeAbc(*renamed);
     EXPECT_EQ(summary.classNames, (std::vector<std::string>{"game.Player_2", "Test", "Test.as$1.hidden"}));
@@ -253,14 +253,14 @@ TEST(AbcRename, NewStringIndicesLongerThanTheOldOnesStillGiveAWholeBlock) {
         .u30(1).u30(1).u30(0).u8(0).u30(0).u30(0).u30(0).u30(0).u30(0)  // class Test
         .u30(1).u30(0).u30(1).u30(1).u8(0x04).u30(1).u30(0)            // its script
         .u30(0);
-    const std::optional<Bytes> renamed = swf::renameAbcDefinitions(abc.bytes, {{"Test", "Renamed"}});
+    const std::optional<Bytes> renamed = swf::renameAbcDefinitions(abc.bytes(), {{"Test", "Renamed"}});
     ASSERT_TRUE(renamed);
     const std::optional<PoolView> after = viewPool(*renamed);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->strings.size(), 129u);
     EXPECT_EQ(after->multinames[1].name, 128u);
     EXPECT_EQ(after->nameOf(1), "Renamed");
-    EXPECT_EQ(tailAfterPool(*renamed, *after), Bytes(abc.bytes.begin() + std::ptrdiff_t(poolEnd), abc.bytes.end()));
+    EXPECT_EQ(tailAfterPool(*renamed, *after), Bytes(abc.bytes().begin() + std::ptrdiff_t(poolEnd), abc.bytes().end()));
     EXPECT_EQ(swf::abcDefinedNames(*renamed).names, std::vector<std::string>{"Renamed"});
 }
 
@@ -277,7 +277,7 @@ TEST(AbcRename, NamesTheBlockDoesNotDefineChangeNothing) {
         {"a file-private class", {{"Test.as$1.hidden", "X"}}},
         {"a member, not a definition", {{"game:Player.score", "X"}}},
     };
-    for (const auto& c : cases) EXPECT_FALSE(swf::renameAbcDefinitions(game.abc.bytes, c.renames)) << c.what;
+    for (const auto& c : cases) EXPECT_FALSE(swf::renameAbcDefinitions(game.abc.bytes(), c.renames)) << c.what;
 }
 
 // A movie may define a class in one block and use it in another: renamed with its references,
@@ -285,14 +285,14 @@ TEST(AbcRename, NamesTheBlockDoesNotDefineChangeNothing) {
 TEST(AbcRename, ReferencesFollowARenameMadeInAnotherBlock) {
     const GameAbc game;
     const auto scope = swf::AbcRenameScope::DefinitionsAndReferences;
-    const std::optional<Bytes> renamed = swf::renameAbcDefinitions(game.abc.bytes, {{"flash.display.Sprite", "Other"}}, scope);
+    const std::optional<Bytes> renamed = swf::renameAbcDefinitions(game.abc.bytes(), {{"flash.display.Sprite", "Other"}}, scope);
     ASSERT_TRUE(renamed);
     const std::optional<PoolView> after = viewPool(*renamed);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->nameOf(mn::Sprite), "Other");
     EXPECT_EQ(after->nameOf(mn::Player), "Player");
     EXPECT_EQ(swf::abcDefinedNames(*renamed).names, kGameNames);
-    EXPECT_FALSE(swf::renameAbcDefinitions(game.abc.bytes, {{"Nope", "X"}}, scope));
+    EXPECT_FALSE(swf::renameAbcDefinitions(game.abc.bytes(), {{"Nope", "X"}}, scope));
 }
 
 // A block cut short keeps the names read before the cut, says it is not complete, and is never
@@ -318,14 +318,14 @@ TEST(AbcRename, CutBlocksGiveTheNamesBeforeTheCutAndAreNotRewritten) {
         {"one byte short", game.abc.size() - 1, kGameNames},
     };
     for (const auto& cut : cuts) {
-        const Bytes prefix(game.abc.bytes.begin(), game.abc.bytes.begin() + std::ptrdiff_t(cut.length));
+        const Bytes prefix(game.abc.bytes().begin(), game.abc.bytes().begin() + std::ptrdiff_t(cut.length));
         const swf::AbcDefinedNames defined = swf::abcDefinedNames(prefix);
         EXPECT_EQ(defined.names, cut.names) << cut.what;
         EXPECT_FALSE(defined.complete) << cut.what;
         EXPECT_FALSE(swf::renameAbcDefinitions(prefix, renames)) << cut.what;
     }
     for (std::size_t length = 0; length < game.abc.size(); ++length) {
-        const Bytes prefix(game.abc.bytes.begin(), game.abc.bytes.begin() + std::ptrdiff_t(length));
+        const Bytes prefix(game.abc.bytes().begin(), game.abc.bytes().begin() + std::ptrdiff_t(length));
         const swf::AbcDefinedNames defined = swf::abcDefinedNames(prefix);
         EXPECT_FALSE(defined.complete) << "cut after " << length;
         ASSERT_LE(defined.names.size(), kGameNames.size()) << "cut after " << length;
@@ -347,7 +347,7 @@ TEST(AbcRename, DamagedBlocksAreRewrittenWholeOrNotAtAll) {
             damaged.resize(random() % 200);
             for (std::uint8_t& b : damaged) b = std::uint8_t(random());
         } else {
-            damaged = game.abc.bytes;
+            damaged = game.abc.bytes();
             for (int flips = 1 + int(random() % 3); flips > 0; --flips) damaged[random() % damaged.size()] = std::uint8_t(random());
         }
         const swf::AbcDefinedNames defined = swf::abcDefinedNames(damaged);
@@ -391,8 +391,8 @@ TEST(AbcRename, HugeCountsInASmallBlockAllocateNothingOfTheirSize) {
     };
     for (const auto& c : cases) {
         allocation_counter::reset();
-        const swf::AbcDefinedNames defined = swf::abcDefinedNames(c.abc.bytes);
-        const std::optional<Bytes> renamed = swf::renameAbcDefinitions(c.abc.bytes, {{"Test", "T"}});
+        const swf::AbcDefinedNames defined = swf::abcDefinedNames(c.abc.bytes());
+        const std::optional<Bytes> renamed = swf::renameAbcDefinitions(c.abc.bytes(), {{"Test", "T"}});
         EXPECT_LT(allocation_counter::largestSinceReset(), 1024u) << c.what;
         EXPECT_FALSE(defined.complete) << c.what;
         EXPECT_FALSE(renamed) << c.what;
@@ -415,14 +415,14 @@ TEST(AbcRename, MemoryStaysASmallMultipleOfTheBlock) {
     const std::size_t limit = 32 * abc.size() + 64 * 1024;
 
     allocation_counter::reset();
-    const std::optional<Bytes> renamed = swf::renameAbcDefinitions(abc.bytes, {{"Test", "Renamed"}});
+    const std::optional<Bytes> renamed = swf::renameAbcDefinitions(abc.bytes(), {{"Test", "Renamed"}});
     const std::size_t renamePeak = allocation_counter::peakBytesSinceReset();
     ASSERT_TRUE(renamed);
     EXPECT_EQ(swf::abcDefinedNames(*renamed).names, std::vector<std::string>{"Renamed"});
     EXPECT_LE(renamePeak, limit);
 
     allocation_counter::reset();
-    const swf::AbcDefinedNames defined = swf::abcDefinedNames(abc.bytes);
+    const swf::AbcDefinedNames defined = swf::abcDefinedNames(abc.bytes());
     EXPECT_LE(allocation_counter::peakBytesSinceReset(), limit);
     EXPECT_EQ(defined.names, std::vector<std::string>{"Test"});
 }
@@ -445,7 +445,7 @@ TEST(AbcRename, LookupsFarBeyondTheBlockSizeLeaveItAsItIs) {
             .u30(1).u30(1).u30(0).u8(0).u30(0).u30(0).u30(0).u30(0).u30(0)
             .u30(1).u30(0).u30(1).u30(1).u8(0x04).u30(1).u30(0)
             .u30(0);
-        return abc.bytes;
+        return abc.bytes();
     };
     const Bytes small = block(8, 8);
     const std::optional<Bytes> renamed = swf::renameAbcDefinitions(small, {{"Test", "T"}});

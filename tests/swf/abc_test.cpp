@@ -1,5 +1,6 @@
 #include "abc.h"
 
+#include "abc_fixture.h"
 #include "allocation_counter.h"
 
 #include <gtest/gtest.h>
@@ -16,40 +17,7 @@
 
 namespace {
 
-// Assembles ABC bytes: variable-length integers 7 bits a byte, low bits first.
-struct Abc {
-    std::vector<std::uint8_t> bytes;
-
-    Abc& u8(unsigned v) {
-        bytes.push_back(std::uint8_t(v));
-        return *this;
-    }
-    Abc& u16(unsigned v) { return u8(v & 0xff).u8(v >> 8); }
-    Abc& u30(std::uint32_t v) {
-        do {
-            u8((v & 0x7f) | (v > 0x7f ? 0x80 : 0));
-            v >>= 7;
-        } while (v);
-        return *this;
-    }
-    Abc& s32(std::int32_t v) { return u30(std::uint32_t(v)); }
-    Abc& f64(double d) {
-        unsigned char raw[8];
-        std::memcpy(raw, &d, 8);
-        for (unsigned char b : raw) u8(b);
-        return *this;
-    }
-    Abc& str(std::string_view s) {
-        u30(std::uint32_t(s.size()));
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        return *this;
-    }
-    Abc& append(const Abc& other) {
-        bytes.insert(bytes.end(), other.bytes.begin(), other.bytes.end());
-        return *this;
-    }
-    std::size_t size() const { return bytes.size(); }
-};
+using abcfixture::Abc;
 
 Abc version() { return Abc().u16(16).u16(46); }
 
@@ -135,7 +103,7 @@ swf::AbcSummary summarize(const std::vector<std::uint8_t>& bytes) { return swf::
 
 TEST(AbcSummary, ListsTheClassesOfABlockWithTheirPackages) {
     const GameAbc game;
-    const swf::AbcSummary s = summarize(game.abc.bytes);
+    const swf::AbcSummary s = summarize(game.abc.bytes());
     EXPECT_EQ(s.minorVersion, 16);
     EXPECT_EQ(s.majorVersion, 46);
     EXPECT_EQ(s.classNames, kGameClasses);
@@ -153,7 +121,7 @@ TEST(AbcSummary, NamesClassesItCannotResolveByTheirIndex) {
                          .u30(1).u30(0).u8(0).u30(0).u30(0).u30(0)
                          .u30(2).u30(0).u8(0).u30(0).u30(0).u30(0)
                          .u30(99).u30(0).u8(0).u30(0).u30(0).u30(0);
-    const swf::AbcSummary s = summarize(version().append(pool).append(rest).bytes);
+    const swf::AbcSummary s = summarize(version().append(pool).append(rest).bytes());
     EXPECT_EQ(s.classNames, (std::vector<std::string>{"Lost", "(multiname 2)", "(multiname 99)"}));
     EXPECT_EQ(s.note, "");
 }
@@ -163,7 +131,7 @@ TEST(AbcSummary, NamesClassesItCannotResolveByTheirIndex) {
 TEST(AbcSummary, ACutBlockGivesTheClassesBeforeTheCutAndWhereItStopped) {
     const GameAbc game;
     for (std::size_t length = 0; length <= game.abc.size(); ++length) {
-        const std::vector<std::uint8_t> prefix(game.abc.bytes.begin(), game.abc.bytes.begin() + std::ptrdiff_t(length));
+        const std::vector<std::uint8_t> prefix(game.abc.bytes().begin(), game.abc.bytes().begin() + std::ptrdiff_t(length));
         const swf::AbcSummary s = summarize(prefix);
         const auto namesRead = std::size_t(std::count_if(game.instanceNameAt.begin(), game.instanceNameAt.end(),
                                                          [&](std::size_t at) { return at < length; }));
@@ -188,13 +156,13 @@ TEST(AbcSummary, ACutBlockGivesTheClassesBeforeTheCutAndWhereItStopped) {
 TEST(AbcSummary, StopsAtKindsItDoesNotKnow) {
     const std::size_t kindAt = 4 + 3 + 3 + 1;  // version, pools before the multinames, their count
     const Abc badMultiname = version().u30(0).u30(0).u30(0).u30(0).u30(0).u30(0).u30(2).u8(0x42);
-    EXPECT_EQ(summarize(badMultiname.bytes).note,
+    EXPECT_EQ(summarize(badMultiname.bytes()).note,
               "constant pool: unknown multiname kind 0x42 at byte " + std::to_string(kindAt));
 
     const Abc badTrait = version().append(emptyPools()).u30(0).u30(0).u30(2)
                              .u30(0).u30(0).u8(0).u30(0).u30(0).u30(1).u30(0).u8(0x07)
                              .u30(0).u30(0).u8(0).u30(0).u30(0).u30(0);
-    const swf::AbcSummary s = summarize(badTrait.bytes);
+    const swf::AbcSummary s = summarize(badTrait.bytes());
     EXPECT_EQ(s.note, "class list: unknown trait kind 7 at byte " + std::to_string(badTrait.size() - 7));
     EXPECT_EQ(s.classNames, (std::vector<std::string>{"(multiname 0)"}));
 }
@@ -226,7 +194,7 @@ TEST(AbcSummary, HugeCountsInASmallBlockAllocateNothingOfTheirSize) {
     };
     for (const auto& c : cases) {
         allocation_counter::reset();
-        const swf::AbcSummary s = summarize(c.abc.bytes);
+        const swf::AbcSummary s = summarize(c.abc.bytes());
         const std::size_t largest = allocation_counter::largestSinceReset();
         EXPECT_NE(s.note, "") << c.what;
         EXPECT_LT(largest, 1024u) << c.what;
@@ -240,7 +208,7 @@ TEST(AbcSummary, DamagedBlocksReadOnlyWhatTheyHold) {
     const GameAbc game;
     std::mt19937 random(7);
     for (int round = 0; round < 2000; ++round) {
-        std::vector<std::uint8_t> damaged = game.abc.bytes;
+        std::vector<std::uint8_t> damaged = game.abc.bytes();
         std::size_t firstDamage = damaged.size();
         for (int flips = 1 + int(random() % 4); flips > 0; --flips) {
             // Half the rounds damage only what follows the class list.
@@ -266,7 +234,7 @@ TEST(AbcSummary, ManyClassesSharingOneLongNameStopWithANote) {
     const std::size_t classes = 2000;
     abc.u30(0).u30(0).u30(classes);
     for (std::size_t i = 0; i < classes; ++i) abc.u30(1).u30(0).u8(0).u30(0).u30(0).u30(0);
-    const swf::AbcSummary s = summarize(abc.bytes);
+    const swf::AbcSummary s = summarize(abc.bytes());
     ASSERT_FALSE(s.classNames.empty());
     EXPECT_LT(s.classNames.size(), classes);
     EXPECT_EQ(s.classNames.front(), longName);

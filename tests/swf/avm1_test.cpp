@@ -1,5 +1,7 @@
 #include "avm1.h"
 
+#include "avm1_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,32 +14,7 @@
 
 namespace {
 
-// Assembles action bytes; multi-byte values are little-endian as in the file.
-struct Code {
-    std::vector<std::uint8_t> bytes;
-
-    Code& u8(unsigned v) {
-        bytes.push_back(std::uint8_t(v));
-        return *this;
-    }
-    Code& u16(unsigned v) { return u8(v & 0xff).u8(v >> 8); }
-    Code& u32(std::uint32_t v) { return u16(v & 0xffff).u16(v >> 16); }
-    Code& str(std::string_view s) {
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        return u8(0);
-    }
-    Code& op(unsigned action) { return u8(action); }
-    // A record with a payload: the action, its 16-bit length, the payload.
-    Code& record(unsigned action, const Code& payload = {}) {
-        u8(action).u16(unsigned(payload.bytes.size()));
-        return append(payload);
-    }
-    Code& append(const Code& other) {
-        bytes.insert(bytes.end(), other.bytes.begin(), other.bytes.end());
-        return *this;
-    }
-    std::size_t size() const { return bytes.size(); }
-};
+using avm1fixture::Code;
 
 std::string disassemble(const std::vector<std::uint8_t>& code, std::uint64_t offset = 0, int indent = 0) {
     char* text = nullptr;
@@ -139,11 +116,11 @@ TEST(Avm1Disassembly, DecodesTheArgumentsOfEveryKindOfAction) {
         {"a constant pool claiming more entries than it has", Code().record(0x88, Code().u16(500).str("a")),
          "0: ConstantPool count=500 0:\"a\" <ends early>\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(disassemble(c.code.bytes, c.offset), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(disassemble(c.code.bytes(), c.offset), c.expected) << c.what;
 }
 
 TEST(Avm1Disassembly, IndentsEveryLineByTheRequestedLevel) {
-    EXPECT_EQ(disassemble(Code().op(0x07).record(0x81, Code().u16(1)).bytes, 7, 2),
+    EXPECT_EQ(disassemble(Code().op(0x07).record(0x81, Code().u16(1)).bytes(), 7, 2),
               "    7: Stop\n    8: GotoFrame 1\n");
 }
 
@@ -151,7 +128,7 @@ TEST(Avm1Disassembly, ListsFunctionBodiesNestedUnderTheirDefinition) {
     const Code inner = Code().record(0x9B, Code().str("inner").u16(1).str("x").u16(1)).op(0x3E);
     const Code outerBody = Code().append(inner).op(0x4C);
     const Code code = Code().record(0x9B, Code().str("outer").u16(0).u16(unsigned(outerBody.size()))).append(outerBody).op(0x07);
-    EXPECT_EQ(disassemble(code.bytes),
+    EXPECT_EQ(disassemble(code.bytes()),
               "0: DefineFunction \"outer\" params=() size=17\n"
               "  13: DefineFunction \"inner\" params=(\"x\") size=1\n"
               "    28: Return\n"
@@ -168,7 +145,7 @@ TEST(Avm1Disassembly, ListsTryCatchFinallyAndWithBlocksOnce) {
                           .record(0x94, Code().u16(1))
                           .op(0x4C)
                           .op(0x07);
-    EXPECT_EQ(disassemble(code.bytes),
+    EXPECT_EQ(disassemble(code.bytes()),
               "0: Try flags=0x03 try=2 catch=1 finally=1 catchName=\"e\"\n"
               "  12: Throw\n"
               "  13: Stop\n"
@@ -214,7 +191,7 @@ TEST(Avm1Disassembly, StopsAtTruncatedRecordsWithANote) {
          Code().record(0x8E, Code().str("f").u16(60000).u8(0).u16(0)).op(0x07),
          "0: DefineFunction2 \"f\" params=() registers=0 flags=0x0000 size=0 <ends early>\n10: Stop\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(disassemble(c.code.bytes, c.offset), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(disassemble(c.code.bytes(), c.offset), c.expected) << c.what;
 }
 
 // Each With holds the next one; the innermost holds a single Stop.
@@ -225,7 +202,7 @@ Code nestedWiths(int levels, const Code& innermost) {
 }
 
 TEST(Avm1Disassembly, StopsIndentingPastSixteenLevelsButStillListsEverything) {
-    const std::string text = disassemble(nestedWiths(20, Code().op(0x07)).bytes);
+    const std::string text = disassemble(nestedWiths(20, Code().op(0x07)).bytes());
     const auto all = lines(text);
     EXPECT_EQ(countLinesContaining(text, "With size="), 20u);
     ASSERT_EQ(countLinesContaining(text, "Stop"), 1u);
@@ -239,7 +216,7 @@ TEST(Avm1Disassembly, StopsIndentingPastSixteenLevelsButStillListsEverything) {
 
 TEST(Avm1Disassembly, SurvivesThousandsOfNestedBlocks) {
     const Code code = nestedWiths(5000, Code().op(0x07));
-    const std::string text = disassemble(code.bytes);
+    const std::string text = disassemble(code.bytes());
     EXPECT_EQ(countLinesContaining(text, "With size="), 5000u);
     EXPECT_EQ(countLinesContaining(text, "Stop"), 1u);
 }
@@ -290,9 +267,9 @@ TEST(Avm1Disassembly, OutputStaysWithinAFixedMultipleOfTheInput) {
         {"control characters", controlChars},
     };
     for (const auto& h : hostile) {
-        expectBoundedOutput(h.body.bytes, h.what);
+        expectBoundedOutput(h.body.bytes(), h.what);
         // The same again nested deeper than any indentation goes.
-        expectBoundedOutput(nestedWiths(100, h.body).bytes, h.what);
+        expectBoundedOutput(nestedWiths(100, h.body).bytes(), h.what);
     }
 }
 
@@ -312,9 +289,9 @@ TEST(Avm1Disassembly, EveryCutThroughARecordOrBodyIsReported) {
         program.append(piece);
         boundaries.push_back(program.size());
     }
-    const std::size_t fullLines = lines(disassemble(program.bytes)).size();
+    const std::size_t fullLines = lines(disassemble(program.bytes())).size();
     for (std::size_t length = 0; length <= program.size(); ++length) {
-        const std::vector<std::uint8_t> prefix(program.bytes.begin(), program.bytes.begin() + std::ptrdiff_t(length));
+        const std::vector<std::uint8_t> prefix(program.bytes().begin(), program.bytes().begin() + std::ptrdiff_t(length));
         const auto listing = lines(disassemble(prefix));
         const bool atBoundary = std::find(boundaries.begin(), boundaries.end(), length) != boundaries.end();
         const bool noted = std::any_of(listing.begin(), listing.end(), isNote);

@@ -2,12 +2,17 @@
 // found at its exact offset, and nothing else is taken for an ID.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <span>
 
+#include "byte_writer.h"
 #include "characters.h"
+#include "loaded_movie.h"
 #include "swf_builder.h"
 #include "test_names.h"
 #include "tag_facts.h"
+#include "writer.h"
 
 namespace {
 
@@ -159,12 +164,12 @@ std::vector<FinderCase> cases() {
              r.b.u8(0).u16(0);
              r.b.u8(0x10 | 0x20 | 0x01);
              r.ref(3);
-             r.b.u16(1).translate(0, 0).ub(1, 0).ub(1, 0).ub(4, 0).align();
+             r.b.u16(1).translate(0, 0).colorTransform({});
              r.b.u8(1).u8(1).raw({0, 0, 1, 0, 0, 0, 1, 0, 1});  // one blur filter
              r.b.u8(3);                                        // blend mode
              r.b.u8(0x02);
              r.ref(4);
-             r.b.u16(2).translate(0, 0).ub(1, 0).ub(1, 0).ub(4, 0).align();
+             r.b.u16(2).translate(0, 0).colorTransform({});
              r.b.u8(0);
              return r.done();
          }},
@@ -290,7 +295,7 @@ TEST_P(Finders, FindEveryIdAtItsOffset) {
     for (const auto* sites : {&found.defines, &found.refers})
         for (const IdSite& s : *sites) {
             ASSERT_LE(s.offset + 2u, built.body.size());
-            EXPECT_EQ(built.body[s.offset] | built.body[s.offset + 1] << 8, s.id);
+            EXPECT_EQ(swf::u16At(built.body, s.offset), s.id);
         }
 }
 
@@ -307,6 +312,40 @@ TEST_P(Finders, EveryTruncationFailsCleanlyOrStaysInside) {
             EXPECT_TRUE(e.place().offset.has_value()) << e.what();
         }
     }
+}
+
+// What the join does to every structure: the writer puts new IDs over the sites as the tag goes
+// out, and reading the file back finds the new IDs at the same offsets, the rest unchanged.
+TEST_P(Finders, RewrittenIdsAreFoundAgainAtTheSameOffsets) {
+    const FinderCase& c = GetParam();
+    const Built built = c.build();
+    const swf::Tag tag = tagOver(c.code, built.body);
+    const swf::TagCharacters found = swf::findCharacters(tag, c.version);
+    auto renumbered = [](std::vector<IdSite> sites) {
+        for (IdSite& s : sites) s.id = std::uint16_t(s.id + 1000);
+        return sites;
+    };
+    const std::vector<IdSite> defines = renumbered(found.defines), refers = renumbered(found.refers);
+    std::vector<IdSite> overwrites = defines;
+    overwrites.insert(overwrites.end(), refers.begin(), refers.end());
+    std::sort(overwrites.begin(), overwrites.end(), [](const IdSite& a, const IdSite& b) { return a.offset < b.offset; });
+    const std::uint32_t firstSite[] = {0, std::uint32_t(overwrites.size())};
+
+    swf::Header header;
+    header.version = c.version;
+    header.stage = {0, 400, 0, 400};
+    header.frameRate = 12 << 8;
+    swf::WriteOptions options;
+    options.overwrites = {overwrites, firstSite};
+    const swf::LoadedMovie again =
+        swf::loadMovie(swf::writeMovieToBytes(header, std::span(&tag, 1), options), {"rewritten.swf"});
+    ASSERT_EQ(again.movie.tags.size(), 1u);
+    const swf::TagSites sites = again.table[0];
+    EXPECT_EQ(std::vector<IdSite>(sites.defines.begin(), sites.defines.end()), defines);
+    EXPECT_EQ(std::vector<IdSite>(sites.refers.begin(), sites.refers.end()), refers);
+    Bytes expected = built.body;
+    for (const IdSite& s : overwrites) swf::putU16At(expected, s.offset, s.id);
+    EXPECT_EQ(Bytes(again.movie.tags[0].body.begin(), again.movie.tags[0].body.end()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Structures, Finders, ::testing::ValuesIn(cases()),

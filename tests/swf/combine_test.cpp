@@ -53,11 +53,7 @@ Bytes richInput(std::uint8_t version = 10) {
     return fixtures::movie(tags, spec);
 }
 
-std::vector<std::unique_ptr<Loaded>> loadAll(const std::vector<Bytes>& files) {
-    std::vector<std::unique_ptr<Loaded>> loaded;
-    for (std::size_t i = 0; i < files.size(); ++i) loaded.push_back(joincheck::load("in" + std::to_string(i + 1), files[i]));
-    return loaded;
-}
+using joincheck::loadAll;
 
 std::vector<const swf::Tag*> tagsOf(const swf::Movie& m, std::uint16_t code) {
     std::vector<const swf::Tag*> found;

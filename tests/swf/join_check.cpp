@@ -16,9 +16,15 @@ using Bytes = std::vector<std::uint8_t>;
 std::unique_ptr<Loaded> load(const std::string& name, Bytes bytes) {
     auto l = std::make_unique<Loaded>();
     l->name = name;
-    l->movie = swf::readMovie(std::move(bytes), {name});
-    l->table = swf::buildCharacterTable(l->movie, name);
+    static_cast<swf::LoadedMovie&>(*l) = swf::loadMovie(std::move(bytes), {name});
     return l;
+}
+
+std::vector<std::unique_ptr<Loaded>> loadAll(const std::vector<Bytes>& files, const std::vector<std::string>& names) {
+    std::vector<std::unique_ptr<Loaded>> loaded;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        loaded.push_back(load(i < names.size() ? names[i] : "in" + std::to_string(i + 1), files[i]));
+    return loaded;
 }
 
 std::vector<swf::CombineInput> inputsOf(const std::vector<std::unique_ptr<Loaded>>& loaded) {
@@ -35,8 +41,8 @@ Output join(const std::vector<std::unique_ptr<Loaded>>& loaded, swf::JoinMode mo
     swf::WriteOptions write;
     write.recomputeFrameCount = true;
     write.overwrites = {out.combined.sites, out.combined.firstSite};
-    out.movie = swf::readMovie(swf::writeMovieToBytes(out.combined.header, out.combined.tags, write), {"joined"});
-    out.table = swf::buildCharacterTable(out.movie, "joined");
+    static_cast<swf::LoadedMovie&>(out) =
+        swf::loadMovie(swf::writeMovieToBytes(out.combined.header, out.combined.tags, write), {"joined"});
     for (const std::string& p : swf::checkInvariants(out.movie, out.table, out.combined.inherited))
         ADD_FAILURE() << p;
     return out;

@@ -9,25 +9,25 @@
 
 #include "character_table.h"
 #include "combine.h"
+#include "loaded_movie.h"
 #include "reader.h"
 #include "swf_builder.h"
 
 namespace joincheck {
 
-struct Loaded {
+struct Loaded : swf::LoadedMovie {
     std::string name;
-    swf::Movie movie;
-    swf::CharacterTable table;
 };
 
 std::unique_ptr<Loaded> load(const std::string& name, std::vector<std::uint8_t> bytes);
+// Each file under its name; without names, in1, in2, ...
+std::vector<std::unique_ptr<Loaded>> loadAll(const std::vector<std::vector<std::uint8_t>>& files,
+                                             const std::vector<std::string>& names = {});
 std::vector<swf::CombineInput> inputsOf(const std::vector<std::unique_ptr<Loaded>>& loaded);
 
 // The written and re-read output of a join.
-struct Output {
+struct Output : swf::LoadedMovie {
     swf::Combined combined;
-    swf::Movie movie;
-    swf::CharacterTable table;
 };
 
 Output join(const std::vector<std::unique_ptr<Loaded>>& loaded, swf::JoinMode mode);

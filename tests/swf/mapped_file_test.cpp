@@ -13,36 +13,25 @@
 
 #include "file_buffer.h"
 #include "mapped_file_guard.h"
+#include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class MappedFile : public ::testing::Test {
+class MappedFile : public fixtures::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("mapped_file_test_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // A file of `size` bytes, each its offset's low byte: any byte in the wrong place shows.
     std::string write(const std::string& name, std::size_t size) {
         std::vector<char> bytes(size);
         for (std::size_t i = 0; i < size; ++i) bytes[i] = char(i * 7 + 3);
-        const fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary).write(bytes.data(), long(bytes.size()));
-        return p.string();
+        return writeFile(name, bytes).string();
     }
     static void expectContent(const swf::FileBytes& f, std::size_t size) {
         ASSERT_EQ(f.bytes.size(), size);
         for (std::size_t i = 0; i < size; ++i)
             if (f.bytes[i] != std::uint8_t(i * 7 + 3)) FAIL() << "byte " << i;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(MappedFile, UnguardedFilesAreReadAndAShrinkLaterChangesNothing) {

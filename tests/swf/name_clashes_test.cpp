@@ -20,10 +20,7 @@ using fixtures::Bytes;
 namespace C = swf::TagCode;
 
 std::vector<std::unique_ptr<joincheck::Loaded>> twice(const Bytes& file) {
-    std::vector<std::unique_ptr<joincheck::Loaded>> loaded;
-    loaded.push_back(joincheck::load("first.swf", file));
-    loaded.push_back(joincheck::load("second.swf", file));
-    return loaded;
+    return joincheck::loadAll({file, file}, {"first.swf", "second.swf"});
 }
 
 std::vector<const swf::Tag*> tagsOf(const swf::Movie& m, std::uint16_t code) {
@@ -45,7 +42,7 @@ TEST(NameClashes, ActionScript3DefinitionsOfALaterInputGetNamesOfTheirOwn) {
     const Bytes as3 = fixtures::movie({
         fixtures::tag(C::FileAttributes, Body().u32(0x08)),
         fixtures::tag(C::DefineSprite, Body().u16(5).u16(1).raw(fixtures::tag(C::ShowFrame, {})).raw({0, 0})),
-        fixtures::tag(C::DoABC, Body().u32(1).str("frame1").raw(abcfixture::GameAbc().abc.bytes)),
+        fixtures::tag(C::DoABC, Body().u32(1).str("frame1").raw(abcfixture::GameAbc().abc.bytes())),
         fixtures::tag(C::SymbolClass, Body().u16(2).u16(0).str("Test").u16(5).str("game.Player")),
         fixtures::tag(C::ShowFrame, {}),
     });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "avm1_fixture.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -252,32 +254,7 @@ TEST(Exports, TruncatedBodiesGiveNothing) {
 
 // ---- AVM1 ----
 
-// Assembles action bytes; multi-byte values are little-endian as in the file.
-struct Code {
-    Bytes bytes;
-
-    Code& u8(unsigned v) {
-        bytes.push_back(std::uint8_t(v));
-        return *this;
-    }
-    Code& u16(unsigned v) { return u8(v & 0xff).u8(v >> 8); }
-    Code& str(std::string_view s) {
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        return u8(0);
-    }
-    Code& op(unsigned action) { return u8(action); }
-    // A record with a payload: the action, its 16-bit length, the payload.
-    Code& record(unsigned action, const Code& payload = {}) {
-        u8(action).u16(unsigned(payload.bytes.size()));
-        return append(payload);
-    }
-    Code& append(const Code& other) {
-        bytes.insert(bytes.end(), other.bytes.begin(), other.bytes.end());
-        return *this;
-    }
-    Code& pushString(std::string_view s) { return record(0x96, Code().u8(0).str(s)); }
-    std::size_t size() const { return bytes.size(); }
-};
+using avm1fixture::Code;
 
 Code constantPool(std::initializer_list<std::string_view> entries) {
     Code p;
@@ -364,9 +341,9 @@ TEST(Avm1Strings, ConstantPoolAndPushStringsAreRenamedInPlace) {
         SCOPED_TRACE(c.what);
         const Code input = c.build(kOld), expected = c.build(kNew);
         ASSERT_EQ(input.size(), expected.size());
-        const auto renamed = swf::withAvm1StringsRenamed(input.bytes, kRenames);
+        const auto renamed = swf::withAvm1StringsRenamed(input.bytes(), kRenames);
         ASSERT_TRUE(renamed.has_value());
-        EXPECT_EQ(*renamed, expected.bytes);
+        EXPECT_EQ(*renamed, expected.bytes());
     }
 }
 
@@ -380,12 +357,12 @@ TEST(Avm1Strings, BranchesStillLandOnTheSameRecords) {
         return c.record(0x99, Code().u16(unsigned(-int(jumpEnd)) & 0xffff)).op(0);
     };
     const Code input = build(kOld);
-    const auto renamed = swf::withAvm1StringsRenamed(input.bytes, kRenames);
+    const auto renamed = swf::withAvm1StringsRenamed(input.bytes(), kRenames);
     ASSERT_TRUE(renamed.has_value());
-    EXPECT_EQ(*renamed, build(kNew).bytes);
+    EXPECT_EQ(*renamed, build(kNew).bytes());
     // Every byte outside the strings is the same, so each branch still counts to a record start.
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < input.size(); ++i) differing += input.bytes[i] != (*renamed)[i];
+    for (std::size_t i = 0; i < input.size(); ++i) differing += input.bytes()[i] != (*renamed)[i];
     EXPECT_EQ(differing, 2u);  // "Name" -> "Nam1", "pkg" -> "pk1": one byte each
     const std::size_t ifRecord = Code().pushString("Name").size();
     ASSERT_EQ((*renamed)[ifRecord], 0x9D);
@@ -395,21 +372,21 @@ TEST(Avm1Strings, BranchesStillLandOnTheSameRecords) {
 
 TEST(Avm1Strings, NothingChangesWithoutAMatch) {
     const Code code = constantPool({"Names", "name", "pk"}).pushString("Nam").pushString("pkg2").op(0);
-    EXPECT_EQ(swf::withAvm1StringsRenamed(code.bytes, kRenames), std::nullopt);
-    EXPECT_EQ(swf::withAvm1StringsRenamed(Code().pushString("Name").op(0).bytes, {}), std::nullopt);
+    EXPECT_EQ(swf::withAvm1StringsRenamed(code.bytes(), kRenames), std::nullopt);
+    EXPECT_EQ(swf::withAvm1StringsRenamed(Code().pushString("Name").op(0).bytes(), {}), std::nullopt);
     EXPECT_EQ(swf::withAvm1StringsRenamed(Bytes{}, kRenames), std::nullopt);
 }
 
 TEST(Avm1Strings, MapsThatWouldMoveBytesAreRejected) {
     const Code code = Code().pushString("Name").pushString("pkg").op(0);
-    ASSERT_TRUE(swf::withAvm1StringsRenamed(code.bytes, kRenames).has_value());
+    ASSERT_TRUE(swf::withAvm1StringsRenamed(code.bytes(), kRenames).has_value());
     const std::map<std::string, std::string> maps[] = {
         {{"Name", "Nam1"}, {"pkg", "pkg2"}},  // one entry grows
         {{"Name", "Nam"}},                    // shrinks
         {{"other", "other_2"}},               // grows even though it does not occur
         {{"Name", std::string("Na\0e", 4)}},  // would cut the string short
     };
-    for (const auto& renames : maps) EXPECT_EQ(swf::withAvm1StringsRenamed(code.bytes, renames), std::nullopt);
+    for (const auto& renames : maps) EXPECT_EQ(swf::withAvm1StringsRenamed(code.bytes(), renames), std::nullopt);
 }
 
 TEST(Avm1Strings, CodeThatCannotBeWalkedGivesNothing) {
@@ -435,7 +412,7 @@ TEST(Avm1Strings, CodeThatCannotBeWalkedGivesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Bytes exact(c.code.bytes);  // no spare capacity: a read past the end trips the sanitizer
+        const Bytes exact(c.code.bytes());  // no spare capacity: a read past the end trips the sanitizer
         EXPECT_EQ(swf::withAvm1StringsRenamed(exact, kRenames), std::nullopt);
     }
 }
@@ -445,7 +422,7 @@ TEST(Avm1Strings, EveryTruncationIsHandled) {
     const Code code = constantPool({"Name"}).append(defineFunction2("f", body)).pushString("pkg").op(0);
     for (std::size_t size = 0; size <= code.size(); ++size) {
         SCOPED_TRACE(size);
-        const auto part = std::span(code.bytes).first(size);
+        const auto part = std::span(code.bytes()).first(size);
         const auto renamed = swf::withAvm1StringsRenamed(part, kRenames);
         if (renamed) {
             EXPECT_EQ(renamed->size(), size);

@@ -1,8 +1,6 @@
 // swfcombine as the join runs it: arguments, exit codes, what reaches stdout and stderr, and
 // the output file appearing whole or not at all.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +10,7 @@
 #include "reader.h"
 #include "swf_builder.h"
 #include "tag_facts.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -21,21 +20,14 @@ using fixtures::Bytes;
 using fixtures::ChildRun;
 namespace C = swf::TagCode;
 
-class Swfcombine : public ::testing::Test {
+class Swfcombine : public fixtures::TempFolderTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("swfcombine_test_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        fixtures::TempFolderTest::SetUp();
         fs::create_directories(dir_ / "out");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    std::string write(const std::string& name, const Bytes& bytes) {
-        fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-        return p.string();
-    }
+    std::string write(const std::string& name, const Bytes& bytes) { return writeFile(name, bytes).string(); }
 
     ChildRun run(std::vector<std::string> args, const std::string& workDir = {}) {
         args.insert(args.begin(), SWFCOMBINE_PATH);
@@ -57,8 +49,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(Swfcombine, JoinsInTheOrderTheJoinJobUses) {
@@ -152,6 +142,18 @@ TEST_F(Swfcombine, UsageErrorsExitWithTwoAndWriteNothing) {
     EXPECT_TRUE(filesIn(dir_ / "out").empty());
     EXPECT_EQ(run({"-h"}).exitCode, 0);
     EXPECT_NE(run({"-V"}).out.find("swfcombine"), std::string::npos);
+}
+
+TEST_F(Swfcombine, DoubleDashEndsTheOptions) {
+    write("-t", frames(3));  // an input whose name reads as an option
+    const std::string a = write("a.swf", frames(2));
+    const std::string out = (dir_ / "out" / "j.swf").string();
+    ChildRun r = run({"-o", out, "-a", "--", a, "-t"}, dir_.string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(swf::readMovieFile(out).header.frameCount, 5) << "concatenated, not stacked";
+    ChildRun optionAfter = run({"-o", out, "--", a, "-q"}, dir_.string());
+    EXPECT_EQ(optionAfter.exitCode, 1) << "-q is an input that does not exist, not an unknown option";
+    EXPECT_NE(optionAfter.err.find("-q"), std::string::npos) << optionAfter.err;
 }
 
 TEST_F(Swfcombine, TooManyCharactersIsAnErrorWithoutOutput) {

@@ -1,14 +1,12 @@
 // swfdump as a user and the join run it: a child process, its stdout, stderr and exit code.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "child_process.h"
 #include "swf_builder.h"
 #include "tag_facts.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -19,24 +17,13 @@ namespace C = swf::TagCode;
 
 using ToolRun = fixtures::ChildRun;
 
-class Swfdump : public ::testing::Test {
+class Swfdump : public fixtures::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("swfdump_test_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path write(const std::string& name, const Bytes& bytes) {
-        fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-        return p;
-    }
+    fs::path write(const std::string& name, const Bytes& bytes) { return writeFile(name, bytes); }
 
     ToolRun run(std::vector<std::string> args) {
         args.insert(args.begin(), SWFDUMP_PATH);
-        return fixtures::runChild(args, dir_.string());
+        return fixtures::runChild(args, dir_.string(), dir_.string());  // relative names are in the folder
     }
 
     // One input with something of everything the dump shows.
@@ -60,8 +47,6 @@ protected:
             fixtures::tag(C::ShowFrame, {}),
         });
     }
-
-    fs::path dir_;
 };
 
 TEST_F(Swfdump, FullDumpShowsWhatTheFileHolds) {
@@ -165,6 +150,21 @@ TEST_F(Swfdump, UsageErrorsExitWithTwo) {
     ToolRun version = run({"-V"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_NE(version.out.find("swfdump"), std::string::npos);
+}
+
+TEST_F(Swfdump, DoubleDashEndsTheOptions) {
+    const Bytes movie = fixtures::movie({fixtures::tag(C::ShowFrame, {})});
+    const std::string dashed = write("-f", movie).string();  // a file whose name reads as an option
+    const std::string plain = write("ok.swf", movie).string();
+    const ToolRun figures = run({"-f", "--", plain});
+    EXPECT_EQ(figures.exitCode, 0) << figures.err;
+    EXPECT_EQ(figures.out, "-f 1\n");
+    const ToolRun named = run({"-D", "--", "-f"});
+    EXPECT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_NE(named.out.find("\"-f\""), std::string::npos) << named.out;
+    const ToolRun twoFiles = run({"--", plain, dashed});
+    EXPECT_EQ(twoFiles.exitCode, 2);
+    EXPECT_NE(twoFiles.err.find("more than one file"), std::string::npos) << twoFiles.err;
 }
 
 TEST_F(Swfdump, SizeLimitOptionRefusesLargerFiles) {

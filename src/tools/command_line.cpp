@@ -1,0 +1,97 @@
+#include "command_line.h"
+
+#include <cstring>
+
+#include "read_limits.h"
+
+namespace tools {
+
+namespace {
+
+bool isOneOf(char letter, const char* letters) { return letter != '\0' && std::strchr(letters, letter) != nullptr; }
+
+struct Parsed {
+    bool ok = true, help = false, version = false;
+    std::vector<std::string> operands;
+};
+
+bool takeOperand(const ToolSpec& tool, const char* arg, Parsed& parsed, std::FILE* err) {
+    if (tool.maxOperands != 0 && parsed.operands.size() == tool.maxOperands) {
+        sayUsageError(tool, err, std::string("more than one file given (\"") + arg + "\")");
+        return false;
+    }
+    parsed.operands.emplace_back(arg);
+    return true;
+}
+
+Parsed parse(const ToolSpec& tool, int argc, char** argv, std::FILE* err, const OnOption& onOption) {
+    Parsed parsed;
+    bool onlyOperands = false;
+    for (int i = 1; i < argc && parsed.ok; ++i) {
+        const char* arg = argv[i];
+        if (onlyOperands || arg[0] != '-' || arg[1] == '\0') {  // "-" alone names a file
+            parsed.ok = takeOperand(tool, arg, parsed, err);
+            continue;
+        }
+        if (std::strcmp(arg, "--") == 0) {
+            onlyOperands = true;
+            continue;
+        }
+        for (const char* c = arg + 1; *c && parsed.ok; ++c) {
+            const char letter = *c;
+            if (letter == 'h') {
+                parsed.help = true;
+            } else if (letter == 'V') {
+                parsed.version = true;
+            } else if (isOneOf(letter, tool.flags)) {
+                parsed.ok = onOption(letter, nullptr);
+            } else if (isOneOf(letter, tool.valueOptions)) {
+                const char* value = c[1] ? c + 1 : (i + 1 < argc ? argv[++i] : nullptr);
+                parsed.ok = onOption(letter, value);
+                break;  // the value took the rest of the argument, or the argument after it
+            } else {
+                sayUsageError(tool, err, std::string("unknown option -") + letter);
+                parsed.ok = false;
+            }
+        }
+    }
+    return parsed;
+}
+
+}  // namespace
+
+void printUsage(const ToolSpec& tool, std::FILE* to) {
+    std::fputs(tool.options, to);
+    std::fputs(kLimitUsage, to);
+    std::fputs(tool.afterOptions, to);
+}
+
+void sayUsageError(const ToolSpec& tool, std::FILE* err, const std::string& message) {
+    std::fprintf(err, "%s: %s\n", tool.name, message.c_str());
+}
+
+int usageError(const ToolSpec& tool, std::FILE* err, const std::string& message) {
+    sayUsageError(tool, err, message);
+    printUsage(tool, err);
+    return 2;
+}
+
+int runTool(const ToolSpec& tool, int argc, char** argv, std::FILE* out, std::FILE* err, const OnOption& onOption,
+            const Run& run) {
+    const Parsed parsed = parse(tool, argc, argv, err, onOption);
+    if (!parsed.ok) {
+        printUsage(tool, err);
+        return 2;
+    }
+    if (parsed.help) {
+        printUsage(tool, out);
+        return 0;
+    }
+    if (parsed.version) {
+        std::fprintf(out, "%s\n", tool.version);
+        return 0;
+    }
+    return run(parsed.operands);
+}
+
+}  // namespace tools
