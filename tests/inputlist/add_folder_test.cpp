@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
@@ -136,7 +137,7 @@ TEST_F(AddFolderButton, TheWindowIsBusyAndAnswersDuringTheScanAndEditsWaitForIt)
             EXPECT_TRUE(window().isBusy());
             // None of the plain edits acts while the scan runs.
             window().PushButton9->click();
-            window().ListView1_KeyDown(kKeyDelete, 0);
+            QTest::keyClick(&list(), Qt::Key_Delete);
             window().ListView1_DblClick();
             window().PushButton5->click();
             window().PushButton6->click();

@@ -3,6 +3,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QTest>
 #include <filesystem>
 
 #include "input_list_fixture.h"
@@ -18,7 +19,18 @@ protected:
         QStringList paths;
         for (const QString& p : relativePaths) paths.append(p.startsWith(u'/') ? p : tree.path(p));
         scanInNameOrder();
-        window().ListView1_OLEDragDrop(fileDrag(paths).get());
+        dropOnList(paths);
+    }
+    // Drags the paths onto the list and drops them there, as a file manager does.
+    void dropOnList(const QStringList& paths) {
+        if (!window().isVisible()) window().show();
+        const std::unique_ptr<QMimeData> data = fileDrag(paths);
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list().viewport(), &enter);
+        QDragMoveEvent move(QPoint(20, 20), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list().viewport(), &move);
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list().viewport(), &drop);
     }
 };
 
@@ -55,7 +67,7 @@ TEST_F(DropOnList, OnlyDataWithLocalFilesCanBeDropped) {
     }
     QMimeData web;
     web.setUrls({QUrl(QStringLiteral("https://example.org/a.swf"))});
-    window().ListView1_OLEDragDrop(&web);
+    window().ListView1_OLEDragDrop(&web);  // even were a platform to deliver it
     EXPECT_EQ(list().count(), 0) << "nothing but local files is ever added";
 }
 
@@ -129,10 +141,11 @@ TEST_F(DropOnList, TheWindowStaysEditableWhileADroppedFolderIsScanned) {
     window().services().prepareScan = [&](AddFolder::ScanSession& session) {
         session.yield = [&] {
             sawBusy = sawBusy || window().isBusy();
-            if (list().count() == 2 && list().text(1) == QLatin1String("/old/one.swf")) window().ListView1_DblClick();
+            if (list().count() == 2 && list().text(1) == QLatin1String("/old/one.swf"))
+                QTest::keyClick(&list(), Qt::Key_Delete);
         };
     };
-    window().ListView1_OLEDragDrop(fileDrag({tree.path("W")}).get());
+    dropOnList({tree.path("W")});
     EXPECT_FALSE(sawBusy) << "a drop does not show the hourglass";
     ASSERT_GE(list().count(), 1);
     EXPECT_EQ(list().text(1), QStringLiteral("/old/two.swf")) << "a removal during the drop's scan takes effect";
