@@ -12,6 +12,7 @@
 #include "invariants.h"
 #include "reader.h"
 #include "swf/broken_files.h"
+#include "temp_folder.h"
 #include "test_names.h"
 
 namespace {
@@ -20,39 +21,22 @@ namespace fs = std::filesystem;
 using fixtures::Bytes;
 using fixtures::ChildRun;
 
-fs::path scratchFolder(const std::string& what) {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::path dir = fs::temp_directory_path() / ("broken_files_test_" + std::to_string(getpid()) + "_" + what + "_" +
-                                                fixtures::testName(name));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string writeFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-    return path.string();
-}
-
 std::size_t lines(const std::string& text) { return std::size_t(std::count(text.begin(), text.end(), '\n')); }
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-class BrokenKindsInTheTools : public ::testing::TestWithParam<fixtures::BrokenKind> {
+class BrokenKindsInTheTools : public fixtures::TempFolder<::testing::TestWithParam<fixtures::BrokenKind>> {
 protected:
-    void SetUp() override { dir_ = scratchFolder("kind"); }
-    void TearDown() override { fs::remove_all(dir_); }
     ChildRun run(const char* tool, std::vector<std::string> args) {
         args.insert(args.begin(), tool);
         return fixtures::runChild(args, dir_.string());
     }
-    fs::path dir_;
 };
 
 TEST_P(BrokenKindsInTheTools, DumpAndJoinWithOneWarningLine) {
     const fixtures::BrokenKind& c = GetParam();
-    const std::string broken = writeFile(dir_ / "broken.swf", c.make());
-    const std::string good = writeFile(dir_ / "good.swf", fixtures::broken::placedSquareFile({}));
+    const std::string broken = writeFile("broken.swf", c.make()).string();
+    const std::string good = writeFile("good.swf", fixtures::broken::placedSquareFile({})).string();
 
     // The first line of a sound file's dump, for comparison.
     const ChildRun sound = run(SWFDUMP_PATH, {good});
@@ -90,17 +74,12 @@ TEST_P(BrokenKindsInTheTools, DumpAndJoinWithOneWarningLine) {
 INSTANTIATE_TEST_SUITE_P(Files, BrokenKindsInTheTools, ::testing::ValuesIn(fixtures::brokenKinds()),
                          [](const auto& info) { return fixtures::testName(info.param.name); });
 
-class RefusedKindsInTheTools : public ::testing::TestWithParam<fixtures::RefusedKind> {
-protected:
-    void SetUp() override { dir_ = scratchFolder("refused"); }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
-};
+class RefusedKindsInTheTools : public fixtures::TempFolder<::testing::TestWithParam<fixtures::RefusedKind>> {};
 
 TEST_P(RefusedKindsInTheTools, StayUnreadable) {
     const fixtures::RefusedKind& c = GetParam();
-    const std::string refused = writeFile(dir_ / "refused.swf", c.make());
-    const std::string good = writeFile(dir_ / "good.swf", fixtures::broken::placedSquareFile({}));
+    const std::string refused = writeFile("refused.swf", c.make()).string();
+    const std::string good = writeFile("good.swf", fixtures::broken::placedSquareFile({})).string();
     const ChildRun dump = fixtures::runChild({SWFDUMP_PATH, "-D", refused}, dir_.string());
     EXPECT_EQ(dump.exitCode, 1);
     EXPECT_EQ(dump.out, "");

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "swf_builder.h"
+#include "temp_folder.h"
 
 extern char** environ;
 
@@ -55,14 +56,12 @@ std::string slurp(const fs::path& path) {
     return s.str();
 }
 
-class FileCutShort : public ::testing::TestWithParam<CutCase> {
+class FileCutShort : public fixtures::TempFolder<::testing::TestWithParam<CutCase>> {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("file_cut_short_" + std::to_string(getpid()) + "_" + GetParam().name);
-        fs::remove_all(dir_);
+        TempFolder::SetUp();
         fs::create_directories(dir_ / "out");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Starts the tool with its streams going to files in dir_; returns its process id.
     pid_t start(std::vector<std::string> args, const std::string& pauseAt, const fs::path& marker) {
@@ -86,7 +85,6 @@ protected:
         return rc == 0 ? pid : -1;
     }
 
-    fs::path dir_;
 };
 
 TEST_P(FileCutShort, NamesTheFileExitsWithOneAndLeavesNoOutput) {

@@ -10,6 +10,7 @@
 #include "reader.h"
 #include "swf_builder.h"
 #include "tag_facts.h"
+#include "temp_folder.h"
 #include "test_names.h"
 
 namespace {
@@ -33,16 +34,7 @@ struct DecisionCase {
 
 void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.name; }
 
-class CompressionDecision : public ::testing::TestWithParam<DecisionCase> {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("swfcombine_compression_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
-};
+class CompressionDecision : public fixtures::TempFolder<::testing::TestWithParam<DecisionCase>> {};
 
 TEST_P(CompressionDecision, WritesTheExpectedContainerAndVersion) {
     const DecisionCase& c = GetParam();
