@@ -379,11 +379,7 @@ private:
     void concatenateTimeline(std::size_t i) {
         findJpegTables(i);
         if (i > 0)
-            for (std::uint16_t depth : depths_.takeAll()) {
-                ByteWriter w;
-                w.u16(depth);
-                emitMade(C::RemoveObject2, std::move(w.buffer()));
-            }
+            for (std::uint16_t depth : depths_.takeAll()) emitMade(C::RemoveObject2, removeObject2(depth));
         const Movie& m = movie(i);
         for (std::size_t k = 0; k < m.tags.size(); ++k) {
             if (dropped(i, m.tags[k])) continue;
