@@ -12,6 +12,7 @@
 #include "made_tags.h"
 #include "name_clashes.h"
 #include "place_object.h"
+#include "retime.h"
 #include "tag_stream.h"
 #include "writer.h"
 #include "tag_facts.h"
@@ -48,6 +49,38 @@ bool mayRunAvm1Code(const Movie& m) {
         if ((t.code == C::PlaceObject2 || t.code == C::PlaceObject3) && !t.body.empty() && (t.body[0] & 0x80)) return true;
     }
     return false;
+}
+
+bool isCode(const Tag& t) {
+    switch (t.code) {
+        case C::DoAction: case C::DoInitAction: case C::DoABC: case C::DoABCDefine:
+        case C::DefineButton: case C::DefineButton2:
+            return true;
+        case C::PlaceObject2: case C::PlaceObject3:
+            return !t.body.empty() && (t.body[0] & 0x80);  // clip actions
+        default:
+            return false;
+    }
+}
+
+// A movie without code anywhere, in its clips too, can be shown at another frame rate with its
+// frames repeated: nothing in it counts frames or runs once per frame.
+bool retimable(const Movie& m) {
+    for (const Tag& t : m.tags) {
+        if (isCode(t)) return false;
+        if (t.code != C::DefineSprite || t.body.size() < 4) continue;
+        ByteReader r(t.body);
+        r.skip(4);
+        std::vector<Tag> inner;
+        try {
+            readTagStream(r, inner);
+        } catch (const SwfError&) {
+            return false;
+        }
+        for (const Tag& in : inner)
+            if (isCode(in)) return false;
+    }
+    return true;
 }
 
 // A sprite body whose placements carry clip actions with 32-bit event flags, or nothing
@@ -152,7 +185,7 @@ private:
         Header& h = out_.header;
         const Header& first = movie(0).header;
         h.container = Container::Uncompressed;
-        h.frameRate = options_.frameRate.value_or(first.frameRate);
+        h.frameRate = options_.frameRate.value_or(clipModes() ? outputFrameRate() : first.frameRate);
         h.version = 0;
         for (const CombineInput& in : inputs_) h.version = std::max(h.version, in.movie->header.version);
         if (options_.version) h.version = *options_.version;
@@ -169,6 +202,22 @@ private:
         h.stage.bits = 0;
         if (options_.widthTwips) h.stage.xMax = h.stage.xMin + *options_.widthTwips;
         if (options_.heightTwips) h.stage.yMax = h.stage.yMin + *options_.heightTwips;
+    }
+
+    // The highest of the inputs' rates, which every slower input without code is retimed to,
+    // unless an input with code, which cannot be retimed, plays at another rate: then the first
+    // input's, as the user sees that first.
+    std::uint16_t outputFrameRate() const {
+        std::uint16_t highest = 0;
+        for (const CombineInput& in : inputs_) highest = std::max(highest, in.movie->header.frameRate);
+        for (const CombineInput& in : inputs_)
+            if (in.movie->header.frameRate != highest && !retimable(*in.movie)) return movie(0).header.frameRate;
+        return highest;
+    }
+
+    FrameRetiming retiming(std::size_t i) const {
+        if (!retimable(movie(i))) return FrameRetiming(0, 0);
+        return FrameRetiming(movie(i).header.frameRate, out_.header.frameRate);
     }
 
     // One FileAttributes, first, with the inputs' flags combined.
@@ -449,6 +498,8 @@ private:
         // end a character before the clip's own frames use it (see freedForGood).
         std::vector<std::size_t> afterClip;
         const std::vector<bool> freedAfterClip = freedForGood(i);
+        const FrameRetiming timing = retiming(i);
+        std::size_t ownFrames = 0;
         for (std::size_t k = 0; k < m.tags.size(); ++k) {
             const Tag& source = m.tags[k];
             if (dropped(i, source)) continue;
@@ -459,10 +510,17 @@ private:
                 continue;
             }
             Relocated r = relocated(i, k);
-            if (facts && facts->timeline) {
-                frames += r.tag.code == C::ShowFrame;
+            if (timing.active() && (r.tag.code == C::DefineSprite || r.tag.code == C::SoundStreamHead ||
+                                    r.tag.code == C::SoundStreamHead2)) {
                 materialize(r);
-                appendTagRecord(sprite, r.tag.code, r.tag.body, r.tag.longHeader);
+                r.tag.body = out_.storage.emplace_back(r.tag.code == C::DefineSprite ? timing.sprite(r.tag.body)
+                                                                                     : timing.streamHead(r.tag.body));
+            }
+            if (facts && facts->timeline) {
+                materialize(r);
+                const std::size_t copies = r.tag.code == C::ShowFrame ? timing.copies(ownFrames++) : 1;
+                for (std::size_t c = 0; c < copies; ++c) appendTagRecord(sprite, r.tag.code, r.tag.body, r.tag.longHeader);
+                frames += r.tag.code == C::ShowFrame ? copies : 0;
             } else {
                 emit(r, int(i), k);
             }
@@ -550,10 +608,12 @@ private:
     void noteLimits(std::size_t i) {
         const Header& own = movie(i).header;
         const Header& out = out_.header;
-        if (own.frameRate != out.frameRate)
+        if (own.frameRate != out.frameRate && !retiming(i).active())
             out_.notes.push_back(inputs_[i].name + " plays at " + rate(out.frameRate) +
                                  " frames per second in the joined file, not at its own " + rate(own.frameRate) +
-                                 ": a file has one frame rate");
+                                 ": a file has one frame rate, and " +
+                                 (retimable(movie(i)) ? "frames are repeated, never dropped"
+                                                         : "a movie with code keeps its frames, as its code counts them"));
         if (own.version < out.version && (hasAvm1Code(movie(i)) || isAs3(movie(i))))
             out_.notes.push_back(inputs_[i].name + " is a version " + std::to_string(own.version) +
                                  " file; its code runs under version " + std::to_string(out.version) +

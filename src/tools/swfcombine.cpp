@@ -35,7 +35,7 @@ constexpr const char* kOptions =
     "  -T          stack: all inputs' clips in frame 1\n"
     "  -A          concatenate the timelines themselves: input 1's frames, then input 2's, in\n"
     "              the one main timeline (code that stops or jumps acts on the whole movie)\n"
-    "  -r FPS      frame rate of the output\n"
+    "  -r FPS      frame rate of the output (default: see below)\n"
     "  -X WIDTH    stage width in pixels\n"
     "  -Y HEIGHT   stage height in pixels\n"
     "  -F VERSION  SWF version of the output\n"
@@ -49,8 +49,11 @@ constexpr const char* kOptions =
 constexpr const char* kAfterOptions =
     "In -a, -t and -T an input whose background colour differs is drawn on its own, and names\n"
     "a later input shares with an earlier one (classes, fonts, exports) are renamed in it.\n"
+    "Frame rate in -a, -t and -T: the highest input's (or -r); a slower input without code has\n"
+    "its frames repeated to keep its pace. An input with code keeps its frames (its code counts\n"
+    "them); if one plays at another rate than the highest, the output takes input 1's rate.\n"
     "Limits: a joined file has one SWF version, the newest input's (older code runs under it),\n"
-    "one frame rate, input 1's, and at most 65,535 frames and 65,535 characters.\n"
+    "one frame rate, and at most 65,535 frames and 65,535 characters.\n"
     "Exit code: 0 written, 1 an input could not be read or the output not written, 2 usage error.\n";
 
 struct Request {

@@ -92,7 +92,7 @@ function samples(n) {
 // Inputs of a chain and, for each file, the output frames where it and its neighbours show.
 function concatenation(dir, files, size) {
     const inputs = [], owned = [];
-    const scenery = (i) => new KnownMovie(path.join(dir, `colour${i}.swf`), { ...size, colors: [SCENERY[i % SCENERY.length]], label: `colour ${i}`, traced: false });
+    const scenery = (i) => new KnownMovie(path.join(dir, `colour${i}.swf`), { ...size, fps: files[0].input.frameRate, colors: [SCENERY[i % SCENERY.length]], label: `colour ${i}`, traced: false });
     let frame = 0;
     inputs.push(scenery(0));
     frame += 1;
@@ -111,14 +111,14 @@ function stack(dir, files, size) {
     const inputs = [], owned = [];
     let tiny = 0;
     const scenery = (i, frames, background) => new KnownMovie(path.join(dir, `colour${i}.swf`),
-        { ...size, colors: [SCENERY[i % SCENERY.length], ...Array(frames - 1).fill(background)], background, label: `colour ${i}`, traced: false });
+        { ...size, fps: files[0].input.frameRate, colors: [SCENERY[i % SCENERY.length], ...Array(frames - 1).fill(background)], background, label: `colour ${i}`, traced: false });
     const extra = (f) => Math.max(...f.samples) - 1;  // frames a clip plays on before the next colour movie
     inputs.push(scenery(0, 2 + extra(files[0]), files[0].input.backgroundHex));
     files.forEach((f, i) => {
         const before = inputs.length;  // the colour movie's frame
         inputs.push(f.input);
         for (let t = 0; t < extra(f); t++)
-            inputs.push(new KnownMovie(path.join(dir, `tiny${tiny++}.swf`), { width: 1, height: 1, colors: [TINY], label: "corner", traced: false }));
+            inputs.push(new KnownMovie(path.join(dir, `tiny${tiny++}.swf`), { width: 1, height: 1, fps: f.input.frameRate, colors: [TINY], label: "corner", traced: false }));
         const next = files[i + 1];
         inputs.push(scenery(i + 1, next ? 2 + extra(next) : 1, next?.input.backgroundHex ?? "ffffff"));
         owned.push([before, ...f.samples.map((k) => before + k), inputs.length]);
@@ -129,13 +129,15 @@ function stack(dir, files, size) {
 const checked = Object.entries(CORPUS).filter(([, e]) => e.shows).map(([file]) => file);
 const skip = playerMissing ?? corpusMissing ?? false;
 
-// Files of one kind of ActionScript in as few chains as their fonts allow.
+// Files of one kind of ActionScript and one frame rate in as few chains as their fonts allow. The
+// colour movies around them take their rate, so no input is shown at another rate than its own
+// (frame rates have cases of their own in faithful.test.mjs).
 function chainsOf(files) {
     const chains = [];
     for (const f of files) {
-        const font = CORPUS[f.name].font;
-        let chain = chains.find((c) => c.as3 === f.as3 && !(font && c.fonts.has(font)));
-        if (!chain) chains.push((chain = { as3: f.as3, fonts: new Set(), files: [] }));
+        const font = CORPUS[f.name].font, rate = f.input.frameRate;
+        let chain = chains.find((c) => c.as3 === f.as3 && c.rate === rate && !(font && c.fonts.has(font)));
+        if (!chain) chains.push((chain = { as3: f.as3, rate, fonts: new Set(), files: [] }));
         if (font) chain.fonts.add(font);
         chain.files.push(f);
     }

@@ -93,13 +93,13 @@ export class Played {
         this.dir = dir;
         this.run = run;
         this.meta = run.metadata;
-        this.shots = new Map();  // frame run -> decoded PNG
+        this.shots = new Map();  // frame run, or movie time in ms when shot by time -> decoded PNG
         for (const s of run.shots)
-            this.shots.set(s.frame_requested, PNG.sync.read(fs.readFileSync(path.join(dir, s.file))));
+            this.shots.set(s.frame_requested ?? s.t_ms, PNG.sync.read(fs.readFileSync(path.join(dir, s.file))));
     }
     shot(frame) {
         const s = this.shots.get(frame);
-        if (!s) throw new Error(`${this.file} was not shot at frame ${frame}`);
+        if (!s) throw new Error(`${this.file} was not shot at ${frame}`);
         return s;
     }
     // The lines traced while the player ran its n-th frame (frame n runs at the first tick at or
@@ -127,8 +127,19 @@ export function play(file, frames) {
             // Ticks of a few milliseconds are exact enough for frames of 40 ms and up, and keep a
             // slow movie (a frame every ten seconds) from costing thousands of ticks.
             const tick = Math.max(1, Math.min(100, Math.floor(1000 / (await frameRate(file)) / 8)));
-            return limited(() => playOnce(file, frames, tick, path.join(workDir, "plays", key)));
+            return limited(() => playOnce(file, ["--at-frames", frames.join(","), "--tick-ms", String(tick)], path.join(workDir, "plays", key)));
         })());
+    return plays.get(key);
+}
+
+// Plays FILE and shoots it at the given movie times (ms): for movies compared by time rather than
+// by frame, such as inputs of different frame rates.
+export async function playAtTimes(file, times) {
+    times = [...new Set(times)].sort((a, b) => a - b);
+    const bytes = fs.readFileSync(file);
+    const key = crypto.createHash("sha1").update(bytes).update(JSON.stringify({ times })).digest("hex").slice(0, 20);
+    if (!plays.has(key))
+        plays.set(key, limited(() => playOnce(file, ["--at-ms", times.join(","), "--tick-ms", "1"], path.join(workDir, "plays", key))));
     return plays.get(key);
 }
 
@@ -138,10 +149,10 @@ async function frameRate(file) {
     return m && Number(m[1]) > 0 ? Number(m[1]) : 1000;
 }
 
-async function playOnce(file, frames, tick, dir) {
+async function playOnce(file, when, dir) {
     const runJson = path.join(dir, "run.json");
     if (!fs.existsSync(runJson)) {
-        const args = [path.join(playerDir, "play.mjs"), file, dir, "--at-frames", frames.join(","), "--tick-ms", String(tick)];
+        const args = [path.join(playerDir, "play.mjs"), file, dir, ...when];
         try {
             await run(process.execPath, args, { timeout: 240000 });
         } catch (e) {

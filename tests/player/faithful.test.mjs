@@ -14,9 +14,10 @@ import path from "node:path";
 import { describe, test } from "node:test";
 import { makeAs3Swf } from "./as3swf.mjs";
 import { defineRect, makeAvm1Swf, MOVIES, placeObject2, readSwf, tag, writeSwf } from "./avm1swf.mjs";
-import { caseDir, combine, playerMissing } from "./env.mjs";
+import { caseDir, combine, playAtTimes, playerMissing } from "./env.mjs";
 import { ffmpegInput, ffmpegMissing, soundStructure } from "./fixtures_ffmpeg.mjs";
 import { Joined, KnownMovie, outputFrames, PlayedInput } from "./joined.mjs";
+import { compare } from "./pictures.mjs";
 
 const RED = "e6194b", GREEN = "3cb44b", BLUE = "4363d8", ORANGE = "f58231", PURPLE = "911eb4", CYAN = "42d4f4",
     MAGENTA = "f032e6", TEAL = "469990", BROWN = "9a6324", NAVY = "000075";
@@ -121,6 +122,27 @@ const SOUND = { name: "MP3 streaming sound at two rates and sizes, and sound alo
     proves: "an input's stream sound is lost, mixed into another input's stream or cut short, or its clip stays too long or too short",
     inputs: ["sound-22k-mono-160x120-12fps", "sound-44k-stereo-320x240-24fps", "sound-only-11k-mono"] };
 
+// Frame rates: inputs without code, each of its own rate, compared by movie time rather than by
+// frame: input i, alone at time t, shows what the join shows at t plus the time the inputs before
+// it take alone. Made by ffmpeg (Sorenson video at 12 and 24 frames a second) and here (a movie
+// of solid colours, its code taken out). Inputs with code keep their frames (their code counts
+// them), so they are not in this case; swfcombine's tests hold that and the note it gives.
+const RATES = { name: "inputs of different frame rates", modes: ["a", "T"],
+    proves: "a later input of another frame rate plays at the first input's rate, faster or slower than alone",
+    inputs: [{ own: { fps: 12, colors: [RED, GREEN, BLUE] } }, { ffmpeg: "video-only" }, { ffmpeg: "video-only-24fps" }] };
+
+// The frame rate in a file's header.
+function frameRateOf(file) {
+    const { bytes, tagsAt } = readSwf(fs.readFileSync(file));
+    return bytes.readUInt16LE(tagsAt - 4) / 256;  // the rate, then the frame count, end the header
+}
+
+function codeFreeMovie(file, { fps, colors }) {
+    const { bytes, tagsAt, tags } = readSwf(makeAvm1Swf({ ...MOVIES.plain({ label: "R", colors, at: [0, 0, 320, 240] }), fps, width: 320, height: 240 }));
+    fs.writeFileSync(file, writeSwf(bytes.subarray(0, tagsAt), tags.filter((t) => t.code !== 12)));
+    return file;
+}
+
 const clipName = (j) => `Frame${String(j).padStart(2, "0")}`;
 const framesOf = (mode, counts) => mode === "T" ? [1, 2, 3] : Array.from({ length: outputFrames(mode, counts) }, (_, k) => k + 1);
 
@@ -200,6 +222,36 @@ describe("each input plays joined as it plays alone", { concurrency: true, skip 
             "named clips on the main timeline");
     });
 
+    for (const mode of RATES.modes)
+        test(`${RATES.name}, -${mode} (fault: ${RATES.proves})`, { skip: ffmpegMissing ?? false }, async () => {
+            const dir = caseDir(`faithful rates -${mode} inputs`);
+            const files = await Promise.all(RATES.inputs.map((source, j) =>
+                source.own ? codeFreeMovie(path.join(dir, `own-${j}.swf`), source.own) : ffmpegInput(dir, source.ffmpeg)));
+            const alone = files.map(soundStructure);
+            const rates = files.map(frameRateOf);
+            // Times a quarter and three quarters into every frame of the slowest rate, so that
+            // no shot falls on a frame's edge at any of the rates.
+            const slowest = Math.min(...rates);
+            const durations = alone.map((a, j) => (a.main.frames / rates[j]) * 1000);
+            const timesOf = (j) => Array.from({ length: Math.round((durations[j] * slowest) / 1000) * 2 }, (_, k) => Math.round(((k + 0.5) * 500) / slowest));
+            const played = await Promise.all(files.map((f, j) => playAtTimes(f, timesOf(j))));
+            const out = path.join(caseDir(`faithful rates -${mode}`), "joined.swf");
+            await combine(mode, files, out);
+            // Concatenated, input i starts when the ones before it end; stacked in one frame,
+            // every input starts at once and the last one covers the others.
+            const starts = mode === "a" ? durations.map((_, j) => durations.slice(0, j).reduce((a, b) => a + b, 0)) : durations.map(() => 0);
+            const shown = mode === "a" ? files.map((_, j) => j) : [files.length - 1];
+            const joinedTimes = shown.flatMap((j) => timesOf(j).map((t) => Math.round(starts[j] + t)));
+            const joined = await playAtTimes(out, joinedTimes);
+            const problems = [];
+            for (const j of shown)
+                for (const t of timesOf(j)) {
+                    const c = compare(played[j].shot(t), joined.shot(Math.round(starts[j] + t)), played[j].background);
+                    if (!c.ok) problems.push(`input ${j + 1} (${rates[j]} fps) at ${t} ms of its own: ${c.why}`);
+                }
+            assert.deepEqual(problems, [], `${out} against its inputs alone`);
+        });
+
     for (const mode of SOUND.modes)
         test(`${SOUND.name}, -${mode} (fault: ${SOUND.proves})`, { skip: ffmpegMissing ?? false }, async () => {
             const dir = caseDir(`faithful sound -${mode}`);
@@ -208,12 +260,19 @@ describe("each input plays joined as it plays alone", { concurrency: true, skip 
             const out = path.join(dir, "joined.swf");
             await combine(mode, files, out);
             const joined = soundStructure(out);
-            const clips = checkClips(mode, joined, alone.map((a) => a.main.frames));
+            // The inputs have no code, so each plays at the highest of their rates with its frames
+            // repeated to keep its pace; its stream is announced per repeated frame, its blocks
+            // stay as they were.
+            const rates = files.map(frameRateOf), rate = Math.max(...rates);
+            assert.equal(frameRateOf(out), rate, "the joined file's frame rate");
+            const expected = alone.map((a, j) => ({ ...a.main, frames: Math.round((a.main.frames * rate) / rates[j]),
+                heads: a.main.heads.map((h) => ({ ...h, samplesPerFrame: Math.round((h.samplesPerFrame * rates[j]) / rate) })) }));
+            const clips = checkClips(mode, joined, expected.map((e) => e.frames));
             assert.deepEqual(joined.main.heads, [], "sound stream heads on the main timeline");
             alone.forEach((a, j) => {
                 assert.ok(a.main.heads.length && a.main.blocks > 0, `${files[j]} alone has a sound stream`);
-                assert.deepEqual(joined.clips.get(clips[j]), a.main, `${clipName(j)}'s sound stream and frames, against ${path.basename(files[j])} alone`);
+                assert.deepEqual(joined.clips.get(clips[j]), expected[j], `${clipName(j)}'s sound stream and frames, against ${path.basename(files[j])} alone`);
             });
-            if (mode === "a") assert.equal(joined.main.frames, alone.reduce((n, a) => n + a.main.frames, 0), "frames of the main timeline");
+            if (mode === "a") assert.equal(joined.main.frames, expected.reduce((n, e) => n + e.frames, 0), "frames of the main timeline");
         });
 });

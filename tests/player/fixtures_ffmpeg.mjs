@@ -32,6 +32,7 @@ export const FFMPEG_INPUTS = {
     "still-bars": { video: "smptebars=size=320x240:rate=12", vcodec: "mjpeg", frames: 1 },
     "still-pattern": { video: "testsrc2=size=320x240:rate=12", vcodec: "mjpeg", frames: 1 },
     "video-only": { video: "testsrc2=size=320x240:rate=12", vcodec: "flv", seconds: 0.5 },
+    "video-only-24fps": { video: "testsrc=size=320x240:rate=24", vcodec: "flv", seconds: 0.5 },
     "sound-22k-mono-160x120-12fps": { video: "testsrc=size=160x120:rate=12", vcodec: "flv", audio: { rate: 22050, channels: 1 }, seconds: 1 },
     "sound-44k-stereo-320x240-24fps": { video: "testsrc2=size=320x240:rate=24", vcodec: "flv", audio: { rate: 44100, channels: 2 }, seconds: 1 },
     "sound-only-11k-mono": { audio: { rate: 11025, channels: 1 }, seconds: 1 },

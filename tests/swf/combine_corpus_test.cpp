@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "join_check.h"
+#include "tag_facts.h"
 
 namespace {
 
@@ -50,7 +51,16 @@ void joinAndCheck(const std::vector<joincheck::Loaded*>& picked) {
     for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::StackOneFrame}) {
         joincheck::Output out = joincheck::join(b.list, mode);
         joincheck::expectFaithful(b.list, out, mode);
-        const std::size_t expected = mode == swf::JoinMode::Concatenate ? frameSum
+        // An input of a lower rate may have its frames repeated in its clip (expectFaithful
+        // holds each clip to its input), so concatenated, the clips' frames add up.
+        std::size_t clipFrames = 0;
+        for (std::size_t k = 0; k < out.combined.tags.size(); ++k) {
+            const swf::Tag& t = out.combined.tags[k];
+            if (out.combined.sources[k].input < 0 && t.code == swf::TagCode::DefineSprite)
+                clipFrames += std::max(1, t.body[2] | t.body[3] << 8);
+        }
+        EXPECT_GE(clipFrames, frameSum);
+        const std::size_t expected = mode == swf::JoinMode::Concatenate ? clipFrames
                                      : mode == swf::JoinMode::Stack     ? picked.size()
                                                                         : 1;
         EXPECT_EQ(out.movie.header.frameCount, expected) << int(mode);

@@ -279,6 +279,81 @@ TEST(Combine, MixedCodeNoteNamesTheKindThatWillNotRun) {
         }
 }
 
+// One file has one frame rate. Inputs without code are shown at it with their frames repeated,
+// so the highest rate serves them all; an input with code keeps its frames, as its code counts
+// them, and plays at the joined file's rate.
+TEST(Combine, InputsWithoutCodeKeepTheirPaceAtTheJoinedRate) {
+    auto input = [](double rate, bool code) {
+        fixtures::MovieSpec spec;
+        spec.frameRate = std::uint16_t(rate * 256);
+        std::vector<Bytes> tags;
+        for (int f = 0; f < 3; ++f) {
+            if (code) tags.push_back(fixtures::tag(C::DoAction, Body().raw({0x06, 0})));
+            tags.push_back(fixtures::tag(C::ShowFrame, {}));
+        }
+        return fixtures::movie(tags, spec);
+    };
+    struct Case {
+        const char* name;
+        std::vector<Bytes> inputs;
+        std::optional<std::uint16_t> option;  // -r
+        double rate;
+        std::vector<int> clipFrames;
+        std::vector<std::string> notes;  // a part of each note, in order
+    };
+    const Case cases[] = {
+        {"no code: the highest rate", {input(12, false), input(24, false), input(10, false)}, {}, 24, {6, 3, 7}, {}},
+        {"code at the highest rate", {input(12, false), input(24, true)}, {}, 24, {6, 3}, {}},
+        {"code at a lower rate: the first input's",
+         {input(12, true), input(24, false)},
+         {},
+         12,
+         {3, 3},
+         {"in2 plays at 12 frames per second in the joined file, not at its own 24: a file has one frame rate, and "
+          "frames are repeated, never dropped"}},
+        {"code at two rates",
+         {input(24, true), input(12, true)},
+         {},
+         24,
+         {3, 3},
+         {"in2 plays at 24 frames per second in the joined file, not at its own 12: a file has one frame rate, and a "
+          "movie with code keeps its frames, as its code counts them"}},
+        {"a rate asked for", {input(12, false), input(24, true)}, std::uint16_t(30 * 256), 30, {8, 3}, {"in2 plays at 30"}},
+    };
+    for (const Case& c : cases)
+        for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
+            SCOPED_TRACE(std::string(c.name) + (mode == swf::JoinMode::Stack ? ", stacked" : ", concatenated"));
+            auto loaded = loadAll(c.inputs);
+            swf::CombineOptions options;
+            options.mode = mode;
+            options.frameRate = c.option;
+            swf::Combined combined = swf::combine(joincheck::inputsOf(loaded), options);
+            EXPECT_EQ(combined.header.frameRate, std::uint16_t(c.rate * 256));
+            std::vector<int> clipFrames;
+            int mainFrames = 0;
+            for (const swf::Tag& t : combined.tags) {
+                if (t.code == C::DefineSprite) clipFrames.push_back(t.body[2] | t.body[3] << 8);
+                mainFrames += t.code == C::ShowFrame;
+            }
+            EXPECT_EQ(clipFrames, c.clipFrames);
+            if (mode == swf::JoinMode::Concatenate) {
+                int sum = 0;
+                for (int n : c.clipFrames) sum += n;
+                EXPECT_EQ(mainFrames, sum);  // each clip shown for all its frames
+            }
+            ASSERT_EQ(combined.notes.size(), c.notes.size());
+            for (std::size_t n = 0; n < c.notes.size(); ++n)
+                EXPECT_NE(combined.notes[n].find(c.notes[n]), std::string::npos) << combined.notes[n];
+        }
+    // The plain concatenation of timelines keeps the first input's rate and every frame as it was.
+    auto loaded = loadAll({input(12, false), input(24, false)});
+    swf::CombineOptions plain;
+    plain.mode = swf::JoinMode::ConcatenateTimelines;
+    swf::Combined combined = swf::combine(joincheck::inputsOf(loaded), plain);
+    EXPECT_EQ(combined.header.frameRate, 12 << 8);
+    EXPECT_EQ(swf::countFrames(combined.tags), 6u);
+}
+
 TEST(Combine, RefusesMoreCharactersThanAFileCanHold) {
     std::vector<Bytes> tags;
     for (int id = 1; id <= 40000; ++id) tags.push_back(fixtures::tag(C::DefineBinaryData, Body().u16(std::uint16_t(id)).u32(0)));

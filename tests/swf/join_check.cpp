@@ -1,5 +1,7 @@
 #include "join_check.h"
 
+#include <cmath>
+
 #include "invariants.h"
 #include "made_tags.h"
 #include "name_clashes.h"
@@ -90,6 +92,65 @@ std::vector<swf::NameClashes> nameStates(const std::vector<std::unique_ptr<Loade
     return states;
 }
 
+// A timeline's tags other than frame ends, each with the frame it falls in.
+struct Frames {
+    std::vector<const swf::Tag*> tags;
+    std::vector<std::size_t> frameOf;
+    std::size_t count = 0;
+};
+
+Frames framesOf(const std::vector<const swf::Tag*>& timeline) {
+    Frames f;
+    for (const swf::Tag* t : timeline) {
+        if (t->code == C::ShowFrame) {
+            ++f.count;
+            continue;
+        }
+        f.tags.push_back(t);
+        f.frameOf.push_back(f.count);
+    }
+    return f;
+}
+
+std::vector<const swf::Tag*> pointers(const std::vector<swf::Tag>& tags) {
+    std::vector<const swf::Tag*> p;
+    for (const swf::Tag& t : tags) p.push_back(&t);
+    return p;
+}
+
+// An input of a lower frame rate may be shown with its frames repeated (outPerOwn output frames
+// a frame), so that it keeps its pace: every tag then comes in the output frame nearest its own
+// frame's time, and a stream head announces samples per output frame. Otherwise (outPerOwn 1)
+// the timelines are the same. `expected` gives the body a source tag must have, IDs mapped back.
+template <typename ExpectedBody>
+void expectSameTimeline(const std::vector<const swf::Tag*>& output, const std::vector<const swf::Tag*>& source,
+                        double outPerOwn, const std::string& what, ExpectedBody expected) {
+    const Frames out = framesOf(output), in = framesOf(source);
+    // An input with code is not retimed; nor can a few frames at a nearly equal rate tell.
+    const bool retimed = outPerOwn > 1.0 && out.count == std::size_t(std::llround(double(in.count) * outPerOwn));
+    const bool either = retimed && out.count == in.count;
+    if (!retimed) {
+        EXPECT_EQ(out.count, in.count) << what << ": frames";
+        outPerOwn = 1.0;
+    }
+    ASSERT_EQ(out.tags.size(), in.tags.size()) << what;
+    for (std::size_t j = 0; j < out.tags.size(); ++j) {
+        const swf::Tag& o = *out.tags[j];
+        const swf::Tag& s = *in.tags[j];
+        EXPECT_EQ(o.code, s.code) << what << " tag " << j;
+        EXPECT_EQ(out.frameOf[j], std::size_t(std::llround(double(in.frameOf[j]) * outPerOwn))) << what << " tag " << j;
+        Bytes want = expected(s);
+        const Bytes got = expected(o, true);
+        if (retimed && (s.code == C::SoundStreamHead || s.code == C::SoundStreamHead2) && want.size() >= 4 &&
+            !(either && got == want)) {
+            const auto samples = std::uint16_t(std::llround((want[2] | want[3] << 8) / outPerOwn));
+            want[2] = std::uint8_t(samples);
+            want[3] = std::uint8_t(samples >> 8);
+        }
+        EXPECT_EQ(got, want) << what << " tag " << j << " (" << swf::tagName(s.code) << ")";
+    }
+}
+
 bool comparable(const swf::Tag& source, std::uint8_t sourceVersion, std::uint8_t outputVersion) {
     if (source.code == C::DefineBits || source.code == C::SymbolClass) return false;  // rebuilt by design
     return !(source.code == C::DefineSprite && sourceVersion < 6 && outputVersion >= 6);
@@ -107,6 +168,18 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
     auto namesOf = [&](std::size_t input) {
         return mode == swf::JoinMode::ConcatenateTimelines ? nullptr : &names[input];
     };
+    auto outPerOwn = [&](const Loaded& in) {
+        const std::uint16_t own = in.movie.header.frameRate;
+        return own > 0 && c.header.frameRate > own ? double(c.header.frameRate) / own : 1.0;
+    };
+    // For an input: the body a tag must have, a source tag's as the join makes it, an output
+    // tag's with its IDs mapped back.
+    auto bodyOf = [&](const Loaded& in, int input) {
+        return [&, input](const swf::Tag& t, bool isOutput = false) {
+            return isOutput ? unmapped(t, outVersion, c.idMaps[std::size_t(input)])
+                            : expectedBody(t, in.movie.header.version, outVersion, namesOf(std::size_t(input)));
+        };
+    };
     std::size_t clips = 0;
     for (std::size_t k = 0; k < c.tags.size(); ++k) {
         const swf::TagSource& src = c.sources[k];
@@ -123,9 +196,21 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             const swf::Tag& source = in.movie.tags[src.tag];
             if (!comparable(source, in.movie.header.version, outVersion)) continue;
             EXPECT_EQ(tag.code, source.code);
-            EXPECT_EQ(unmapped(tag, outVersion, c.idMaps[std::size_t(src.input)]),
-                      expectedBody(source, in.movie.header.version, outVersion, namesOf(std::size_t(src.input))))
-                << in.name << " tag " << src.tag << " (" << swf::tagName(source.code) << ")";
+            const auto& idMap = c.idMaps[std::size_t(src.input)];
+            const Bytes want = expectedBody(source, in.movie.header.version, outVersion, namesOf(std::size_t(src.input)));
+            const Bytes got = unmapped(tag, outVersion, idMap);
+            if (tag.code == C::DefineSprite && got != want && outPerOwn(in) > 1.0) {
+                // A clip of an input shown at a higher rate: its frames repeated.
+                std::vector<swf::Tag> outInner, sourceInner;
+                swf::ByteReader ro(tag.body, tag.bodyOffset()), rs(source.body, source.bodyOffset());
+                ro.skip(4);
+                rs.skip(4);
+                swf::readTagStream(ro, outInner);
+                swf::readTagStream(rs, sourceInner);
+                expectSameTimeline(pointers(outInner), pointers(sourceInner), outPerOwn(in), in.name + " clip", bodyOf(in, src.input));
+                continue;
+            }
+            EXPECT_EQ(got, want) << in.name << " tag " << src.tag << " (" << swf::tagName(source.code) << ")";
         } else if (mode != swf::JoinMode::ConcatenateTimelines && tag.code == C::DefineSprite) {
             // The clip of input `clips`: its inner tags are the input's timeline tags.
             ASSERT_LT(clips, loaded.size());
@@ -144,13 +229,8 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             std::vector<const swf::Tag*> timeline;
             for (const swf::Tag& t : in.movie.tags)
                 if (swf::tagFacts(t.code) && swf::tagFacts(t.code)->timeline) timeline.push_back(&t);
-            ASSERT_EQ(inner.size(), timeline.size()) << in.name;
-            for (std::size_t j = 0; j < inner.size(); ++j) {
-                EXPECT_EQ(inner[j].code, timeline[j]->code);
-                EXPECT_EQ(unmapped(inner[j], outVersion, idMap),
-                          expectedBody(*timeline[j], in.movie.header.version, outVersion, namesOf(clips - 1)))
-                    << in.name << " timeline tag " << j;
-            }
+            (void)idMap;
+            expectSameTimeline(pointers(inner), timeline, outPerOwn(in), in.name + " timeline", bodyOf(in, int(clips - 1)));
         }
     }
     if (mode != swf::JoinMode::ConcatenateTimelines) {

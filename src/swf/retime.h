@@ -1,0 +1,40 @@
+#pragma once
+// Playing a movie at a higher frame rate than its own without changing its pace: each of its
+// frames is shown for as many of the faster frames as cover the same time, on the main timeline
+// and in every clip, and its streaming sound is announced per faster frame.
+//
+// Only movies without code are retimed: code counts frames (gotoAndPlay(n), _currentframe,
+// nextFrame) and per-frame handlers run once per shown frame, so repeating frames would change
+// what such code does.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace swf {
+
+class FrameRetiming {
+public:
+    // Rates in 8.8 fixed point, as a header holds them. Inactive (one copy a frame) unless the
+    // movie's own rate is known and lower than the output's.
+    FrameRetiming(std::uint16_t ownRate, std::uint16_t outputRate);
+
+    bool active() const { return active_; }
+    // How many frames of the output show the movie's frame `frame` (0-based); at least 1.
+    std::size_t copies(std::size_t frame) const;
+    // The output frames the movie's first `frames` frames take.
+    std::size_t framesFor(std::size_t frames) const;
+
+    // The bodies that change: a sound stream head announces samples per output frame; a
+    // sprite's frames are repeated as the main timeline's are.
+    std::vector<std::uint8_t> streamHead(std::span<const std::uint8_t> body) const;
+    std::vector<std::uint8_t> sprite(std::span<const std::uint8_t> body) const;
+
+private:
+    std::size_t start(std::size_t frame) const;
+
+    bool active_ = false;
+    double outputPerOwn_ = 1.0;  // output frames per frame of the movie
+};
+
+}  // namespace swf
