@@ -10,6 +10,7 @@
 #include "byte_writer.h"
 #include "jpeg_tables.h"
 #include "made_tags.h"
+#include "movie_host.h"
 #include "name_clashes.h"
 #include "place_object.h"
 #include "retime.h"
@@ -31,6 +32,13 @@ bool isAs3(const Movie& m) {
         if (t.code == C::FileAttributes && t.body.size() >= 1 && (t.body[0] & kFileAttributesAs3)) return true;
         if (t.code == C::DoABC || t.code == C::DoABCDefine) return true;
     }
+    return false;
+}
+
+// Bytecode, whether a player runs it in this file or not.
+bool hasAs3Code(const Movie& m) {
+    for (const Tag& t : m.tags)
+        if (t.code == C::DoABC || t.code == C::DoABCDefine) return true;
     return false;
 }
 
@@ -63,11 +71,12 @@ bool isCode(const Tag& t) {
     }
 }
 
-// A movie without code anywhere, in its clips too, can be shown at another frame rate with its
-// frames repeated: nothing in it counts frames or runs once per frame.
-bool retimable(const Movie& m) {
+// Whether any tag of the movie, in its clips too, is one `test` looks for. A clip that cannot be
+// read counts as holding one: nothing is assumed of what it may hold.
+template <typename Test>
+bool anyTag(const Movie& m, Test test) {
     for (const Tag& t : m.tags) {
-        if (isCode(t)) return false;
+        if (test(t)) return true;
         if (t.code != C::DefineSprite || t.body.size() < 4) continue;
         ByteReader r(t.body);
         r.skip(4);
@@ -75,12 +84,30 @@ bool retimable(const Movie& m) {
         try {
             readTagStream(r, inner);
         } catch (const SwfError&) {
-            return false;
+            return true;
         }
         for (const Tag& in : inner)
-            if (isCode(in)) return false;
+            if (test(in)) return true;
     }
-    return true;
+    return false;
+}
+
+// A movie without code anywhere can be shown at another frame rate with its frames repeated:
+// nothing in it counts frames or runs once per frame.
+bool retimable(const Movie& m) { return !anyTag(m, isCode); }
+
+bool flaggedAs3(const Movie& m) {
+    for (const Tag& t : m.tags)
+        if (t.code == C::FileAttributes) return !t.body.empty() && (t.body[0] & kFileAttributesAs3);
+    return false;
+}
+
+// A movie a player runs as ActionScript 3, with code of that kind.
+bool runsAs3Code(const Movie& m) { return flaggedAs3(m) && hasAs3Code(m); }
+
+// A movie a player runs as older ActionScript, with code of that kind somewhere.
+bool runsOlderCode(const Movie& m) {
+    return !flaggedAs3(m) && anyTag(m, [](const Tag& t) { return isCode(t) && t.code != C::DoABC && t.code != C::DoABCDefine; });
 }
 
 // A sprite body whose placements carry clip actions with 32-bit event flags, or nothing
@@ -150,6 +177,10 @@ public:
         out_.firstSite.push_back(0);
         buildHeader();
         emitFileAttributes();
+        // An ActionScript 3 file runs no older code; with every clip in one frame, a movie with
+        // such code is carried whole and loaded as a movie of its own (see keepsFirstKindOfCode).
+        for (const CombineInput& in : inputs_)
+            out_.carried.push_back(options_.mode == JoinMode::StackOneFrame && outputAs3_ && runsOlderCode(*in.movie));
         noteMixedCode();
         findBackgrounds();
         if (clipModes())
@@ -159,6 +190,11 @@ public:
                     break;
                 }
         for (std::size_t i = 0; i < inputs_.size(); ++i) {
+            if (out_.carried[i]) {
+                noteLimits(i);
+                carry(i);
+                continue;
+            }
             mapCharacters(i);
             noteUndefinedReferences(i);
             if (clipModes()) {
@@ -233,6 +269,10 @@ private:
                 metadata |= t.code == C::Metadata;
             }
         if (!any) return;
+        if (keepsFirstKindOfCode()) {
+            flags &= ~kFileAttributesAs3;
+            if (firstKindOfCodeIsAs3()) flags |= kFileAttributesAs3;
+        }
         outputAs3_ = flags & kFileAttributesAs3;
         flags = metadata ? flags | kFileAttributesMetadata : flags & ~kFileAttributesMetadata;
         ByteWriter w;
@@ -240,10 +280,38 @@ private:
         emitMade(C::FileAttributes, std::move(w.buffer()));
     }
 
+    // Older code beside a file a player runs as ActionScript 3 (with code of that kind or not).
+    bool mixesKinds() const {
+        bool as3 = false, older = false;
+        for (const CombineInput& in : inputs_) {
+            as3 |= flaggedAs3(*in.movie);
+            older |= runsOlderCode(*in.movie);
+        }
+        return as3 && older;
+    }
+
+    bool firstKindOfCodeIsAs3() const {
+        for (const CombineInput& in : inputs_) {
+            if (runsAs3Code(*in.movie)) return true;
+            if (runsOlderCode(*in.movie)) return false;
+        }
+        return false;
+    }
+
+    // A file runs one kind of ActionScript. With all clips in one frame (StackOneFrame), older
+    // code is carried whole and loaded as a movie of its own, so both kinds run. Where clips take
+    // turns, a loaded movie would go on running once its clip has left the stage (the player
+    // neither stops nor unloads it), so there the file runs the kind of the first input with code,
+    // the one the user sees first. The plain timeline concatenation keeps its flags as they were.
+    bool keepsFirstKindOfCode() const {
+        return (options_.mode == JoinMode::Concatenate || options_.mode == JoinMode::Stack) && mixesKinds();
+    }
+
     void noteMixedCode() {
+        if (std::find(out_.carried.begin(), out_.carried.end(), true) != out_.carried.end()) return;
         std::vector<std::string> as3, avm1;
         for (const CombineInput& in : inputs_) {
-            if (isAs3(*in.movie))
+            if (hasAs3Code(*in.movie))
                 as3.push_back(in.name);
             else if (hasAvm1Code(*in.movie))
                 avm1.push_back(in.name);
@@ -251,7 +319,10 @@ private:
         if (!as3.empty() && !avm1.empty())
             out_.notes.push_back("the inputs mix ActionScript 3 (" + as3.front() + ") with older ActionScript (" +
                                  avm1.front() + "); a player runs only one kind in a file, so the " +
-                                 (outputAs3_ ? "older" : "ActionScript 3") + " code will not run");
+                                 (outputAs3_ ? "older" : "ActionScript 3") + " code will not run" +
+                                 (keepsFirstKindOfCode() ? " (the joined file runs the kind of the first input with code; "
+                                                           "-T runs both)"
+                                                         : ""));
     }
 
     std::uint16_t allocate() {
@@ -374,6 +445,10 @@ private:
 
     // Decides for tags that a joined file holds once or not at all. True: leave this tag out.
     bool dropped(std::size_t i, const Tag& t) {
+        // Older code in a file a player runs as ActionScript 3 never ran; in a joined file that
+        // runs older code it would start to.
+        if (clipModes() && !outputAs3_ && (t.code == C::DoAction || t.code == C::DoInitAction) && flaggedAs3(movie(i)))
+            return true;
         const TagFacts* facts = tagFacts(t.code);
         switch (facts ? facts->inJoin : InJoin::Copied) {
             case InJoin::Copied: return false;
@@ -543,6 +618,36 @@ private:
         show(i, clip, frames);
     }
 
+    // The input whole, as binary data, and a clip whose class loads it as a movie of its own.
+    void carry(std::size_t i) {
+        const Movie& m = movie(i);
+        ByteWriter data;
+        const std::uint16_t dataId = allocate();
+        data.u16(dataId);
+        data.u32(0);  // reserved
+        data.bytes(writeMovieToBytes(m.header, m.tags));
+        emitMade(C::DefineBinaryData, std::move(data.buffer()));
+
+        const std::uint16_t clip = allocate();
+        ByteWriter sprite;
+        sprite.u16(clip);
+        sprite.u16(1);  // frames: the loaded movie keeps its own
+        appendTagRecord(sprite, C::ShowFrame, {});
+        sprite.u16(0);  // End
+        emitMade(C::DefineSprite, std::move(sprite.buffer()));
+
+        emitMade(C::DoABC, movieHostCode(i));
+        const MovieHostClasses classes = movieHostClasses(i);
+        ByteWriter symbols;
+        symbols.u16(2);
+        symbols.u16(clip);
+        symbols.cstring(classes.host);
+        symbols.u16(dataId);
+        symbols.cstring(classes.movie);
+        emitMade(C::SymbolClass, std::move(symbols.buffer()));
+        show(i, clip, m.frameCountFromTags());
+    }
+
     // Places the clip over what the input needs under it: a rectangle of its own background
     // where that differs from the joined file's, and, where the clip is scaled to another stage,
     // a mask that hides what lies outside its own stage, as a player hides it when the input
@@ -614,7 +719,7 @@ private:
                                  ": a file has one frame rate, and " +
                                  (retimable(movie(i)) ? "frames are repeated, never dropped"
                                                          : "a movie with code keeps its frames, as its code counts them"));
-        if (own.version < out.version && (hasAvm1Code(movie(i)) || isAs3(movie(i))))
+        if (own.version < out.version && !out_.carried[i] && (hasAvm1Code(movie(i)) || isAs3(movie(i))))
             out_.notes.push_back(inputs_[i].name + " is a version " + std::to_string(own.version) +
                                  " file; its code runs under version " + std::to_string(out.version) +
                                  ", the joined file's one version");

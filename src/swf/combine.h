@@ -52,6 +52,9 @@ struct Combined {
     std::vector<TagSource> sources;  // parallel to tags
     std::vector<std::vector<std::uint16_t>> idMaps;  // per input: old ID -> new ID (0: unused)
     std::vector<std::string> notes;  // problems the output still carries, one line each
+    // Per input: carried whole as binary data and loaded as a movie of its own (older code in an
+    // ActionScript 3 file) instead of joined tag by tag; its characters and names stay its own.
+    std::vector<bool> carried;
     // Problems the inputs themselves have, in new IDs; the output keeps them as they were.
     InheritedProblems inherited;
     std::deque<std::vector<std::uint8_t>> storage;  // bodies the join rewrote or made

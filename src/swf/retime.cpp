@@ -53,8 +53,8 @@ std::vector<std::uint8_t> FrameRetiming::sprite(std::span<const std::uint8_t> bo
         return {body.begin(), body.end()};  // a sprite that cannot be read is copied as it stands
     }
     ByteWriter w;
-    w.bytes(body.first(2));
-    w.u16(0);  // frame count, known at the end
+    w.u16(std::uint16_t(body[0] | body[1] << 8));  // the sprite's ID
+    w.u16(0);                                      // frame count, known at the end
     std::size_t frame = 0, shown = 0;
     for (const Tag& t : inner) {
         if (t.code == C::ShowFrame) {

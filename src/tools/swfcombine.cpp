@@ -52,6 +52,9 @@ constexpr const char* kAfterOptions =
     "Frame rate in -a, -t and -T: the highest input's (or -r); a slower input without code has\n"
     "its frames repeated to keep its pace. An input with code keeps its frames (its code counts\n"
     "them); if one plays at another rate than the highest, the output takes input 1's rate.\n"
+    "Mixed ActionScript 3 and older code: -T carries each older-code input whole and loads it\n"
+    "as a movie of its own, so both kinds run; -a and -t run the kind of the first input with\n"
+    "code (a loaded movie cannot be stopped when its turn ends).\n"
     "Limits: a joined file has one SWF version, the newest input's (older code runs under it),\n"
     "one frame rate, and at most 65,535 frames and 65,535 characters.\n"
     "Exit code: 0 written, 1 an input could not be read or the output not written, 2 usage error.\n";

@@ -115,7 +115,12 @@ void JoinFixture::expectJoinedOf(const QStringList& inputs, swf::JoinMode mode) 
     const joincheck::Output expected = joincheck::join(loaded, mode);
     ASSERT_TRUE(QFile::exists(outputPath()));
     const swf::Movie joined = swf::readMovieFile(QFile::encodeName(outputPath()).toStdString());
-    EXPECT_EQ(joined.header.frameCount, mode == swf::JoinMode::Concatenate ? frames : inputs.size());
+    // Concatenated, an input of a lower rate may take more frames than its own (repeated to keep
+    // its pace); expectFaithful below holds each clip to its input.
+    if (mode == swf::JoinMode::Concatenate)
+        EXPECT_GE(joined.header.frameCount, frames);
+    else
+        EXPECT_EQ(joined.header.frameCount, inputs.size());
     EXPECT_TRUE(
         std::equal(joined.image.begin(), joined.image.end(), expected.movie.image.begin(), expected.movie.image.end()))
         << "the joined file differs from the engine's join of the same inputs";

@@ -10,13 +10,14 @@ namespace C = swf::TagCode;
 using fixtures::Body;
 using fixtures::Bytes;
 
-Bytes smallMovie(int frames, const std::string& text, std::uint16_t frameRate) {
+Bytes smallMovie(int frames, const std::string& text, std::uint16_t frameRate, bool withCode) {
     std::vector<Bytes> tags{
         fixtures::tag(C::FileAttributes, Body().u32(0)),
         fixtures::tag(C::SetBackgroundColor, Body().raw({255, 255, 255})),
         fixtures::tag(C::DefineEditText, Body().u16(1).rect(0, 4000, 0, 400).u8(0x80).u8(0).str("field").str(text)),
         fixtures::tag(C::PlaceObject2, Body().u8(0x06).u16(1).u16(1).translate(100, 100)),
     };
+    if (withCode) tags.push_back(fixtures::tag(C::DoAction, Body().raw({0x06, 0x00})));  // play()
     for (int f = 0; f < frames; ++f) tags.push_back(fixtures::tag(C::ShowFrame, {}));
     fixtures::MovieSpec spec;
     spec.frameRate = frameRate;

@@ -95,6 +95,31 @@ const CASES = [
     { name: "ActionScript 3 library classes of the same name", modes: ["a", "t", "T"],
         proves: "a later input's clip bound to a class of the same name is built from the earlier input's class",
         inputs: [{ as3Library: { className: "Thing", label: "P", colors: [RED, GREEN] } }, { as3Library: { className: "Thing", label: "Q", colors: [ORANGE] } }] },
+    // Both kinds of ActionScript: a file runs one. All clips in one frame (-T), each older-code
+    // input is carried whole and loaded by a host clip as a movie of its own, so both kinds run;
+    // where clips take turns (-a, -t), the file runs the kind of the first input with code, and
+    // the other kind's inputs show their pictures without their code (runs: false).
+    { name: "older code, then ActionScript 3", modes: ["T"], clipNames: true,
+        proves: "an ActionScript 3 input stops every older-code input's code, even the first one's",
+        inputs: [avm1("plain", "O", [RED, GREEN, BLUE], AT1), { as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE, CYAN], fps: 12, frameTraces: true } }] },
+    { name: "ActionScript 3, then older code", modes: ["T"], clipNames: true,
+        proves: "an older-code input's code does not run beside an ActionScript 3 input",
+        inputs: [{ as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE, CYAN], fps: 12, frameTraces: true } }, avm1("plain", "O", [RED, GREEN, BLUE], AT1)] },
+    { name: "three inputs mixing both kinds of code", modes: ["T"], clipNames: true,
+        proves: "older-code inputs beside ActionScript 3 inputs lose their code",
+        inputs: [avm1("plain", "O", [RED, GREEN], AT1), { as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE], fps: 12, frameTraces: true } },
+            avm1("stopAtEnd", "S", [BLUE, BROWN], AT3)] },
+    { name: "older code first, then ActionScript 3, taking turns", modes: ["a", "t"], clipNames: true,
+        proves: "an ActionScript 3 input stops the code of the first input, which the user sees first",
+        inputs: [avm1("plain", "O", [RED, GREEN, BLUE], AT1), { as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE, CYAN], fps: 12 }, runs: false }] },
+    // Concatenated, the first input's frame scripts are left out: the player keeps a clip taken
+    // off the stage running its frame scripts until it collects it (see README, Limits).
+    { name: "ActionScript 3 first, then older code, taking turns", modes: ["a"], clipNames: true,
+        proves: "the first input's ActionScript 3 stops running, or an older-code input's dead code starts to",
+        inputs: [{ as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE, CYAN], fps: 12 } }, avm1("plain", "O", [RED, GREEN, BLUE], AT1, { runs: false })] },
+    { name: "ActionScript 3 with frame scripts first, then older code, stacked", modes: ["t"], clipNames: true,
+        proves: "the first input's ActionScript 3 stops running, or an older-code input's dead code starts to",
+        inputs: [{ as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE, CYAN], fps: 12, frameTraces: true } }, avm1("plain", "O", [RED, GREEN, BLUE], AT1, { runs: false })] },
     // Files of ffmpeg: it writes a Motion-JPEG file with 0 frames in its header, each picture
     // redefining character 0; the player keeps the first definition of a character.
     { name: "a Motion-JPEG video joined alone", modes: ["a", "t"],
@@ -154,7 +179,7 @@ function inputsOf(c) {
         const inputs = await Promise.all(c.inputs.map(async (source, j) => {
             let file, options = {};
             if (source.avm1) {
-                const { avm1: movie, width, height, background, ...o } = source;
+                const { avm1: movie, width, height, background, runs, ...o } = source;
                 file = path.join(dir, `${o.label}.swf`);
                 fs.writeFileSync(file, makeAvm1Swf({ ...MOVIES[movie](o), width, height, background }));
                 options = { fillsStage: false };
@@ -166,13 +191,15 @@ function inputsOf(c) {
                 file = await ffmpegInput(dir, source.ffmpeg);
                 options = { traced: false };
             }
+            // An input whose code the joined file does not run is expected to trace nothing.
+            if (source.runs === false) options.traced = false;
             return new PlayedInput(file, soundStructure(file).main.frames, { label: `${path.basename(file)} (input ${j + 1})`, ...options });
         }));
         const counts = inputs.map((i) => i.frames);
         await Promise.all(inputs.map((input, index) =>
             input.playFor(c.modes.map((mode) => ({ mode, counts, index, outFrames: framesOf(mode, counts) })))));
         c.inputs.forEach((source, j) => {
-            if (!source.as3 || !c.clipNames) return;
+            if (!source.as3 || !c.clipNames || source.runs === false) return;
             // Alone, the class runs as the main timeline and traces that timeline's name; joined,
             // the name of the input's clip.
             const [constructed, name] = inputs[j].played.tracesIn(1);

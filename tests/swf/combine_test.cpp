@@ -240,15 +240,21 @@ TEST(Combine, ActionScript3DocumentClassesFollowTheMode) {
     ASSERT_EQ(concatenated.combined.notes.size(), 1u);
     EXPECT_NE(concatenated.combined.notes[0].find("Second"), std::string::npos);
 
+    // Older code beside it, all in one frame, is carried whole: it clashes with no class.
     auto mixed = loadAll({as3("First"), richInput()});
     mixed[1] = joincheck::load("avm1", fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})),
                                                         fixtures::tag(C::ShowFrame, {})}));
-    EXPECT_EQ(joincheck::join(mixed, swf::JoinMode::Concatenate).combined.notes.size(), 1u);
+    joincheck::Output carried = joincheck::join(mixed, swf::JoinMode::StackOneFrame);
+    EXPECT_EQ(carried.combined.carried, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(carried.combined.notes.empty());
 }
 
-// A player runs the kind of code the output's FileAttributes names, whichever input comes first;
-// the note about mixed code must name the other kind.
-TEST(Combine, MixedCodeNoteNamesTheKindThatWillNotRun) {
+// A player runs the kind of code the output's FileAttributes names. With all clips in one frame
+// an input with older code is carried whole into an ActionScript 3 file and loaded as a movie of
+// its own, so both kinds run. Where clips take turns the file runs the kind of the first input
+// with code, and a note names the kind that will not run; the plain timeline concatenation keeps
+// its flags, and bytecode that no FileAttributes flags is not run by players anyway.
+TEST(Combine, MixedCodeIsCarriedOrNoted) {
     const Bytes avm1 = fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})), fixtures::tag(C::ShowFrame, {})});
     const Bytes as3 = fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
                                        fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
@@ -256,26 +262,47 @@ TEST(Combine, MixedCodeNoteNamesTheKindThatWillNotRun) {
     // Bytecode without the FileAttributes flag: players run the older code.
     const Bytes unflagged = fixtures::movie({fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
                                              fixtures::tag(C::ShowFrame, {})});
+    // Pictures only, of the older kind and of the newer: no code to run.
+    const Bytes drawing = fixtures::movie({fixtures::tag(C::ShowFrame, {})});
+    const Bytes as3Drawing = fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)), fixtures::tag(C::ShowFrame, {})});
+    using M = swf::JoinMode;
     struct Case {
         const char* name;
         std::vector<Bytes> inputs;
+        std::vector<M> modes;
         bool outputAs3;
+        std::vector<bool> carried;
+        const char* note;  // a part of the one note, or none
     };
     const Case cases[] = {
-        {"ActionScript 3 first", {as3, avm1}, true},
-        {"older ActionScript first", {avm1, as3}, true},
-        {"older ActionScript first, bytecode unflagged", {avm1, unflagged}, false},
+        {"ActionScript 3 first, in one frame", {as3, avm1}, {M::StackOneFrame}, true, {false, true}, nullptr},
+        {"older ActionScript first, in one frame", {avm1, as3, avm1}, {M::StackOneFrame}, true, {true, false, true}, nullptr},
+        {"ActionScript 3 first, taking turns", {as3, avm1}, {M::Concatenate, M::Stack}, true, {false, false},
+         "so the older code will not run (the joined file runs the kind of the first input with code"},
+        {"older ActionScript first, taking turns", {drawing, avm1, as3}, {M::Concatenate, M::Stack}, false,
+         {false, false, false}, "so the ActionScript 3 code will not run (the joined file runs the kind"},
+        {"no ActionScript 3 code", {as3Drawing, avm1}, {M::Concatenate, M::Stack}, false, {false, false}, nullptr},
+        {"a drawing beside ActionScript 3", {drawing, as3}, {M::Concatenate, M::Stack, M::StackOneFrame}, true,
+         {false, false}, nullptr},
+        {"one timeline", {avm1, as3}, {M::ConcatenateTimelines}, true, {false, false}, "so the older code will not run"},
+        {"older ActionScript first, bytecode unflagged", {avm1, unflagged}, {M::Concatenate, M::Stack, M::StackOneFrame},
+         false, {false, false}, "so the ActionScript 3 code will not run"},
     };
     for (const Case& c : cases)
-        for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
-            SCOPED_TRACE(std::string(c.name) + (mode == swf::JoinMode::Stack ? ", stacked" : ", concatenated"));
-            joincheck::Output out = joincheck::join(loadAll(c.inputs), mode);
+        for (M mode : c.modes) {
+            SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(int(mode)));
+            auto loaded = loadAll(c.inputs);
+            joincheck::Output out = joincheck::join(loaded, mode);
+            joincheck::expectFaithful(loaded, out, mode);
             auto attributes = tagsOf(out.movie, C::FileAttributes);
             EXPECT_EQ(!attributes.empty() && (attributes[0]->body[0] & 0x08), c.outputAs3);
+            EXPECT_EQ(out.combined.carried, c.carried);
+            if (!c.note) {
+                EXPECT_TRUE(out.combined.notes.empty()) << out.combined.notes[0];
+                continue;
+            }
             ASSERT_EQ(out.combined.notes.size(), 1u);
-            EXPECT_NE(out.combined.notes[0].find(c.outputAs3 ? "so the older code will not run" : "so the ActionScript 3 code will not run"),
-                      std::string::npos)
-                << out.combined.notes[0];
+            EXPECT_NE(out.combined.notes[0].find(c.note), std::string::npos) << out.combined.notes[0];
         }
 }
 

@@ -4,6 +4,7 @@
 
 #include "invariants.h"
 #include "made_tags.h"
+#include "movie_host.h"
 #include "name_clashes.h"
 #include "place_object.h"
 #include "tag_facts.h"
@@ -81,12 +82,14 @@ Bytes expectedBody(const swf::Tag& source, std::uint8_t sourceVersion, std::uint
 }
 
 // The join's renaming state for each input, as it stands while that input is joined.
-std::vector<swf::NameClashes> nameStates(const std::vector<std::unique_ptr<Loaded>>& loaded, const swf::Movie& out) {
+// An input carried whole keeps its names in a movie of its own.
+std::vector<swf::NameClashes> nameStates(const std::vector<std::unique_ptr<Loaded>>& loaded, const swf::Movie& out,
+                                         const std::vector<bool>& carried) {
     const bool as3 = !out.tags.empty() && out.tags[0].code == C::FileAttributes && (out.tags[0].body[0] & 0x08);
     std::vector<swf::NameClashes> states;
     swf::NameClashes names;
-    for (const auto& in : loaded) {
-        names.startInput(in->movie, !as3);
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        if (!(i < carried.size() && carried[i])) names.startInput(loaded[i]->movie, !as3);
         states.push_back(names);
     }
     return states;
@@ -151,6 +154,47 @@ void expectSameTimeline(const std::vector<const swf::Tag*>& output, const std::v
     }
 }
 
+// Where the join carries an input whole (older code in an ActionScript 3 file), the clip is bound
+// to the input's host class and the binary data bound to its movie class holds the input: the
+// data's bytes, or nothing when the clip is an ordinary one.
+std::optional<Bytes> carriedMovie(const swf::Movie& out, const swf::Tag& clip, std::size_t input) {
+    const std::uint16_t clipId = std::uint16_t(clip.body[0] | clip.body[1] << 8);
+    const swf::MovieHostClasses classes = swf::movieHostClasses(input);
+    std::optional<std::uint16_t> boundClip, boundData;
+    for (const swf::Tag& t : out.tags) {
+        if (t.code != C::SymbolClass) continue;
+        swf::ByteReader r(t.body);
+        for (std::uint16_t n = r.u16(); n > 0; --n) {
+            const std::uint16_t id = r.u16();
+            const std::string_view name = r.cstring();
+            if (name == classes.host) boundClip = id;
+            if (name == classes.movie) boundData = id;
+        }
+    }
+    if (boundClip != clipId) return std::nullopt;
+    EXPECT_TRUE(boundData.has_value()) << "the host of input " << input << " has no movie to load";
+    for (const swf::Tag& t : out.tags)
+        if (boundData && t.code == C::DefineBinaryData && t.body.size() >= 6 && (t.body[0] | t.body[1] << 8) == *boundData)
+            return Bytes(t.body.begin() + 6, t.body.end());
+    ADD_FAILURE() << "no binary data " << (boundData ? *boundData : 0) << " for input " << input;
+    return Bytes{};
+}
+
+// The carried movie is the input as it was: its header and every tag.
+void expectCarried(const Bytes& carried, const Loaded& in) {
+    const swf::Movie m = swf::readMovie(carried);
+    EXPECT_EQ(m.header.version, in.movie.header.version) << in.name;
+    EXPECT_EQ(m.header.frameRate, in.movie.header.frameRate) << in.name;
+    EXPECT_EQ(m.header.stage, in.movie.header.stage) << in.name;
+    ASSERT_EQ(m.tags.size(), in.movie.tags.size()) << in.name;
+    for (std::size_t k = 0; k < m.tags.size(); ++k) {
+        EXPECT_EQ(m.tags[k].code, in.movie.tags[k].code) << in.name << " tag " << k;
+        EXPECT_TRUE(std::equal(m.tags[k].body.begin(), m.tags[k].body.end(), in.movie.tags[k].body.begin(),
+                               in.movie.tags[k].body.end()))
+            << in.name << " tag " << k;
+    }
+}
+
 bool comparable(const swf::Tag& source, std::uint8_t sourceVersion, std::uint8_t outputVersion) {
     if (source.code == C::DefineBits || source.code == C::SymbolClass) return false;  // rebuilt by design
     return !(source.code == C::DefineSprite && sourceVersion < 6 && outputVersion >= 6);
@@ -164,7 +208,7 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
     ASSERT_EQ(c.tags.size(), c.sources.size());
     std::vector<std::size_t> lastSource(loaded.size(), 0);
     std::vector<bool> started(loaded.size(), false);
-    const std::vector<swf::NameClashes> names = nameStates(loaded, out.movie);
+    const std::vector<swf::NameClashes> names = nameStates(loaded, out.movie, c.carried);
     auto namesOf = [&](std::size_t input) {
         return mode == swf::JoinMode::ConcatenateTimelines ? nullptr : &names[input];
     };
@@ -212,11 +256,15 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             }
             EXPECT_EQ(got, want) << in.name << " tag " << src.tag << " (" << swf::tagName(source.code) << ")";
         } else if (mode != swf::JoinMode::ConcatenateTimelines && tag.code == C::DefineSprite) {
-            // The clip of input `clips`: its inner tags are the input's timeline tags.
+            // The clip of input `clips`: its inner tags are the input's timeline tags, or it
+            // loads the input, carried whole.
             ASSERT_LT(clips, loaded.size());
             const Loaded& in = *loaded[clips];
-            const auto& idMap = c.idMaps[clips];
             ++clips;
+            if (const std::optional<Bytes> carried = carriedMovie(out.movie, tag, clips - 1)) {
+                expectCarried(*carried, in);
+                continue;
+            }
             swf::ByteReader r(tag.body, tag.bodyOffset());
             r.skip(4);
             std::vector<swf::Tag> inner;
@@ -229,7 +277,6 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             std::vector<const swf::Tag*> timeline;
             for (const swf::Tag& t : in.movie.tags)
                 if (swf::tagFacts(t.code) && swf::tagFacts(t.code)->timeline) timeline.push_back(&t);
-            (void)idMap;
             expectSameTimeline(pointers(inner), timeline, outPerOwn(in), in.name + " timeline", bodyOf(in, int(clips - 1)));
         }
     }

@@ -149,9 +149,13 @@ TEST(NameClashes, ExportsAndClassesOfALaterInputAreRenamedInItsCodeWithTheSameLe
     }
 }
 
+// When the output runs ActionScript 3, older exports mean nothing to it and stay as they were;
+// with all clips in one frame, movies with older code are carried whole, each loaded as a movie of
+// its own, and keep their exports in it.
 TEST(NameClashes, ExportsStayWhenTheOutputRunsActionScript3) {
     std::vector<std::unique_ptr<joincheck::Loaded>> loaded;
     loaded.push_back(joincheck::load("as3.swf", fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
+                                                                  fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
                                                                   fixtures::tag(C::ShowFrame, {})})));
     loaded.push_back(joincheck::load("a.swf", exportInput()));
     loaded.push_back(joincheck::load("b.swf", exportInput()));
@@ -160,6 +164,11 @@ TEST(NameClashes, ExportsStayWhenTheOutputRunsActionScript3) {
     for (const swf::Tag* t : tagsOf(out.movie, C::ExportAssets))
         for (const std::string& n : swf::exportedNames(t->body)) exported.push_back(n);
     EXPECT_EQ(exported, (std::vector<std::string>{"box", "__Packages.pkg.Foo", "box", "__Packages.pkg.Foo"}));
+
+    joincheck::Output oneFrame = joincheck::join(loaded, swf::JoinMode::StackOneFrame);
+    EXPECT_EQ(oneFrame.combined.carried, (std::vector<bool>{false, true, true}));
+    EXPECT_TRUE(tagsOf(oneFrame.movie, C::ExportAssets).empty());
+    joincheck::expectFaithful(loaded, oneFrame, swf::JoinMode::StackOneFrame);  // each carried as it was
 }
 
 }  // namespace
