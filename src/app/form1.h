@@ -95,6 +95,9 @@ public:
     void PushButton8_Click();
     void PushButton9_Click();
     void PushButton10_Click();
+    // Files and folders named on the command line (src/app/form1_command_line.cpp): the
+    // existing ones are added as a drop of them would add them, the missing ones named in one box.
+    void openCommandLineInputs(const QStringList& inputs, const QStringList& missing);
 
 private:
     void removeSelectedInputItem();

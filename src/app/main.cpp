@@ -1,19 +1,36 @@
 // Vantorel: joins SWF files into one.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
 
 #include "form1.h"
+#include "form1_command_line.h"
+#include "inputlist/command_line.h"
 #include "vantorel_version.h"
 #include "widgets/qt_dialogs.h"
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    // Read before any window exists: --help, --version and a usage error answer in a terminal
+    // without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(QFile::decodeName(argv[i]));
+    const vantorel::CommandLineRequest request = vantorel::readCommandLine(arguments, QDir::currentPath());
+    if (!request.startsWindow()) {
+        std::fputs(request.text.toLocal8Bit().constData(), *request.exitCode == 0 ? stdout : stderr);
+        return *request.exitCode;
+    }
+
+    // Qt sees the program's name only: every argument has been read as a file or folder, and
+    // one named like a Qt option ("-style") must not be taken for one.
+    int qtArgumentCount = 1;
+    QApplication application(qtArgumentCount, argv);
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
     QApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("vantorel"));
 
     vantorel::QtDialogs dialogs;
     vantorel::Form1 window(vantorel::AppServices::platform(dialogs));
-    window.Form_Load();
-    window.show();
+    vantorel::startMainWindow(window, request);
     return QApplication::exec();
 }
