@@ -39,9 +39,14 @@ const CASES = [
         inputs: [as3("P", ["2266cc", "cc6622"]), as3("Q", ["22aa44"])] },
     { name: "an ActionScript 3 script runs in its clip when stacked", mode: "t", clipNames: true,
         inputs: [corpus("Avm2Dummy.swf"), as3("Q", ["22aa44", "aa2244"])] },
-    // A player runs one kind of code in a file: the kind swfcombine's note says survives.
-    { name: "mixed with older ActionScript first, the ActionScript 3 code runs", mode: "t", clipNames: true, traced: [1],
-        note: /so the older code will not run/, inputs: [known("A", ["2266cc", "cc6622"]), as3("P", ["2266cc", "cc6622"])] },
+    // A player runs one kind of code in a file. Stacked in turns, the joined file runs the kind of
+    // the first input with code, as swfcombine's note says; all in frame 1, the older movie is
+    // carried whole and loaded by an ActionScript 3 host, so both kinds run.
+    { name: "mixed with older ActionScript first, the older code runs", mode: "t", clipNames: true, traced: [0],
+        note: /so the ActionScript 3 code will not run \(the joined file runs the kind of the first input with code/,
+        inputs: [known("A", ["2266cc", "cc6622"]), as3("P", ["2266cc", "cc6622"])] },
+    { name: "mixed with older ActionScript first, stacked in frame 1, both kinds run", mode: "T", clipNames: true, frames: [1, 2],
+        inputs: [known("A", ["2266cc", "cc6622"]), as3("P", ["2266cc", "cc6622"])] },
     // Concatenated, each document class owns its input's clip, for that input's frames.
     { name: "document classes run on their clips when concatenated", mode: "a", clipNames: true,
         inputs: [as3("P", ["2266cc", "cc6622"]), as3("Q", ["22aa44"])] },
