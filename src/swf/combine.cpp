@@ -110,6 +110,14 @@ bool runsOlderCode(const Movie& m) {
     return !flaggedAs3(m) && anyTag(m, [](const Tag& t) { return isCode(t) && t.code != C::DoABC && t.code != C::DoABCDefine; });
 }
 
+// What kind of code an input holds, found once: the scans read every clip.
+struct CodeKinds {
+    bool retimable, flaggedAs3, runsAs3Code, runsOlderCode;
+    explicit CodeKinds(const Movie& m)
+        : retimable(::swf::retimable(m)), flaggedAs3(::swf::flaggedAs3(m)), runsAs3Code(::swf::runsAs3Code(m)),
+          runsOlderCode(::swf::runsOlderCode(m)) {}
+};
+
 // A sprite body whose placements carry clip actions with 32-bit event flags, or nothing
 // when none of them carries clip actions.
 std::optional<std::vector<std::uint8_t>> widenSpriteClipEventFlags(std::span<const std::uint8_t> body) {
@@ -163,6 +171,7 @@ public:
 
     Combined run() {
         if (inputs_.empty()) throw SwfError("no input files");
+        for (const CombineInput& in : inputs_) kinds_.emplace_back(*in.movie);
         out_.idMaps.assign(inputs_.size(), {});
         std::size_t tags = 0, sites = 0;
         for (const CombineInput& in : inputs_) {
@@ -179,8 +188,8 @@ public:
         emitFileAttributes();
         // An ActionScript 3 file runs no older code; with every clip in one frame, a movie with
         // such code is carried whole and loaded as a movie of its own (see keepsFirstKindOfCode).
-        for (const CombineInput& in : inputs_)
-            out_.carried.push_back(options_.mode == JoinMode::StackOneFrame && outputAs3_ && runsOlderCode(*in.movie));
+        for (std::size_t i = 0; i < inputs_.size(); ++i)
+            out_.carried.push_back(options_.mode == JoinMode::StackOneFrame && outputAs3_ && kinds_[i].runsOlderCode);
         noteMixedCode();
         findBackgrounds();
         if (clipModes())
@@ -246,14 +255,17 @@ private:
     std::uint16_t outputFrameRate() const {
         std::uint16_t highest = 0;
         for (const CombineInput& in : inputs_) highest = std::max(highest, in.movie->header.frameRate);
-        for (const CombineInput& in : inputs_)
-            if (in.movie->header.frameRate != highest && !retimable(*in.movie)) return movie(0).header.frameRate;
+        for (std::size_t i = 0; i < inputs_.size(); ++i)
+            if (movie(i).header.frameRate != highest && !kinds_[i].retimable) return movie(0).header.frameRate;
         return highest;
     }
 
     FrameRetiming retiming(std::size_t i) const {
-        if (!retimable(movie(i))) return FrameRetiming(0, 0);
-        return FrameRetiming(movie(i).header.frameRate, out_.header.frameRate);
+        if (!kinds_[i].retimable) return FrameRetiming(0, 0);
+        FrameRetiming timing(movie(i).header.frameRate, out_.header.frameRate);
+        // A very slow input beside a fast one would need more frames than a timeline holds.
+        if (!timing.fits(movie(i).frameCountFromTags())) return FrameRetiming(0, 0);
+        return timing;
     }
 
     // One FileAttributes, first, with the inputs' flags combined.
@@ -283,17 +295,17 @@ private:
     // Older code beside a file a player runs as ActionScript 3 (with code of that kind or not).
     bool mixesKinds() const {
         bool as3 = false, older = false;
-        for (const CombineInput& in : inputs_) {
-            as3 |= flaggedAs3(*in.movie);
-            older |= runsOlderCode(*in.movie);
+        for (const CodeKinds& k : kinds_) {
+            as3 |= k.flaggedAs3;
+            older |= k.runsOlderCode;
         }
         return as3 && older;
     }
 
     bool firstKindOfCodeIsAs3() const {
-        for (const CombineInput& in : inputs_) {
-            if (runsAs3Code(*in.movie)) return true;
-            if (runsOlderCode(*in.movie)) return false;
+        for (const CodeKinds& k : kinds_) {
+            if (k.runsAs3Code) return true;
+            if (k.runsOlderCode) return false;
         }
         return false;
     }
@@ -447,7 +459,7 @@ private:
     bool dropped(std::size_t i, const Tag& t) {
         // Older code in a file a player runs as ActionScript 3 never ran; in a joined file that
         // runs older code it would start to.
-        if (clipModes() && !outputAs3_ && (t.code == C::DoAction || t.code == C::DoInitAction) && flaggedAs3(movie(i)))
+        if (clipModes() && !outputAs3_ && (t.code == C::DoAction || t.code == C::DoInitAction) && kinds_[i].flaggedAs3)
             return true;
         const TagFacts* facts = tagFacts(t.code);
         switch (facts ? facts->inJoin : InJoin::Copied) {
@@ -717,8 +729,9 @@ private:
             out_.notes.push_back(inputs_[i].name + " plays at " + rate(out.frameRate) +
                                  " frames per second in the joined file, not at its own " + rate(own.frameRate) +
                                  ": a file has one frame rate, and " +
-                                 (retimable(movie(i)) ? "frames are repeated, never dropped"
-                                                         : "a movie with code keeps its frames, as its code counts them"));
+                                 (!kinds_[i].retimable        ? "a movie with code keeps its frames, as its code counts them"
+                                  : own.frameRate < out.frameRate ? "repeating its frames would make more than 65535"
+                                                                  : "frames are repeated, never dropped"));
         if (own.version < out.version && !out_.carried[i] && (hasAvm1Code(movie(i)) || isAs3(movie(i))))
             out_.notes.push_back(inputs_[i].name + " is a version " + std::to_string(own.version) +
                                  " file; its code runs under version " + std::to_string(out.version) +
@@ -737,6 +750,7 @@ private:
     // The kind of code a player runs in the output: the one its FileAttributes names, whichever
     // input comes first.
     bool outputAs3_ = false;
+    std::vector<CodeKinds> kinds_;  // per input
     std::uint32_t nextId_ = 1;
     std::set<std::uint16_t> seenOnce_;
     DepthTracker depths_;

@@ -1,5 +1,6 @@
 #include "retime.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "byte_reader.h"
@@ -31,6 +32,8 @@ std::size_t FrameRetiming::copies(std::size_t frame) const {
 
 std::size_t FrameRetiming::framesFor(std::size_t frames) const { return active_ ? start(frames) : frames; }
 
+bool FrameRetiming::fits(std::size_t frames) const { return framesFor(frames) <= 0xFFFF; }
+
 std::vector<std::uint8_t> FrameRetiming::streamHead(std::span<const std::uint8_t> body) const {
     std::vector<std::uint8_t> out(body.begin(), body.end());
     // Playback and stream formats (2 bytes), then the stream's average samples per frame.
@@ -52,6 +55,8 @@ std::vector<std::uint8_t> FrameRetiming::sprite(std::span<const std::uint8_t> bo
     } catch (const SwfError&) {
         return {body.begin(), body.end()};  // a sprite that cannot be read is copied as it stands
     }
+    if (!fits(std::size_t(std::count_if(inner.begin(), inner.end(), [](const Tag& t) { return t.code == C::ShowFrame; }))))
+        return {body.begin(), body.end()};
     ByteWriter w;
     w.u16(std::uint16_t(body[0] | body[1] << 8));  // the sprite's ID
     w.u16(0);                                      // frame count, known at the end

@@ -22,8 +22,10 @@ public:
     bool active() const { return active_; }
     // How many frames of the output show the movie's frame `frame` (0-based); at least 1.
     std::size_t copies(std::size_t frame) const;
-    // The output frames the movie's first `frames` frames take.
+    // The output frames the movie's first `frames` frames take, and whether that many fit in a
+    // timeline (65535 frames); a sprite that would not is left as it is.
     std::size_t framesFor(std::size_t frames) const;
+    bool fits(std::size_t frames) const;
 
     // The bodies that change: a sound stream head announces samples per output frame; a
     // sprite's frames are repeated as the main timeline's are.

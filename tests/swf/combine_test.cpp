@@ -346,6 +346,13 @@ TEST(Combine, InputsWithoutCodeKeepTheirPaceAtTheJoinedRate) {
          {"in2 plays at 24 frames per second in the joined file, not at its own 12: a file has one frame rate, and a "
           "movie with code keeps its frames, as its code counts them"}},
         {"a rate asked for", {input(12, false), input(24, true)}, std::uint16_t(30 * 256), 30, {8, 3}, {"in2 plays at 30"}},
+        {"too slow to repeat: more frames than a timeline holds",
+         {input(1.0 / 256, false), input(255, false)},
+         {},
+         255,
+         {3, 3},
+         {"in1 plays at 255 frames per second in the joined file, not at its own 0.00390625: a file has one frame rate, "
+          "and repeating its frames would make more than 65535"}},
     };
     for (const Case& c : cases)
         for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {

@@ -77,6 +77,10 @@ TEST(FrameRetiming, SpritesRepeatTheirFramesAndAnnounceTheirSoundPerOutputFrame)
     EXPECT_EQ(swf::FrameRetiming(fps(24), fps(24)).sprite(sprite), sprite);
     const Bytes cut(sprite.begin(), sprite.begin() + 9);  // inside the head
     EXPECT_EQ(timing.sprite(cut), cut);
+    // Nor is one that would need more frames than a timeline holds (1/256 fps shown at 255).
+    const swf::FrameRetiming slowest(1, fps(255));
+    EXPECT_FALSE(slowest.fits(2));
+    EXPECT_EQ(slowest.sprite(sprite), sprite);
 }
 
 }  // namespace
