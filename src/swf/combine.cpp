@@ -27,42 +27,11 @@ namespace C = TagCode;
 constexpr std::uint32_t kMaxCharacters = 65535;
 constexpr std::uint32_t kFileAttributesAs3 = 0x08, kFileAttributesMetadata = 0x10;
 
-bool isAs3(const Movie& m) {
-    for (const Tag& t : m.tags) {
-        if (t.code == C::FileAttributes && t.body.size() >= 1 && (t.body[0] & kFileAttributesAs3)) return true;
-        if (t.code == C::DoABC || t.code == C::DoABCDefine) return true;
-    }
-    return false;
-}
-
-// Bytecode, whether a player runs it in this file or not.
-bool hasAs3Code(const Movie& m) {
-    for (const Tag& t : m.tags)
-        if (t.code == C::DoABC || t.code == C::DoABCDefine) return true;
-    return false;
-}
-
-bool hasAvm1Code(const Movie& m) {
-    for (const Tag& t : m.tags)
-        if (t.code == C::DoAction || t.code == C::DoInitAction) return true;
-    return false;
-}
-
-// Older code may also sit on buttons and in the clip events of placements, where it names _root
-// as often as frame code does.
-bool mayRunAvm1Code(const Movie& m) {
-    if (hasAvm1Code(m)) return true;
-    for (const Tag& t : m.tags) {
-        if (t.code == C::DefineButton || t.code == C::DefineButton2) return true;
-        if ((t.code == C::PlaceObject2 || t.code == C::PlaceObject3) && !t.body.empty() && (t.body[0] & 0x80)) return true;
-    }
-    return false;
-}
-
-bool isCode(const Tag& t) {
+// Older code sits in frame code, and also on buttons and in the clip events of placements,
+// where it names _root as often as frame code does.
+bool isOlderCode(const Tag& t) {
     switch (t.code) {
-        case C::DoAction: case C::DoInitAction: case C::DoABC: case C::DoABCDefine:
-        case C::DefineButton: case C::DefineButton2:
+        case C::DoAction: case C::DoInitAction: case C::DefineButton: case C::DefineButton2:
             return true;
         case C::PlaceObject2: case C::PlaceObject3:
             return !t.body.empty() && (t.body[0] & 0x80);  // clip actions
@@ -71,30 +40,26 @@ bool isCode(const Tag& t) {
     }
 }
 
-// Whether any tag of the movie, in its clips too, is one `test` looks for. A clip that cannot be
-// read counts as holding one: nothing is assumed of what it may hold.
-template <typename Test>
-bool anyTag(const Movie& m, Test test) {
+bool isAs3Code(const Tag& t) { return t.code == C::DoABC || t.code == C::DoABCDefine; }
+
+bool isAs3(const Movie& m) {
     for (const Tag& t : m.tags) {
-        if (test(t)) return true;
-        if (t.code != C::DefineSprite || t.body.size() < 4) continue;
-        ByteReader r(t.body);
-        r.skip(4);
-        std::vector<Tag> inner;
-        try {
-            readTagStream(r, inner);
-        } catch (const SwfError&) {
-            return true;
-        }
-        for (const Tag& in : inner)
-            if (test(in)) return true;
+        if (t.code == C::FileAttributes && t.body.size() >= 1 && (t.body[0] & kFileAttributesAs3)) return true;
+        if (isAs3Code(t)) return true;
     }
     return false;
 }
 
-// A movie without code anywhere can be shown at another frame rate with its frames repeated:
-// nothing in it counts frames or runs once per frame.
-bool retimable(const Movie& m) { return !anyTag(m, isCode); }
+// Bytecode, whether a player runs it in this file or not.
+bool hasAs3Code(const Movie& m) { return std::any_of(m.tags.begin(), m.tags.end(), isAs3Code); }
+
+bool hasAvm1Code(const Movie& m) {
+    for (const Tag& t : m.tags)
+        if (t.code == C::DoAction || t.code == C::DoInitAction) return true;
+    return false;
+}
+
+bool mayRunAvm1Code(const Movie& m) { return std::any_of(m.tags.begin(), m.tags.end(), isOlderCode); }
 
 bool flaggedAs3(const Movie& m) {
     for (const Tag& t : m.tags)
@@ -102,29 +67,43 @@ bool flaggedAs3(const Movie& m) {
     return false;
 }
 
-// A movie a player runs as ActionScript 3, with code of that kind.
-bool runsAs3Code(const Movie& m) { return flaggedAs3(m) && hasAs3Code(m); }
-
-// A movie a player runs as older ActionScript, with code of that kind somewhere.
-bool runsOlderCode(const Movie& m) {
-    return !flaggedAs3(m) && anyTag(m, [](const Tag& t) { return isCode(t) && t.code != C::DoABC && t.code != C::DoABCDefine; });
-}
-
-// What kind of code an input holds, found once: the scans read every clip.
+// What kind of code an input holds, found once: finding code in clips reads every clip.
 struct CodeKinds {
-    bool retimable, flaggedAs3, runsAs3Code, runsOlderCode;
-    explicit CodeKinds(const Movie& m)
-        : retimable(::swf::retimable(m)), flaggedAs3(::swf::flaggedAs3(m)), runsAs3Code(::swf::runsAs3Code(m)),
-          runsOlderCode(::swf::runsOlderCode(m)) {}
+    bool flaggedAs3 = false;  // a player runs the movie as ActionScript 3
+    bool as3Code = false;     // it has bytecode, whether a player runs it or not
+    bool olderCode = false;   // older code anywhere, in its clips too
+    bool anyCode = false;     // code of either kind anywhere
+
+    explicit CodeKinds(const Movie& m) : flaggedAs3(swf::flaggedAs3(m)), as3Code(hasAs3Code(m)) {
+        const auto see = [this](const Tag& t) {
+            olderCode |= isOlderCode(t);
+            anyCode |= olderCode || isAs3Code(t);
+            return olderCode;  // nothing more to find
+        };
+        for (const Tag& t : m.tags) {
+            if (see(t)) return;
+            if (t.code != C::DefineSprite || t.body.size() < 4) continue;
+            try {
+                for (const Tag& inner : readSpriteTags(t.body))
+                    if (see(inner)) return;
+            } catch (const SwfError&) {
+                olderCode = anyCode = true;  // nothing is assumed of what a clip that cannot be read holds
+                return;
+            }
+        }
+    }
+
+    // A movie without code anywhere can be shown at another frame rate with its frames
+    // repeated: nothing in it counts frames or runs once per frame.
+    bool retimable() const { return !anyCode; }
+    bool runsAs3Code() const { return flaggedAs3 && as3Code; }
+    bool runsOlderCode() const { return !flaggedAs3 && olderCode; }
 };
 
 // A sprite body whose placements carry clip actions with 32-bit event flags, or nothing
 // when none of them carries clip actions.
 std::optional<std::vector<std::uint8_t>> widenSpriteClipEventFlags(std::span<const std::uint8_t> body) {
-    ByteReader r(body);
-    r.skip(4);  // ID and frame count
-    std::vector<Tag> inner;
-    readTagStream(r, inner);
+    const std::vector<Tag> inner = readSpriteTags(body);
     ByteWriter w;
     w.bytes(body.first(4));
     bool changed = false;
@@ -189,7 +168,7 @@ public:
         // An ActionScript 3 file runs no older code; with every clip in one frame, a movie with
         // such code is carried whole and loaded as a movie of its own (see keepsFirstKindOfCode).
         for (std::size_t i = 0; i < inputs_.size(); ++i)
-            out_.carried.push_back(options_.mode == JoinMode::StackOneFrame && outputAs3_ && kinds_[i].runsOlderCode);
+            out_.carried.push_back(options_.mode == JoinMode::StackOneFrame && outputAs3_ && kinds_[i].runsOlderCode());
         noteMixedCode();
         findBackgrounds();
         if (clipModes())
@@ -256,12 +235,12 @@ private:
         std::uint16_t highest = 0;
         for (const CombineInput& in : inputs_) highest = std::max(highest, in.movie->header.frameRate);
         for (std::size_t i = 0; i < inputs_.size(); ++i)
-            if (movie(i).header.frameRate != highest && !kinds_[i].retimable) return movie(0).header.frameRate;
+            if (movie(i).header.frameRate != highest && !kinds_[i].retimable()) return movie(0).header.frameRate;
         return highest;
     }
 
     FrameRetiming retiming(std::size_t i) const {
-        if (!kinds_[i].retimable) return FrameRetiming(0, 0);
+        if (!kinds_[i].retimable()) return FrameRetiming(0, 0);
         FrameRetiming timing(movie(i).header.frameRate, out_.header.frameRate);
         // A very slow input beside a fast one would need more frames than a timeline holds.
         if (!timing.fits(movie(i).frameCountFromTags())) return FrameRetiming(0, 0);
@@ -297,15 +276,15 @@ private:
         bool as3 = false, older = false;
         for (const CodeKinds& k : kinds_) {
             as3 |= k.flaggedAs3;
-            older |= k.runsOlderCode;
+            older |= k.runsOlderCode();
         }
         return as3 && older;
     }
 
     bool firstKindOfCodeIsAs3() const {
         for (const CodeKinds& k : kinds_) {
-            if (k.runsAs3Code) return true;
-            if (k.runsOlderCode) return false;
+            if (k.runsAs3Code()) return true;
+            if (k.runsOlderCode()) return false;
         }
         return false;
     }
@@ -729,7 +708,7 @@ private:
             out_.notes.push_back(inputs_[i].name + " plays at " + rate(out.frameRate) +
                                  " frames per second in the joined file, not at its own " + rate(own.frameRate) +
                                  ": a file has one frame rate, and " +
-                                 (!kinds_[i].retimable        ? "a movie with code keeps its frames, as its code counts them"
+                                 (!kinds_[i].retimable()      ? "a movie with code keeps its frames, as its code counts them"
                                   : own.frameRate < out.frameRate ? "repeating its frames would make more than 65535"
                                                                   : "frames are repeated, never dropped"));
         if (own.version < out.version && !out_.carried[i] && (hasAvm1Code(movie(i)) || isAs3(movie(i))))

@@ -189,9 +189,7 @@ std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code
             // Same lengths: the frame code inside the clip is rewritten where it stands.
             std::vector<Tag> inner;
             try {
-                ByteReader r(body);
-                r.skip(4);
-                readTagStream(r, inner);
+                inner = readSpriteTags(body);
             } catch (const SwfError&) {
                 return std::nullopt;
             }

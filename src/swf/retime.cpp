@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "byte_reader.h"
 #include "byte_writer.h"
 #include "error.h"
 #include "tag_facts.h"
@@ -47,11 +46,9 @@ std::vector<std::uint8_t> FrameRetiming::streamHead(std::span<const std::uint8_t
 
 std::vector<std::uint8_t> FrameRetiming::sprite(std::span<const std::uint8_t> body) const {
     if (!active_ || body.size() < 4) return {body.begin(), body.end()};
-    ByteReader r(body);
-    r.skip(4);  // ID and frame count
     std::vector<Tag> inner;
     try {
-        readTagStream(r, inner);
+        inner = readSpriteTags(body);
     } catch (const SwfError&) {
         return {body.begin(), body.end()};  // a sprite that cannot be read is copied as it stands
     }

@@ -88,4 +88,12 @@ TagStreamResult readTagStream(ByteReader& r, std::vector<Tag>& tags, TagStreamLi
     return result;
 }
 
+std::vector<Tag> readSpriteTags(std::span<const std::uint8_t> body) {
+    ByteReader r(body);
+    r.skip(4);  // ID and frame count
+    std::vector<Tag> inner;
+    readTagStream(r, inner);
+    return inner;
+}
+
 }  // namespace swf

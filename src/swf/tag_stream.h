@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "byte_reader.h"
@@ -37,5 +38,9 @@ struct TagStreamResult {
 // past the end of the data is an error naming the tag's index and offset, unless the limits say
 // to leave out a body that does.
 TagStreamResult readTagStream(ByteReader& r, std::vector<Tag>& tags, TagStreamLimits limits = {});
+
+// The tags inside a DefineSprite body (after its ID and frame count); their bodies point into
+// `body`. Throws as readTagStream does, and for a body too short to hold the two fields.
+std::vector<Tag> readSpriteTags(std::span<const std::uint8_t> body);
 
 }  // namespace swf
