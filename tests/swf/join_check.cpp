@@ -240,18 +240,12 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             const swf::Tag& source = in.movie.tags[src.tag];
             if (!comparable(source, in.movie.header.version, outVersion)) continue;
             EXPECT_EQ(tag.code, source.code);
-            const auto& idMap = c.idMaps[std::size_t(src.input)];
-            const Bytes want = expectedBody(source, in.movie.header.version, outVersion, namesOf(std::size_t(src.input)));
-            const Bytes got = unmapped(tag, outVersion, idMap);
+            const auto body = bodyOf(in, src.input);
+            const Bytes want = body(source), got = body(tag, true);
             if (tag.code == C::DefineSprite && got != want && outPerOwn(in) > 1.0) {
                 // A clip of an input shown at a higher rate: its frames repeated.
-                std::vector<swf::Tag> outInner, sourceInner;
-                swf::ByteReader ro(tag.body, tag.bodyOffset()), rs(source.body, source.bodyOffset());
-                ro.skip(4);
-                rs.skip(4);
-                swf::readTagStream(ro, outInner);
-                swf::readTagStream(rs, sourceInner);
-                expectSameTimeline(pointers(outInner), pointers(sourceInner), outPerOwn(in), in.name + " clip", bodyOf(in, src.input));
+                expectSameTimeline(pointers(swf::readSpriteTags(tag.body)), pointers(swf::readSpriteTags(source.body)),
+                                   outPerOwn(in), in.name + " clip", body);
                 continue;
             }
             EXPECT_EQ(got, want) << in.name << " tag " << src.tag << " (" << swf::tagName(source.code) << ")";
@@ -265,10 +259,7 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
                 expectCarried(*carried, in);
                 continue;
             }
-            swf::ByteReader r(tag.body, tag.bodyOffset());
-            r.skip(4);
-            std::vector<swf::Tag> inner;
-            swf::readTagStream(r, inner);
+            std::vector<swf::Tag> inner = swf::readSpriteTags(tag.body);
             // The clip of an input with older code may begin with the join's own line that keeps
             // _root inside the clip.
             const Bytes lockRoot = swf::lockRootAction();
