@@ -1,6 +1,7 @@
 #include "abc_rename.h"
 
 #include "abc_reader.h"
+#include "byte_writer.h"
 
 #include <algorithm>
 #include <exception>
@@ -256,13 +257,6 @@ bool forEachGlobalDefinition(const ParsedAbc& parsed, std::size_t blockSize, OnD
     return true;
 }
 
-void writeU30(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    do {
-        out.push_back(std::uint8_t((v & 0x7f) | (v > 0x7f ? 0x80 : 0)));
-        v >>= 7;
-    } while (v);
-}
-
 // What the renaming does to the constant pool, worked out before anything is written.
 class PoolRenaming {
 public:
@@ -334,17 +328,17 @@ public:
             out.insert(out.end(), abc.begin() + std::ptrdiff_t(from), abc.begin() + std::ptrdiff_t(to));
         };
         copy(0, pool_.stringCountAt);
-        writeU30(out, std::uint32_t(pool_.strings.size() + appended_.size() + 1));
+        appendU30(out, std::uint32_t(pool_.strings.size() + appended_.size() + 1));
         copy(pool_.stringsAt, pool_.namespaceCountAt);
         for (const std::string& s : appended_) {
-            writeU30(out, std::uint32_t(s.size()));
+            appendU30(out, std::uint32_t(s.size()));
             out.insert(out.end(), s.begin(), s.end());
         }
         copy(pool_.namespaceCountAt, pool_.namespacesAt);
         for (std::size_t i = 0; i < pool_.namespaces.size(); ++i) {
             if (newNamespaceName_[i]) {
                 out.push_back(pool_.namespaces[i].kind);
-                writeU30(out, newNamespaceName_[i]);
+                appendU30(out, newNamespaceName_[i]);
             } else {
                 copy(pool_.namespaces[i].start, pool_.namespaceEnd(i));
             }
@@ -358,11 +352,11 @@ public:
             }
             out.push_back(m.kind);
             if (isQName(m.kind)) {
-                writeU30(out, m.nsOrSet);
-                writeU30(out, newMultinameName_[i]);
+                appendU30(out, m.nsOrSet);
+                appendU30(out, newMultinameName_[i]);
             } else {
-                writeU30(out, newMultinameName_[i]);
-                writeU30(out, m.nsOrSet);
+                appendU30(out, newMultinameName_[i]);
+                appendU30(out, m.nsOrSet);
             }
         }
         copy(pool_.end, abc.size());

@@ -7,6 +7,15 @@
 
 namespace swf {
 
+// The bytecode format's variable-length unsigned integer: 7 bits a byte, low bits first, the top
+// bit set on every byte but the last.
+inline void appendU30(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    do {
+        out.push_back(std::uint8_t((v & 0x7F) | (v > 0x7F ? 0x80 : 0)));
+        v >>= 7;
+    } while (v);
+}
+
 class ByteWriter {
 public:
     std::vector<std::uint8_t>& buffer() { return out_; }
@@ -21,6 +30,7 @@ public:
     void u32(std::uint32_t v) {
         for (int i = 0; i < 4; ++i) out_.push_back(std::uint8_t(v >> (8 * i)));
     }
+    void u30(std::uint32_t v) { appendU30(out_, v); }
     void bytes(std::span<const std::uint8_t> b) { out_.insert(out_.end(), b.begin(), b.end()); }
     void cstring(std::string_view s) {
         out_.insert(out_.end(), s.begin(), s.end());

@@ -15,16 +15,8 @@ namespace {
 
 constexpr std::string_view kPackage = "vantorel.join";
 
-// The bytecode format's variable-length unsigned integers: 7 bits a byte, low bits first.
-void u30(ByteWriter& w, std::uint32_t v) {
-    do {
-        w.u8(std::uint8_t((v & 0x7F) | (v > 0x7F ? 0x80 : 0)));
-        v >>= 7;
-    } while (v);
-}
-
 void abcString(ByteWriter& w, std::string_view s) {
-    u30(w, std::uint32_t(s.size()));
+    w.u30(std::uint32_t(s.size()));
     w.bytes({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
 }
 
@@ -68,62 +60,62 @@ std::vector<std::uint8_t> movieHostCode(std::size_t index) {
     w.u8(0);       // no name
     w.u16(16);     // minor version
     w.u16(46);     // major version
-    u30(w, 0);     // no ints
-    u30(w, 0);     // no uints
-    u30(w, 0);     // no doubles
-    u30(w, str::End);
+    w.u30(0);     // no ints
+    w.u30(0);     // no uints
+    w.u30(0);     // no doubles
+    w.u30(str::End);
     for (std::string_view s : {std::string_view(""), std::string_view("flash.display"), std::string_view("MovieClip"),
                                std::string_view("flash.utils"), std::string_view("ByteArray"), std::string_view("Loader"),
                                std::string_view("addChild"), std::string_view("loadBytes"), kPackage})
         abcString(w, s);
     abcString(w, "Host" + n);
     abcString(w, "Movie" + n);
-    u30(w, ns::End);
+    w.u30(ns::End);
     for (std::uint8_t name : {str::Empty, str::FlashDisplay, str::FlashUtils, str::Package}) {
         w.u8(0x16);  // package namespace
-        u30(w, name);
+        w.u30(name);
     }
-    u30(w, 0);  // no namespace sets
-    u30(w, mn::End);
+    w.u30(0);  // no namespace sets
+    w.u30(mn::End);
     const std::pair<std::uint8_t, std::uint8_t> qnames[] = {
         {ns::Package, str::Host},     {ns::FlashDisplay, str::MovieClip}, {ns::Package, str::Movie},
         {ns::FlashUtils, str::ByteArray}, {ns::FlashDisplay, str::Loader}, {ns::Public, str::AddChild},
         {ns::Public, str::LoadBytes}};
     for (auto [space, name] : qnames) {
         w.u8(0x07);  // QName
-        u30(w, space);
-        u30(w, name);
+        w.u30(space);
+        w.u30(name);
     }
-    u30(w, method::End);
+    w.u30(method::End);
     for (int m = 0; m < method::End; ++m) {
-        u30(w, 0);  // no parameters
-        u30(w, 0);  // any return type
-        u30(w, 0);  // no name
+        w.u30(0);  // no parameters
+        w.u30(0);  // any return type
+        w.u30(0);  // no name
         w.u8(0);    // no flags
     }
-    u30(w, 0);  // no metadata
-    u30(w, 2);  // classes: Host, Movie
+    w.u30(0);  // no metadata
+    w.u30(2);  // classes: Host, Movie
     for (auto [name, base, constructor] : {std::tuple{mn::Host, mn::MovieClip, method::HostConstructor},
                                            std::tuple{mn::Movie, mn::ByteArray, method::MovieConstructor}}) {
-        u30(w, name);
-        u30(w, base);
+        w.u30(name);
+        w.u30(base);
         w.u8(0x01);  // sealed
-        u30(w, 0);   // no interfaces
-        u30(w, constructor);
-        u30(w, 0);   // no instance traits
+        w.u30(0);   // no interfaces
+        w.u30(constructor);
+        w.u30(0);   // no instance traits
     }
     for (std::uint8_t init : {method::HostClassInit, method::MovieClassInit}) {
-        u30(w, init);
-        u30(w, 0);  // no class traits
+        w.u30(init);
+        w.u30(0);  // no class traits
     }
-    u30(w, 1);  // one script
-    u30(w, method::ScriptInit);
-    u30(w, 2);  // its traits: the two classes, in slots 1 and 2
+    w.u30(1);  // one script
+    w.u30(method::ScriptInit);
+    w.u30(2);  // its traits: the two classes, in slots 1 and 2
     for (std::uint8_t c = 0; c < 2; ++c) {
-        u30(w, c == 0 ? mn::Host : mn::Movie);
+        w.u30(c == 0 ? mn::Host : mn::Movie);
         w.u8(4);  // class trait
-        u30(w, c + 1u);
-        u30(w, c);
+        w.u30(c + 1u);
+        w.u30(c);
     }
     const Body bodies[] = {
         // The script makes both classes and stores them in its slots.
@@ -139,17 +131,17 @@ std::vector<std::uint8_t> movieHostCode(std::size_t index) {
         {method::MovieConstructor, 1, 1, {GetLocal0, PushScope, GetLocal0, ConstructSuper, 0, ReturnVoid}},
         {method::MovieClassInit, 1, 1, {GetLocal0, PushScope, ReturnVoid}},
     };
-    u30(w, std::uint32_t(std::size(bodies)));
+    w.u30(std::uint32_t(std::size(bodies)));
     for (const Body& b : bodies) {
-        u30(w, b.method);
-        u30(w, b.maxStack);
-        u30(w, b.locals);
-        u30(w, 0);  // initial scope depth
-        u30(w, 1);  // maximum scope depth
-        u30(w, std::uint32_t(b.code.size()));
+        w.u30(b.method);
+        w.u30(b.maxStack);
+        w.u30(b.locals);
+        w.u30(0);  // initial scope depth
+        w.u30(1);  // maximum scope depth
+        w.u30(std::uint32_t(b.code.size()));
         for (std::uint8_t op : b.code) w.u8(op);
-        u30(w, 0);  // no exception handlers
-        u30(w, 0);  // no traits
+        w.u30(0);  // no exception handlers
+        w.u30(0);  // no traits
     }
     return std::move(w.buffer());
 }
