@@ -116,31 +116,36 @@ export class Played {
 export const parseColor = (hex) => [1, 3, 5].map((i) => parseInt(hex.replace(/^#?/, "#").slice(i, i + 2), 16));
 
 const plays = new Map();
-// Plays FILE and shoots the given frame runs (1 = the first frame shown). The same file played for
-// the same frames is played once per run of the stage, whichever test asks.
-export function play(file, frames) {
-    frames = [...new Set(frames)].sort((a, b) => a - b);
-    const bytes = fs.readFileSync(file);
-    const key = crypto.createHash("sha1").update(bytes).update(JSON.stringify(frames)).digest("hex").slice(0, 20);
+// A play of FILE for the given shots, made once per run of the stage whichever test asks: keyed by
+// the file's bytes and the shots. `args` gives the player's options for them.
+function playOnceFor(file, shots, args) {
+    const key = crypto.createHash("sha1").update(fs.readFileSync(file)).update(JSON.stringify(shots)).digest("hex").slice(0, 20);
     if (!plays.has(key))
         plays.set(key, (async () => {
-            // Ticks of a few milliseconds are exact enough for frames of 40 ms and up, and keep a
-            // slow movie (a frame every ten seconds) from costing thousands of ticks.
-            const tick = Math.max(1, Math.min(100, Math.floor(1000 / (await frameRate(file)) / 8)));
-            return limited(() => playOnce(file, ["--at-frames", frames.join(","), "--tick-ms", String(tick)], path.join(workDir, "plays", key)));
+            const options = await args();
+            return limited(() => playOnce(file, options, path.join(workDir, "plays", key)));
         })());
     return plays.get(key);
 }
 
+const sortedOnce = (values) => [...new Set(values)].sort((a, b) => a - b);
+
+// Plays FILE and shoots the given frame runs (1 = the first frame shown).
+export function play(file, frames) {
+    frames = sortedOnce(frames);
+    return playOnceFor(file, frames, async () => {
+        // Ticks of a few milliseconds are exact enough for frames of 40 ms and up, and keep a
+        // slow movie (a frame every ten seconds) from costing thousands of ticks.
+        const tick = Math.max(1, Math.min(100, Math.floor(1000 / (await frameRate(file)) / 8)));
+        return ["--at-frames", frames.join(","), "--tick-ms", String(tick)];
+    });
+}
+
 // Plays FILE and shoots it at the given movie times (ms): for movies compared by time rather than
 // by frame, such as inputs of different frame rates.
-export async function playAtTimes(file, times) {
-    times = [...new Set(times)].sort((a, b) => a - b);
-    const bytes = fs.readFileSync(file);
-    const key = crypto.createHash("sha1").update(bytes).update(JSON.stringify({ times })).digest("hex").slice(0, 20);
-    if (!plays.has(key))
-        plays.set(key, limited(() => playOnce(file, ["--at-ms", times.join(","), "--tick-ms", "1"], path.join(workDir, "plays", key))));
-    return plays.get(key);
+export function playAtTimes(file, times) {
+    times = sortedOnce(times);
+    return playOnceFor(file, { times }, async () => ["--at-ms", times.join(","), "--tick-ms", "1"]);
 }
 
 async function frameRate(file) {
