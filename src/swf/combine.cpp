@@ -301,11 +301,11 @@ private:
     void noteMixedCode() {
         if (std::find(out_.carried.begin(), out_.carried.end(), true) != out_.carried.end()) return;
         std::vector<std::string> as3, avm1;
-        for (const CombineInput& in : inputs_) {
-            if (hasAs3Code(*in.movie))
-                as3.push_back(in.name);
-            else if (hasAvm1Code(*in.movie))
-                avm1.push_back(in.name);
+        for (std::size_t i = 0; i < inputs_.size(); ++i) {
+            if (kinds_[i].as3Code)
+                as3.push_back(inputs_[i].name);
+            else if (hasAvm1Code(movie(i)))
+                avm1.push_back(inputs_[i].name);
         }
         if (!as3.empty() && !avm1.empty())
             out_.notes.push_back("the inputs mix ActionScript 3 (" + as3.front() + ") with older ActionScript (" +
@@ -570,8 +570,7 @@ private:
             const Tag& source = m.tags[k];
             if (dropped(i, source)) continue;
             const TagFacts* facts = tagFacts(source.code);
-            if (source.code == C::DoABC || source.code == C::DoABCDefine || source.code == C::SymbolClass ||
-                freedAfterClip[k]) {
+            if (isAs3Code(source) || source.code == C::SymbolClass || freedAfterClip[k]) {
                 afterClip.push_back(k);
                 continue;
             }

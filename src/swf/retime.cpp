@@ -55,8 +55,8 @@ std::vector<std::uint8_t> FrameRetiming::sprite(std::span<const std::uint8_t> bo
     if (!fits(std::size_t(std::count_if(inner.begin(), inner.end(), [](const Tag& t) { return t.code == C::ShowFrame; }))))
         return {body.begin(), body.end()};
     ByteWriter w;
-    w.u16(std::uint16_t(body[0] | body[1] << 8));  // the sprite's ID
-    w.u16(0);                                      // frame count, known at the end
+    w.bytes(body.first(2));  // the sprite's ID
+    w.u16(0);                // frame count, known at the end
     std::size_t frame = 0, shown = 0;
     for (const Tag& t : inner) {
         if (t.code == C::ShowFrame) {
