@@ -101,6 +101,8 @@ public:
 
 private:
     void removeSelectedInputItem();
+    // Files as named, folders through the drop's scan, in the order given.
+    void appendDroppedPaths(const QStringList& paths);
     void appendDroppedFolder(const QString& folder);
 
 public:

@@ -13,7 +13,10 @@ bool Form1::ListView1_OLEDragOver(const QMimeData* data) { return offersFileList
 void Form1::ListView1_OLEDragDrop(const QMimeData* data) {
     // The paths are taken out first: the scan of a dropped folder lets window messages run,
     // and the dragged data belongs to the drag, not to this handler.
-    const QStringList paths = droppedPaths(data);
+    appendDroppedPaths(droppedPaths(data));
+}
+
+void Form1::appendDroppedPaths(const QStringList& paths) {
     try {
         for (const QString& path : paths) {
             if (countsAsFolder(path))
