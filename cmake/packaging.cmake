@@ -25,20 +25,17 @@ configure_file(${PROJECT_SOURCE_DIR}/src/resources/debian/changelog.in ${packagi
 # header, so the same sources always give the same package.
 find_program(VANTOREL_GZIP gzip REQUIRED)
 set(compressed)
-foreach(page vantorel vantorel-swfdump vantorel-swfcombine)
-  set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1)
-  set(output ${packaging_dir}/man/${page}.1.gz)
+function(vantorel_compress source output)
   add_custom_command(OUTPUT ${output}
     COMMAND sh -c "\"$1\" -n -9 -c \"$2\" > \"$3\"" sh ${VANTOREL_GZIP} ${source} ${output}
     DEPENDS ${source} VERBATIM)
-  list(APPEND compressed ${output})
-  install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  set(compressed ${compressed} ${output} PARENT_SCOPE)
+endfunction()
+foreach(page vantorel vantorel-swfdump vantorel-swfcombine)
+  vantorel_compress(${PROJECT_SOURCE_DIR}/docs/man/${page}.1 ${packaging_dir}/man/${page}.1.gz)
+  install(FILES ${packaging_dir}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-add_custom_command(OUTPUT ${packaging_dir}/changelog.gz
-  COMMAND sh -c "\"$1\" -n -9 -c \"$2\" > \"$3\"" sh ${VANTOREL_GZIP} ${packaging_dir}/changelog
-    ${packaging_dir}/changelog.gz
-  DEPENDS ${packaging_dir}/changelog VERBATIM)
-list(APPEND compressed ${packaging_dir}/changelog.gz)
+vantorel_compress(${packaging_dir}/changelog ${packaging_dir}/changelog.gz)
 add_custom_target(vantorel_package_documents ALL DEPENDS ${compressed})
 
 install(FILES ${PROJECT_SOURCE_DIR}/src/resources/debian/copyright DESTINATION ${VANTOREL_DOC_DIR})
