@@ -9,9 +9,9 @@
 #include <fstream>
 #include <random>
 
-#include "reader.h"
+#include "tags/loaded_movie.h"
 #include "swf_builder.h"
-#include "tag_facts.h"
+#include "base/tag_codes.h"
 
 using fixtures::Bytes;
 

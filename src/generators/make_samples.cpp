@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "byte_writer.h"
-#include "movie.h"
-#include "records.h"
-#include "shape_records.h"
-#include "tag_facts.h"
-#include "writer.h"
+#include "base/byte_writer.h"
+#include "file/movie.h"
+#include "tags/records.h"
+#include "tags/shape_records.h"
+#include "base/tag_codes.h"
+#include "file/writer.h"
 
 namespace {
 

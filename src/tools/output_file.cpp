@@ -1,6 +1,6 @@
 #include "output_file.h"
 
-#include "mapped_file_guard.h"
+#include "file/mapped_file_guard.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // The options both tools share for the limits of reading a file: -m BYTES, -N TAGS.
 #include <cstdio>
 
-#include "reader.h"
+#include "file/reader.h"
 
 namespace tools {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "combine.h"
+#include "join/combine.h"
 #include "command_line.h"
-#include "invariants.h"
-#include "mapped_file_guard.h"
+#include "join/invariants.h"
+#include "file/mapped_file_guard.h"
 #include "output_file.h"
 #include "read_limits.h"
-#include "loaded_movie.h"
+#include "tags/loaded_movie.h"
 #include "vantorel_version.h"
-#include "writer.h"
+#include "file/writer.h"
 
 namespace tools {
 

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "mapped_file_guard.h"
+#include "file/mapped_file_guard.h"
 #include "swfcombine.h"
 
 int main(int argc, char** argv) {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "command_line.h"
-#include "dump.h"
-#include "loaded_movie.h"
-#include "mapped_file_guard.h"
+#include "dump/dump.h"
+#include "tags/loaded_movie.h"
+#include "file/mapped_file_guard.h"
 #include "read_limits.h"
-#include "text_out.h"
+#include "base/text_out.h"
 #include "vantorel_version.h"
 
 namespace tools {

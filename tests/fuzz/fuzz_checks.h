@@ -8,9 +8,9 @@
 #include <optional>
 #include <span>
 
-#include "character_table.h"
-#include "read_stats.h"
-#include "reader.h"
+#include "tags/character_table.h"
+#include "base/read_stats.h"
+#include "tags/loaded_movie.h"
 
 namespace fuzzing {
 

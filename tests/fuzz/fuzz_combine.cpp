@@ -2,12 +2,12 @@
 // that reads back and passes the invariant checker.
 #include <string>
 
-#include "combine.h"
+#include "join/combine.h"
 #include "fuzz_checks.h"
-#include "invariants.h"
+#include "join/invariants.h"
 #include "swf_builder.h"
-#include "tag_facts.h"
-#include "writer.h"
+#include "base/tag_codes.h"
+#include "file/writer.h"
 
 namespace {
 

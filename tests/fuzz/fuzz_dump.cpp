@@ -2,7 +2,7 @@
 // multiple of the file.
 #include <cstdio>
 
-#include "dump.h"
+#include "dump/dump.h"
 #include "fuzz_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

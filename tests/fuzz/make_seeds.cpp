@@ -4,7 +4,7 @@
 #include <string>
 
 #include "swf_builder.h"
-#include "tag_facts.h"
+#include "base/tag_codes.h"
 
 namespace C = swf::TagCode;
 using fixtures::Body;

@@ -12,12 +12,12 @@
 
 #include "core/error_report.h"
 #include "core/settings_store.h"
-#include "character_table.h"
+#include "tags/character_table.h"
 #include "input_list_fixture.h"
 #include "inputlist/folder_scan.h"
 #include "inputlist/scramble.h"
-#include "invariants.h"
-#include "reader.h"
+#include "join/invariants.h"
+#include "tags/loaded_movie.h"
 
 namespace vantorel {
 namespace {

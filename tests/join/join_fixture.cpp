@@ -11,7 +11,7 @@
 #include "widgets/progress_bar.h"
 #include "widgets/input_list_view.h"
 #include "join_check.h"
-#include "reader.h"
+#include "tags/loaded_movie.h"
 
 namespace vantorel::testing {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "combine.h"
+#include "join/combine.h"
 #include "form_fixture.h"
 #include "qt_print.h"
 #include "swf_builder.h"

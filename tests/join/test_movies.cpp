@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tag_facts.h"
+#include "base/tag_codes.h"
 
 namespace vantorel::testing {
 

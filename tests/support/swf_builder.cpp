@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "tag_facts.h"
-#include "writer.h"
+#include "base/tag_codes.h"
+#include "file/writer.h"
 
 namespace fixtures {
 

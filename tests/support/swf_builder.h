@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_writer.h"
-#include "movie.h"
-#include "records.h"
+#include "base/byte_writer.h"
+#include "file/movie.h"
+#include "tags/records.h"
 
 namespace fixtures {
 

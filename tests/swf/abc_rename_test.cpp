@@ -1,6 +1,6 @@
-#include "abc_rename.h"
+#include "code/abc_rename.h"
 
-#include "abc.h"
+#include "code/abc.h"
 #include "abc_fixture.h"
 #include "allocation_counter.h"
 

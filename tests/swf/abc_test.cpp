@@ -1,4 +1,4 @@
-#include "abc.h"
+#include "code/abc.h"
 
 #include "abc_fixture.h"
 #include "allocation_counter.h"

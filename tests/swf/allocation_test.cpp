@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "allocation_counter.h"
-#include "character_table.h"
-#include "reader.h"
+#include "tags/character_table.h"
+#include "tags/loaded_movie.h"
 #include "swf_builder.h"
-#include "tag_facts.h"
+#include "base/tag_codes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "avm1.h"
+#include "code/avm1.h"
 
 #include "avm1_fixture.h"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "byte_reader.h"
-#include "place_object.h"
-#include "tag_stream.h"
+#include "base/byte_reader.h"
+#include "tags/place_object.h"
+#include "file/tag_stream.h"
 
 namespace fixtures {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "movie.h"
+#include "file/movie.h"
 #include "swf_builder.h"
-#include "tag_facts.h"
+#include "base/tag_codes.h"
 
 namespace fixtures {
 

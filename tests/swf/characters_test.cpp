@@ -6,13 +6,13 @@
 #include <functional>
 #include <span>
 
-#include "byte_writer.h"
-#include "characters.h"
-#include "loaded_movie.h"
+#include "base/byte_writer.h"
+#include "tags/characters.h"
+#include "tags/loaded_movie.h"
 #include "swf_builder.h"
 #include "test_names.h"
-#include "tag_facts.h"
-#include "writer.h"
+#include "tags/tag_facts.h"
+#include "file/writer.h"
 
 namespace {
 

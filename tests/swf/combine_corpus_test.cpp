@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "join_check.h"
-#include "tag_facts.h"
+#include "base/tag_codes.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // tables, clearing the stage between inputs, the character limit.
 #include <gtest/gtest.h>
 
-#include "combine.h"
-#include "invariants.h"
-#include "reader.h"
-#include "writer.h"
+#include "join/combine.h"
+#include "join/invariants.h"
+#include "tags/loaded_movie.h"
+#include "file/writer.h"
 #include "join_check.h"
-#include "place_object.h"
-#include "tag_facts.h"
+#include "tags/place_object.h"
+#include "tags/tag_facts.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <set>
 
-#include "character_table.h"
-#include "reader.h"
-#include "tag_facts.h"
-#include "writer.h"
+#include "tags/character_table.h"
+#include "tags/loaded_movie.h"
+#include "base/tag_codes.h"
+#include "file/writer.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "character_table.h"
-#include "read_stats.h"
-#include "reader.h"
+#include "tags/character_table.h"
+#include "base/read_stats.h"
+#include "tags/loaded_movie.h"
 #include "swf_builder.h"
 #include "test_names.h"
-#include "tag_facts.h"
+#include "base/tag_codes.h"
 
 namespace {
 

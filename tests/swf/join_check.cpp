@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "invariants.h"
-#include "made_tags.h"
-#include "movie_host.h"
-#include "name_clashes.h"
-#include "place_object.h"
-#include "tag_facts.h"
-#include "tag_stream.h"
-#include "writer.h"
+#include "join/invariants.h"
+#include "join/made_tags.h"
+#include "code/movie_host.h"
+#include "join/name_clashes.h"
+#include "tags/place_object.h"
+#include "tags/tag_facts.h"
+#include "file/tag_stream.h"
+#include "file/writer.h"
 
 namespace joincheck {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "character_table.h"
-#include "combine.h"
-#include "loaded_movie.h"
-#include "reader.h"
+#include "tags/character_table.h"
+#include "join/combine.h"
+#include "tags/loaded_movie.h"
+#include "file/reader.h"
 #include "swf_builder.h"
 
 namespace joincheck {

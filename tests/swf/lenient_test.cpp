@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "broken_files.h"
-#include "character_table.h"
-#include "read_stats.h"
-#include "reader.h"
+#include "tags/character_table.h"
+#include "base/read_stats.h"
+#include "tags/loaded_movie.h"
 #include "test_names.h"
-#include "writer.h"
+#include "file/writer.h"
 
 namespace {
 

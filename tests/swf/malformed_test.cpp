@@ -2,11 +2,11 @@
 // warning where players tolerate it; none crashes or reads out of bounds.
 #include <gtest/gtest.h>
 
-#include "character_table.h"
-#include "reader.h"
+#include "tags/character_table.h"
+#include "tags/loaded_movie.h"
 #include "swf_builder.h"
 #include "test_names.h"
-#include "tag_facts.h"
+#include "tags/tag_facts.h"
 
 namespace {
 
@@ -80,16 +80,16 @@ TEST(Malformed, AStructureRunningPastItsTagNamesTheTag) {
             if (j == i) body.pop_back();
             tags.push_back(fixtures::tag(u.code, body));
         }
-        SCOPED_TRACE(facts->name);
+        SCOPED_TRACE(swf::tagName(t.code));
         try {
             readAll(fixtures::movie(tags));
             if (t.code != C::DefineBitsLossless && t.code != C::DefineFont)  // their tails are opaque data
-                ADD_FAILURE() << "a short " << facts->name << " was accepted";
+                ADD_FAILURE() << "a short " << swf::tagName(t.code) << " was accepted";
         } catch (const swf::SwfError& e) {
             EXPECT_EQ(e.place().tagIndex, i);
             EXPECT_EQ(e.place().tagCode, t.code);
             EXPECT_TRUE(e.place().offset.has_value());
-            EXPECT_NE(std::string(e.what()).find(facts->name), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(swf::tagName(t.code)), std::string::npos) << e.what();
         }
     }
 }

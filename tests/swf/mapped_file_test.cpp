@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "file_buffer.h"
-#include "mapped_file_guard.h"
+#include "file/file_buffer.h"
+#include "file/mapped_file_guard.h"
 #include "temp_folder.h"
 
 namespace {

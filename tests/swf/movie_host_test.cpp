@@ -1,8 +1,8 @@
 // The bytecode the join writes to load a carried movie reads back as the two classes it names.
 #include <gtest/gtest.h>
 
-#include "abc.h"
-#include "movie_host.h"
+#include "code/abc.h"
+#include "code/movie_host.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <set>
 
 #include "abc_fixture.h"
-#include "abc_rename.h"
-#include "combine.h"
+#include "code/abc_rename.h"
+#include "join/combine.h"
 #include "join_check.h"
-#include "name_rewrite.h"
-#include "tag_facts.h"
+#include "join/name_rewrite.h"
+#include "base/tag_codes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "name_rewrite.h"
+#include "join/name_rewrite.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "swf_builder.h"
-#include "tag_facts.h"
+#include "base/tag_codes.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <tuple>
 
-#include "reader.h"
+#include "tags/loaded_movie.h"
 #include "swf_builder.h"
 #include "test_names.h"
-#include "tag_facts.h"
-#include "writer.h"
+#include "base/tag_codes.h"
+#include "file/writer.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // frames takes, and the bodies that change with that.
 #include <gtest/gtest.h>
 
-#include "byte_reader.h"
-#include "retime.h"
+#include "base/byte_reader.h"
+#include "join/retime.h"
 #include "swf_builder.h"
-#include "tag_facts.h"
-#include "tag_stream.h"
+#include "base/tag_codes.h"
+#include "file/tag_stream.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "character_table.h"
+#include "tags/character_table.h"
 #include "child_process.h"
-#include "invariants.h"
-#include "reader.h"
+#include "join/invariants.h"
+#include "tags/loaded_movie.h"
 #include "swf/broken_files.h"
 #include "temp_folder.h"
 #include "test_names.h"

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "file_buffer.h"
-#include "mapped_file_guard.h"
+#include "file/file_buffer.h"
+#include "file/mapped_file_guard.h"
 #include "output_file.h"
 #include "swfcombine.h"
 #include "swfdump.h"

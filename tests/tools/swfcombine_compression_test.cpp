@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "child_process.h"
-#include "reader.h"
+#include "tags/loaded_movie.h"
 #include "swf_builder.h"
-#include "tag_facts.h"
+#include "base/tag_codes.h"
 #include "temp_folder.h"
 #include "test_names.h"
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "character_table.h"
+#include "tags/character_table.h"
 #include "child_process.h"
-#include "invariants.h"
-#include "reader.h"
+#include "join/invariants.h"
+#include "tags/loaded_movie.h"
 #include "swf_builder.h"
-#include "tag_facts.h"
+#include "base/tag_codes.h"
 #include "temp_folder.h"
 
 namespace {

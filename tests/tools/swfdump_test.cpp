@@ -5,7 +5,7 @@
 
 #include "child_process.h"
 #include "swf_builder.h"
-#include "tag_facts.h"
+#include "base/tag_codes.h"
 #include "temp_folder.h"
 
 namespace {

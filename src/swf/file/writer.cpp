@@ -1,0 +1,189 @@
+#include "file/writer.h"
+
+#include <libdeflate.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "base/byte_writer.h"
+#include "base/error.h"
+#include "file/rect.h"
+#include "base/tag_codes.h"
+
+namespace swf {
+
+namespace {
+
+bool needsLongHeader(const Tag& tag) { return tag.longHeader || tag.body.size() >= 0x3F; }
+
+void appendTagHeader(ByteWriter& w, std::uint16_t code, std::size_t length, bool longHeader) {
+    if (longHeader || length >= 0x3F) {
+        w.u16(std::uint16_t(code << 6 | 0x3F));
+        w.u32(std::uint32_t(length));
+    } else {
+        w.u16(std::uint16_t(code << 6 | length));
+    }
+}
+
+// Room for a known number of bytes, in huge pages where the system allows: filling a buffer of
+// the whole file page by page costs a fault every 4 KiB otherwise.
+class PageBuffer {
+public:
+    explicit PageBuffer(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {
+        void* p = mmap(nullptr, capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) throw SwfError("cannot reserve room for " + std::to_string(capacity) + " bytes of output");
+        data_ = static_cast<std::uint8_t*>(p);
+        madvise(data_, capacity_, MADV_HUGEPAGE);  // only advice
+    }
+    ~PageBuffer() { munmap(data_, capacity_); }
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+
+    void append(std::span<const std::uint8_t> bytes) {
+        if (bytes.empty()) return;  // an empty span may have no address at all
+        if (bytes.size() > capacity_ - size_) throw SwfError("more output than its computed length");
+        std::memcpy(data_ + size_, bytes.data(), bytes.size());
+        size_ += bytes.size();
+    }
+    std::uint8_t* data() { return data_; }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t capacity_;
+    std::size_t size_ = 0;
+};
+
+// Collects everything after the 8-byte header and compresses it in one call at the end:
+// libdeflate's whole-buffer compressor is about 1.6 times faster than zlib's streaming deflate for
+// the same size, which keeps a compressed join near twice the time of an uncompressed one. The
+// price is the uncompressed body held once more in memory while it is compressed.
+class DeflateSink : public ByteSink {
+public:
+    DeflateSink(ByteSink& next, int level, std::uint64_t expectedSize)
+        : next_(next), level_(level), body_(std::size_t(expectedSize)) {}
+    void write(std::span<const std::uint8_t> bytes) override { body_.append(bytes); }
+    void finish() override {
+        std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+            libdeflate_alloc_compressor(level_), libdeflate_free_compressor);
+        if (!compressor) throw SwfError("cannot start zlib compression at level " + std::to_string(level_));
+        PageBuffer packed(libdeflate_zlib_compress_bound(compressor.get(), body_.size()));
+        const std::size_t size =
+            libdeflate_zlib_compress(compressor.get(), body_.data(), body_.size(), packed.data(), packed.capacity());
+        if (size == 0) throw SwfError("zlib compression failed");
+        next_.write(std::span(packed.data(), size));
+        next_.finish();
+    }
+
+private:
+    ByteSink& next_;
+    int level_;
+    PageBuffer body_;
+};
+
+}  // namespace
+
+void FileSink::write(std::span<const std::uint8_t> bytes) {
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        throw SwfError(std::string("cannot write the output: ") + std::strerror(errno));
+}
+
+void FileSink::finish() {
+    if (std::fflush(file_) != 0) throw SwfError(std::string("cannot write the output: ") + std::strerror(errno));
+}
+
+void appendTagRecord(ByteWriter& w, std::uint16_t code, std::span<const std::uint8_t> body, bool longHeader) {
+    appendTagHeader(w, code, body.size(), longHeader);
+    w.bytes(body);
+}
+
+std::uint64_t tagRecordSize(const Tag& tag) { return (needsLongHeader(tag) ? 6 : 2) + tag.body.size(); }
+
+std::uint64_t writeMovie(const Header& header, std::span<const Tag> tags, ByteSink& sink, const WriteOptions& options) {
+    if (options.container == Container::Lzma) throw SwfError("writing LZMA-compressed files is not supported");
+
+    ByteWriter head;
+    appendRect(head, header.stage);
+    std::size_t frames = header.frameCount;
+    if (options.recomputeFrameCount) {
+        frames = countFrames(tags);
+        if (frames > 0xFFFF) throw SwfError("more than 65535 frames");
+    }
+    head.u16(header.frameRate);
+    head.u16(std::uint16_t(frames));
+
+    std::uint64_t total = 8 + head.size() + 2;  // header, stage/rate/count, End tag
+    for (const Tag& t : tags) {
+        if (t.body.size() > UINT32_MAX) throw SwfError("a tag body larger than 4 GiB");
+        total += tagRecordSize(t);
+    }
+    if (total > UINT32_MAX) throw SwfError("the file would be larger than 4 GiB");
+
+    ByteWriter first;
+    first.bytes(std::span(reinterpret_cast<const std::uint8_t*>(containerSignature(options.container)), 3));
+    first.u8(header.version);
+    first.u32(std::uint32_t(total));
+    sink.write(first.buffer());
+
+    std::unique_ptr<DeflateSink> zlib;
+    if (options.container == Container::Zlib)
+        zlib = std::make_unique<DeflateSink>(sink, options.zlibLevel, total - first.buffer().size());
+    ByteSink& body = zlib ? *zlib : sink;
+    body.write(head.buffer());
+
+    const IdOverwrites& overwrites = options.overwrites;
+    if (!overwrites.firstSite.empty() && overwrites.firstSite.size() != tags.size() + 1)
+        throw SwfError("character ID overwrites do not match the tags");
+    ByteWriter record;
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+        const Tag& t = tags[k];
+        record.buffer().clear();
+        appendTagHeader(record, t.code, t.body.size(), needsLongHeader(t));
+        body.write(record.buffer());
+        std::size_t written = 0;
+        if (!overwrites.firstSite.empty()) {
+            for (std::uint32_t s = overwrites.firstSite[k]; s < overwrites.firstSite[k + 1]; ++s) {
+                const IdSite& site = overwrites.sites[s];
+                if (site.offset < written || site.offset + 2u > t.body.size())
+                    throw SwfError("a character ID overwrite outside its tag");
+                body.write(t.body.subspan(written, site.offset - written));
+                const std::uint8_t id[2] = {std::uint8_t(site.id), std::uint8_t(site.id >> 8)};
+                body.write(id);
+                written = site.offset + 2u;
+            }
+        }
+        body.write(t.body.subspan(written));
+    }
+    static constexpr std::uint8_t kEnd[2] = {0, 0};
+    body.write(kEnd);
+    body.finish();
+    return total;
+}
+
+Container chooseOutputContainer(Compression choice, std::span<const Container> inputs,
+                                std::optional<std::uint8_t> askedVersion) {
+    if (choice == Compression::Always) return Container::Zlib;
+    if (choice == Compression::Never) return Container::Uncompressed;
+    if (askedVersion && *askedVersion < kFirstZlibVersion) return Container::Uncompressed;
+    const bool anyCompressed =
+        std::any_of(inputs.begin(), inputs.end(), [](Container c) { return c != Container::Uncompressed; });
+    return anyCompressed ? Container::Zlib : Container::Uncompressed;
+}
+
+std::uint8_t versionForContainer(Container container, std::uint8_t version) {
+    if (container == Container::Zlib) return std::max(version, kFirstZlibVersion);
+    return version;
+}
+
+std::vector<std::uint8_t> writeMovieToBytes(const Header& header, std::span<const Tag> tags,
+                                            const WriteOptions& options) {
+    VectorSink sink;
+    writeMovie(header, tags, sink, options);
+    return std::move(sink.out);
+}
+
+}  // namespace swf

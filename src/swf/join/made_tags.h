@@ -1,0 +1,43 @@
+#pragma once
+// Bodies of the few tags the join makes itself: the placement of an input's clip, the
+// rectangle drawn under an input whose background or stage differs from the joined file's, the
+// code that keeps an input's _root its own, and a timeline's removal of an object.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "file/movie.h"
+#include "tags/records.h"
+
+namespace swf {
+
+struct Rgb {
+    std::uint8_t r = 0xFF, g = 0xFF, b = 0xFF;
+    bool operator==(const Rgb&) const = default;
+};
+
+// DefineShape: `area` filled with one solid colour, no outline.
+std::vector<std::uint8_t> rectangleShape(std::uint16_t id, const Rect& area, Rgb color);
+
+struct NewPlacement {
+    std::uint16_t depth = 1;
+    std::optional<std::uint16_t> character;
+    std::optional<Matrix> matrix;
+    std::string_view name;              // empty: none
+    std::optional<std::uint16_t> clipDepth;  // the placed shape masks the depths up to this one
+};
+// PlaceObject2.
+std::vector<std::uint8_t> placeObject2(const NewPlacement& p);
+
+// RemoveObject2.
+std::vector<std::uint8_t> removeObject2(std::uint16_t depth);
+
+// DoAction: `this._lockroot = true;` so that code inside the clip that names _root (or an
+// absolute path) reaches the clip, as it reached the main timeline when the input played alone.
+std::vector<std::uint8_t> lockRootAction();
+
+// The matrix that shows `inner` scaled to fit `outer`, proportions kept, centred.
+Matrix fitInside(const Rect& inner, const Rect& outer);
+
+}  // namespace swf

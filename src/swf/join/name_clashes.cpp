@@ -1,0 +1,229 @@
+#include "join/name_clashes.h"
+
+#include <cstring>
+
+#include "code/abc_rename.h"
+#include "base/byte_reader.h"
+#include "base/byte_writer.h"
+#include "join/name_rewrite.h"
+#include "base/tag_codes.h"
+#include "file/tag_stream.h"
+
+namespace swf {
+
+namespace {
+
+namespace C = TagCode;
+
+// DoABC carries flags and a name before the bytecode; the older DoABCDefine is bytecode only.
+std::size_t abcStart(std::uint16_t code, std::span<const std::uint8_t> body) {
+    if (code != C::DoABC) return 0;
+    const auto* end = body.size() > 4 ? static_cast<const std::uint8_t*>(std::memchr(body.data() + 4, 0, body.size() - 4))
+                                      : nullptr;
+    return end ? std::size_t(end - body.data()) + 1 : body.size();
+}
+
+// Fonts without glyphs name a font of the system the movie plays on; that name must stay.
+bool embedsGlyphs(std::span<const std::uint8_t> body) {
+    if (body.size() < 5) return false;
+    const std::size_t at = 5 + body[4];
+    return u16At(body, at) != 0;
+}
+
+// The name of a font whose glyphs the file carries: DefineFont2 and DefineFont3 with glyphs, and
+// the names DefineFontInfo gives the glyphs of a DefineFont.
+bool namesEmbeddedFont(std::uint16_t code, std::span<const std::uint8_t> body) {
+    if (code == C::DefineFontInfo || code == C::DefineFontInfo2) return true;
+    return (code == C::DefineFont2 || code == C::DefineFont3) && embedsGlyphs(body);
+}
+
+std::string packageOf(const std::string& qualified) {
+    const std::size_t dot = qualified.rfind('.');
+    return dot == std::string::npos ? std::string() : qualified.substr(0, dot);
+}
+
+std::string localOf(const std::string& qualified) {
+    const std::size_t dot = qualified.rfind('.');
+    return dot == std::string::npos ? qualified : qualified.substr(dot + 1);
+}
+
+constexpr std::string_view kAs2Classes = "__Packages.";
+
+std::vector<std::uint8_t> joined(std::span<const std::uint8_t> head, std::span<const std::uint8_t> tail) {
+    std::vector<std::uint8_t> out(head.begin(), head.end());
+    out.insert(out.end(), tail.begin(), tail.end());
+    return out;
+}
+
+// SymbolClass with its class names mapped; nullopt when none changed or the body is unreadable.
+std::optional<std::vector<std::uint8_t>> withSymbolClassesRenamed(std::span<const std::uint8_t> body,
+                                                                  const std::map<std::string, std::string>& renames) {
+    try {
+        ByteReader r(body);
+        ByteWriter w;
+        const std::uint16_t count = r.u16();
+        w.u16(count);
+        bool changed = false;
+        for (std::uint16_t k = 0; k < count; ++k) {
+            w.u16(r.u16());
+            const std::string name(r.cstring());
+            const auto rename = renames.find(name);
+            changed |= rename != renames.end();
+            w.cstring(rename != renames.end() ? rename->second : name);
+        }
+        w.bytes(body.subspan(r.pos()));
+        if (!changed) return std::nullopt;
+        return std::move(w.buffer());
+    } catch (const SwfError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::string NameClashes::uniqueAbcName(const std::string& qualified, int input) {
+    const std::string package = packageOf(qualified), local = localOf(qualified);
+    for (int attempt = 0;; ++attempt) {
+        std::string candidate = local + "_" + std::to_string(input) + (attempt ? "_" + std::to_string(attempt) : "");
+        const std::string full = package.empty() ? candidate : package + "." + candidate;
+        if (!abcTaken_.count(full)) return candidate;
+    }
+}
+
+void NameClashes::startInput(const Movie& movie, bool avm1Names) {
+    ++input_;
+    abcRenames_.clear();
+    symbolRenames_.clear();
+    fontRenames_.clear();
+    exportRenames_.clear();
+    codeRenames_.clear();
+    unrenamed_.clear();
+
+    std::vector<std::string> abcNames, fonts, exports;
+    for (const Tag& t : movie.tags) {
+        if (t.code == C::DoABC || t.code == C::DoABCDefine)
+            for (std::string& name : abcDefinedNames(t.body.subspan(abcStart(t.code, t.body))).names)
+                abcNames.push_back(std::move(name));
+        if (namesEmbeddedFont(t.code, t.body))
+            if (auto name = declaredFontName(t.code, t.body)) fonts.push_back(std::move(*name));
+        if (t.code == C::ExportAssets && avm1Names)
+            for (std::string& name : exportedNames(t.body)) exports.push_back(std::move(name));
+    }
+
+    for (const std::string& name : abcNames)
+        if (abcTaken_.count(name) && !abcRenames_.count(name)) {
+            const std::string local = uniqueAbcName(name, input_);
+            abcRenames_[name] = local;
+            symbolRenames_[name] = packageOf(name).empty() ? local : packageOf(name) + "." + local;
+        }
+    for (const std::string& name : abcNames)
+        abcTaken_.insert(abcRenames_.count(name) ? symbolRenames_[name] : name);
+
+    for (const std::string& name : fonts)
+        if (fontsTaken_.count(name) && !fontRenames_.count(name)) {
+            std::string renamed = name + " " + std::to_string(input_);
+            while (fontsTaken_.count(renamed)) renamed += "'";
+            fontRenames_[name] = renamed;
+        }
+    for (const std::string& name : fonts) fontsTaken_.insert(fontRenames_.count(name) ? fontRenames_[name] : name);
+
+    // Code names exports and classes by their strings; renames of the same length leave its
+    // branch offsets right.
+    std::set<std::string> taken(exportsTaken_);
+    taken.insert(exports.begin(), exports.end());
+    for (const std::string& name : exports) {
+        if (!exportsTaken_.count(name) || exportRenames_.count(name)) continue;
+        const bool as2Class = name.starts_with(kAs2Classes);
+        const std::string renamedPart = as2Class ? localOf(name) : name;
+        std::optional<std::string> renamed = sameLengthRename(renamedPart, taken);
+        if (!renamed) {
+            unrenamed_.push_back(name);
+            continue;
+        }
+        taken.insert(*renamed);
+        const std::string full = as2Class ? name.substr(0, name.size() - renamedPart.size()) + *renamed : *renamed;
+        exportRenames_[name] = full;
+        codeRenames_[name] = full;
+        codeRenames_[renamedPart] = *renamed;
+    }
+    for (const std::string& name : exports) exportsTaken_.insert(exportRenames_.count(name) ? exportRenames_[name] : name);
+}
+
+std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code, std::span<const std::uint8_t> body) const {
+    switch (code) {
+        case C::DoABC:
+        case C::DoABCDefine: {
+            if (abcRenames_.empty()) return std::nullopt;
+            const std::size_t start = abcStart(code, body);
+            // Another block of the input may define what this one uses.
+            auto abc = renameAbcDefinitions(body.subspan(start), abcRenames_, AbcRenameScope::DefinitionsAndReferences);
+            if (!abc) return std::nullopt;
+            return joined(body.first(start), *abc);
+        }
+        case C::SymbolClass:
+            return symbolRenames_.empty() ? std::nullopt : withSymbolClassesRenamed(body, symbolRenames_);
+        case C::DefineFont2:
+        case C::DefineFont3:
+        case C::DefineFontInfo:
+        case C::DefineFontInfo2: {
+            if (fontRenames_.empty() || !namesEmbeddedFont(code, body)) return std::nullopt;
+            const auto name = declaredFontName(code, body);
+            const auto rename = name ? fontRenames_.find(*name) : fontRenames_.end();
+            if (rename == fontRenames_.end()) return std::nullopt;
+            return withFontName(code, body, rename->second);
+        }
+        case C::DefineEditText:
+            return fontRenames_.empty() ? std::nullopt : withEditTextFontsRenamed(body, fontRenames_);
+        case C::ExportAssets:
+            return exportRenames_.empty() ? std::nullopt : withExportsRenamed(body, exportRenames_);
+        case C::DoAction:
+            return codeRenames_.empty() ? std::nullopt : withAvm1StringsRenamed(body, codeRenames_);
+        case C::DoInitAction: {
+            if (codeRenames_.empty() || body.size() < 2) return std::nullopt;
+            auto renamed = withAvm1StringsRenamed(body.subspan(2), codeRenames_);
+            if (!renamed) return std::nullopt;
+            return joined(body.first(2), *renamed);
+        }
+        case C::DefineSprite: {
+            if (codeRenames_.empty() || body.size() < 4) return std::nullopt;
+            // Same lengths: the frame code inside the clip is rewritten where it stands.
+            std::vector<Tag> inner;
+            try {
+                inner = readSpriteTags(body);
+            } catch (const SwfError&) {
+                return std::nullopt;
+            }
+            std::optional<std::vector<std::uint8_t>> out;
+            for (const Tag& t : inner) {
+                if (t.code != C::DoAction) continue;
+                auto renamed = withAvm1StringsRenamed(t.body, codeRenames_);
+                if (!renamed) continue;
+                if (!out) out.emplace(body.begin(), body.end());
+                std::copy(renamed->begin(), renamed->end(), out->begin() + (t.body.data() - body.data()));
+            }
+            return out;
+        }
+        default: return std::nullopt;
+    }
+}
+
+std::string NameClashes::summary() const {
+    std::string text;
+    auto list = [&text](const char* what, const std::map<std::string, std::string>& renames, bool qualified) {
+        for (const auto& [old, renamed] : renames) {
+            if (!qualified && old.starts_with(kAs2Classes)) continue;  // shown as the class itself
+            text += text.empty() ? "" : ", ";
+            text += std::string(what) + " " + old + " as " + renamed;
+        }
+    };
+    list("class", symbolRenames_, true);
+    list("font", fontRenames_, true);
+    list("exported name", exportRenames_, true);
+    if (!text.empty()) text = "renamed what an earlier input already names: " + text;
+    for (const std::string& name : unrenamed_)
+        text += std::string(text.empty() ? "" : "; ") + "the exported name " + name +
+                " is an earlier input's too and is too short to rename, so it may resolve to that input's symbol";
+    return text;
+}
+
+}  // namespace swf

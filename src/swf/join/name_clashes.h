@@ -1,0 +1,46 @@
+#pragma once
+// Names that live in a player's global namespaces, not in the character ID space: ActionScript 3
+// definitions, embedded font names, exported linkage names and the ActionScript 2 classes
+// registered through them. A player resolves each such name to the first definition it met, so
+// a later input that uses a name an earlier input took would run or draw with the earlier
+// input's definition. The join renames them in the later input, consistently in every place
+// that input names them.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "file/movie.h"
+
+namespace swf {
+
+class NameClashes {
+public:
+    // Decides the renames of the next input against the names the earlier inputs took, then
+    // takes its own names. `avm1Names`: rename exports and the ActionScript 2 classes named by
+    // them (the output runs older code).
+    void startInput(const Movie& movie, bool avm1Names);
+
+    // The body of one of the current input's tags with its clashing names renamed (character
+    // IDs already in place); nullopt when the tag names none of them.
+    std::optional<std::vector<std::uint8_t>> rewrite(std::uint16_t code, std::span<const std::uint8_t> body) const;
+
+    // What the current input had renamed, for the user; empty when nothing.
+    std::string summary() const;
+
+private:
+    std::string uniqueAbcName(const std::string& qualified, int input);
+
+    int input_ = 0;
+    std::set<std::string> abcTaken_, fontsTaken_, exportsTaken_;
+    std::map<std::string, std::string> abcRenames_;    // qualified old name -> new local name
+    std::map<std::string, std::string> symbolRenames_; // qualified old name -> qualified new name
+    std::map<std::string, std::string> fontRenames_;
+    std::map<std::string, std::string> exportRenames_;  // same byte length
+    std::map<std::string, std::string> codeRenames_;    // strings of AVM1 code, same byte length
+    std::vector<std::string> unrenamed_;                // names that could not get a new one
+};
+
+}  // namespace swf

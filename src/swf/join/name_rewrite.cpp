@@ -1,0 +1,428 @@
+#include "join/name_rewrite.h"
+
+#include <algorithm>
+
+#include "base/byte_reader.h"
+#include "base/byte_writer.h"
+#include "base/error.h"
+#include "tags/records.h"
+#include "base/tag_codes.h"
+
+namespace swf {
+
+namespace {
+
+using Renames = std::map<std::string, std::string>;
+
+const std::string* renamed(const Renames& renames, std::string_view name) {
+    auto found = renames.find(std::string(name));
+    return found == renames.end() || found->second == name ? nullptr : &found->second;
+}
+
+// ---- font names ----
+
+// Where the name's length byte stands: the font ID comes first in every kind, DefineFont2/3
+// put their flags and language code between it and the name.
+std::optional<std::size_t> fontNameLengthOffset(std::uint16_t code) {
+    switch (code) {
+        case TagCode::DefineFont2:
+        case TagCode::DefineFont3:
+            return 4;
+        case TagCode::DefineFontInfo:
+        case TagCode::DefineFontInfo2:
+            return 2;
+        default:
+            return std::nullopt;
+    }
+}
+
+struct FontNameField {
+    std::size_t lengthOffset;
+    std::string_view stored;  // the bytes the length byte counts
+    std::string_view name;    // up to the first zero byte
+};
+
+std::optional<FontNameField> fontNameField(std::uint16_t code, std::span<const std::uint8_t> body) {
+    const auto lengthOffset = fontNameLengthOffset(code);
+    if (!lengthOffset || body.size() <= *lengthOffset) return std::nullopt;
+    const std::size_t length = body[*lengthOffset];
+    if (body.size() - *lengthOffset - 1 < length) return std::nullopt;
+    std::string_view stored(reinterpret_cast<const char*>(body.data()) + *lengthOffset + 1, length);
+    return FontNameField{*lengthOffset, stored, stored.substr(0, stored.find('\0'))};
+}
+
+// ---- HTML face attributes ----
+
+bool isHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view lower) {
+    return a.size() == lower.size() && std::equal(a.begin(), a.end(), lower.begin(), [](char x, char y) {
+               return (x >= 'A' && x <= 'Z' ? char(x - 'A' + 'a') : x) == y;
+           });
+}
+
+// A new name may only be written where it cannot change the structure around it: it must not
+// end the attribute, split the list, start a tag or an entity, or end the string.
+bool fitsFaceValue(std::string_view name, bool quoted) {
+    if (name.find_first_of(std::string_view("\0,<>\"'&", 7)) != std::string_view::npos) return false;
+    return quoted || std::none_of(name.begin(), name.end(), isHtmlSpace);
+}
+
+// Maps each name of a comma-separated face list; the spaces around the names stay as they are.
+std::string withFaceListRenamed(std::string_view list, const Renames& renames, bool quoted, bool& changed) {
+    std::string out;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = list.find(',', start);
+        std::string_view item = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
+        const std::size_t first = std::size_t(std::find_if_not(item.begin(), item.end(), isHtmlSpace) - item.begin());
+        std::size_t last = item.size();
+        while (last > first && isHtmlSpace(item[last - 1])) --last;
+        const std::string* to = renamed(renames, item.substr(first, last - first));
+        if (to && fitsFaceValue(*to, quoted)) {
+            out.append(item.substr(0, first)).append(*to).append(item.substr(last));
+            changed = true;
+        } else {
+            out.append(item);
+        }
+        if (comma == std::string_view::npos) return out;
+        out.push_back(',');
+        start = comma + 1;
+    }
+}
+
+// Renames the fonts named by face attributes in the tags of an HTML text. The markup is read
+// leniently, as the player does: any tag, attributes quoted with either quote or not at all.
+std::optional<std::string> withFacesRenamed(std::string_view html, const Renames& renames) {
+    std::string out;
+    std::size_t copied = 0, pos = 0;
+    bool changed = false;
+    const std::size_t n = html.size();
+    auto skipSpaces = [&] {
+        while (pos < n && isHtmlSpace(html[pos])) ++pos;
+    };
+    while ((pos = html.find('<', pos)) != std::string_view::npos) {
+        ++pos;
+        while (pos < n && !isHtmlSpace(html[pos]) && html[pos] != '>') ++pos;  // the tag's name
+        while (true) {
+            skipSpaces();
+            if (pos >= n || html[pos] == '>') break;
+            const std::size_t nameStart = pos;
+            while (pos < n && !isHtmlSpace(html[pos]) && html[pos] != '=' && html[pos] != '>' && html[pos] != '/')
+                ++pos;
+            if (pos == nameStart) {  // a stray '=' or '/'
+                ++pos;
+                continue;
+            }
+            const std::string_view attribute = html.substr(nameStart, pos - nameStart);
+            skipSpaces();
+            if (pos >= n || html[pos] != '=') continue;
+            ++pos;
+            skipSpaces();
+            std::size_t valueStart = pos, valueEnd;
+            const bool quoted = pos < n && (html[pos] == '"' || html[pos] == '\'');
+            if (quoted) {
+                valueStart = pos + 1;
+                valueEnd = html.find(html[pos], valueStart);
+                if (valueEnd == std::string_view::npos) {  // an unclosed quote: the rest is not markup
+                    pos = n;
+                    break;
+                }
+                pos = valueEnd + 1;
+            } else {
+                while (pos < n && !isHtmlSpace(html[pos]) && html[pos] != '>') ++pos;
+                valueEnd = pos;
+            }
+            if (!equalsIgnoringCase(attribute, "face")) continue;
+            bool listChanged = false;
+            std::string list =
+                withFaceListRenamed(html.substr(valueStart, valueEnd - valueStart), renames, quoted, listChanged);
+            if (!listChanged) continue;
+            out.append(html.substr(copied, valueStart - copied)).append(list);
+            copied = valueEnd;
+            changed = true;
+        }
+        if (pos >= n) break;
+    }
+    if (!changed) return std::nullopt;
+    out.append(html.substr(copied));
+    return out;
+}
+
+// ---- AVM1 ----
+
+struct StringSpot {
+    std::size_t offset, length;  // in the code
+};
+
+std::size_t spotOf(const ByteReader& payload, std::size_t payloadStart, std::string_view s) {
+    return payloadStart + payload.pos() - s.size() - 1;
+}
+
+// The size of a pushed value after its type byte, for every type but the string.
+std::optional<std::size_t> pushedValueSize(std::uint8_t type) {
+    switch (type) {
+        case 2:  // null
+        case 3:  // undefined
+            return 0;
+        case 4:  // register
+        case 5:  // boolean
+        case 8:  // constant, 8-bit index
+            return 1;
+        case 9:  // constant, 16-bit index
+            return 2;
+        case 1:  // float
+        case 7:  // integer
+            return 4;
+        case 6:  // double
+            return 8;
+        default:
+            return std::nullopt;
+    }
+}
+
+void readPushStrings(ByteReader& r, std::size_t payloadStart, std::vector<StringSpot>& spots) {
+    while (!r.atEnd()) {
+        const std::uint8_t type = r.u8();
+        if (type == 0) {
+            const std::string_view s = r.cstring();
+            spots.push_back({spotOf(r, payloadStart, s), s.size()});
+        } else if (const auto size = pushedValueSize(type)) {
+            r.skip(*size);
+        } else {
+            r.fail("unknown push value type");  // the values after it cannot be told apart
+        }
+    }
+}
+
+void readConstantPool(ByteReader& r, std::size_t payloadStart, std::vector<StringSpot>& spots) {
+    const unsigned count = r.u16();
+    for (unsigned i = 0; i < count; ++i) {
+        const std::string_view s = r.cstring();
+        spots.push_back({spotOf(r, payloadStart, s), s.size()});
+    }
+}
+
+// The sizes of the blocks of code that follow a record and belong to it, in order.
+std::vector<std::size_t> blockSizes(std::uint8_t action, ByteReader& r) {
+    switch (action) {
+        case 0x9B: {  // DefineFunction
+            r.cstring();
+            const unsigned params = r.u16();
+            for (unsigned i = 0; i < params; ++i) r.cstring();
+            return {r.u16()};
+        }
+        case 0x8E: {  // DefineFunction2
+            r.cstring();
+            const unsigned params = r.u16();
+            r.skip(3);  // register count, flags
+            for (unsigned i = 0; i < params; ++i) {
+                r.u8();
+                r.cstring();
+            }
+            return {r.u16()};
+        }
+        case 0x94: {  // With
+            return {r.u16()};
+        }
+        case 0x8F: {  // Try
+            r.u8();
+            const std::size_t trySize = r.u16(), catchSize = r.u16();
+            return {trySize, catchSize, r.u16()};
+        }
+        default:
+            return {};
+    }
+}
+
+// Finds the strings of constant pools and pushes by walking the records. The blocks of nested
+// functions, with and try statements lie inline, so they are walked in the same pass; what is
+// checked is that every record lies wholly inside the block that holds it. Throws SwfError when
+// the code cannot be walked.
+std::vector<StringSpot> findAvm1Strings(std::span<const std::uint8_t> code) {
+    std::vector<StringSpot> spots;
+    std::vector<std::size_t> blockEnds{code.size()};  // innermost last; the first is the whole code
+    ByteReader whole(code);
+    for (std::size_t pos = 0;;) {
+        while (blockEnds.size() > 1 && pos == blockEnds.back()) blockEnds.pop_back();
+        const std::size_t end = blockEnds.back();
+        if (pos == end) break;  // only the whole code is left
+        const std::uint8_t action = code[pos];
+        if (action == 0 && blockEnds.size() == 1) break;  // the End action: what follows is not code
+        if (action < 0x80) {
+            ++pos;
+            continue;
+        }
+        whole.seek(pos + 1);
+        const std::size_t length = whole.u16(), payloadStart = pos + 3;
+        if (payloadStart > end || length > end - payloadStart) whole.fail("action record runs past its block");
+        ByteReader payload(code.subspan(payloadStart, length), payloadStart);
+        if (action == 0x88) readConstantPool(payload, payloadStart, spots);
+        if (action == 0x96) readPushStrings(payload, payloadStart, spots);
+        const std::vector<std::size_t> sizes = blockSizes(action, payload);
+        pos = payloadStart + length;
+        std::size_t blocksEnd = pos;
+        for (std::size_t size : sizes) blocksEnd += size;
+        if (blocksEnd > end) whole.fail("code block runs past the block that holds it");
+        for (auto size = sizes.rbegin(); size != sizes.rend(); ++size) {
+            blockEnds.push_back(blocksEnd);
+            blocksEnd -= *size;
+        }
+    }
+    return spots;
+}
+
+// Same-length renames only, and none that would cut a string short.
+bool keepsAvm1Layout(const Renames& renames) {
+    return std::all_of(renames.begin(), renames.end(), [](const auto& entry) {
+        return entry.first.size() == entry.second.size() && entry.second.find('\0') == std::string::npos;
+    });
+}
+
+// ---- same-length names ----
+
+bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Counts a string of decimal digits up by one; false when it would need another digit.
+bool incrementDecimal(std::string& digits) {
+    for (auto d = digits.rbegin(); d != digits.rend(); ++d) {
+        if (*d != '9') {
+            ++*d;
+            return true;
+        }
+        *d = '0';
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> declaredFontName(std::uint16_t code, std::span<const std::uint8_t> body) {
+    const auto field = fontNameField(code, body);
+    if (!field) return std::nullopt;
+    return std::string(field->name);
+}
+
+std::optional<std::vector<std::uint8_t>> withFontName(std::uint16_t code, std::span<const std::uint8_t> body,
+                                                      std::string_view name) {
+    const auto field = fontNameField(code, body);
+    if (!field || name.find('\0') != std::string_view::npos) return std::nullopt;
+    const std::string_view terminator = field->stored.substr(field->name.size());
+    if (name.size() + terminator.size() > 255) return std::nullopt;
+    std::vector<std::uint8_t> out(body.begin(), body.begin() + std::ptrdiff_t(field->lengthOffset));
+    out.push_back(std::uint8_t(name.size() + terminator.size()));
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), terminator.begin(), terminator.end());
+    out.insert(out.end(), body.begin() + std::ptrdiff_t(field->lengthOffset + 1 + field->stored.size()), body.end());
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> withEditTextFontsRenamed(std::span<const std::uint8_t> body,
+                                                                  const Renames& renames) {
+    if (renames.empty()) return std::nullopt;
+    try {
+        ByteReader r(body);
+        r.u16();  // character ID
+        readRect(r);
+        const std::uint8_t flags = r.u8(), flags2 = r.u8();
+        const bool hasFont = flags & 0x01, hasFontClass = flags2 & 0x80;
+        if (hasFont) r.u16();
+        if (hasFontClass) r.cstring();
+        if (hasFont || hasFontClass) r.u16();  // height
+        if (flags & 0x04) r.skip(4);           // colour
+        if (flags & 0x02) r.u16();             // maximum length
+        if (flags2 & 0x20) r.skip(9);          // layout
+        r.cstring();                           // variable name
+        const bool hasText = flags & 0x80, isHtml = flags2 & 0x02;
+        if (!hasText || !isHtml) return std::nullopt;
+        const std::size_t textStart = r.pos();
+        const std::string_view text = r.cstring();
+        const auto renamedText = withFacesRenamed(text, renames);
+        if (!renamedText) return std::nullopt;
+        std::vector<std::uint8_t> out(body.begin(), body.begin() + std::ptrdiff_t(textStart));
+        out.insert(out.end(), renamedText->begin(), renamedText->end());
+        out.push_back(0);
+        out.insert(out.end(), body.begin() + std::ptrdiff_t(r.pos()), body.end());
+        return out;
+    } catch (const SwfError&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<std::string> exportedNames(std::span<const std::uint8_t> body) {
+    try {
+        ByteReader r(body);
+        const unsigned count = r.u16();
+        std::vector<std::string> names;
+        for (unsigned i = 0; i < count; ++i) {
+            r.u16();  // character ID
+            names.emplace_back(r.cstring());
+        }
+        return names;
+    } catch (const SwfError&) {
+        return {};
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> withExportsRenamed(std::span<const std::uint8_t> body,
+                                                            const Renames& renames) {
+    try {
+        ByteReader r(body);
+        ByteWriter w;
+        const unsigned count = r.u16();
+        w.u16(std::uint16_t(count));
+        bool changed = false;
+        for (unsigned i = 0; i < count; ++i) {
+            w.u16(r.u16());
+            const std::string_view name = r.cstring();
+            const std::string* to = renamed(renames, name);
+            if (to && to->find('\0') != std::string::npos) return std::nullopt;
+            changed |= to != nullptr;
+            w.cstring(to ? std::string_view(*to) : name);
+        }
+        if (!changed) return std::nullopt;
+        w.bytes(r.rest());  // whatever follows the list is kept as it is
+        return std::move(w.buffer());
+    } catch (const SwfError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> withAvm1StringsRenamed(std::span<const std::uint8_t> code,
+                                                                const Renames& renames) {
+    if (renames.empty() || !keepsAvm1Layout(renames)) return std::nullopt;
+    std::vector<StringSpot> spots;
+    try {
+        spots = findAvm1Strings(code);
+    } catch (const SwfError&) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> out(code.begin(), code.end());
+    bool changed = false;
+    for (const StringSpot& spot : spots) {
+        const std::string_view s(reinterpret_cast<const char*>(code.data()) + spot.offset, spot.length);
+        if (const std::string* to = renamed(renames, s)) {
+            std::copy(to->begin(), to->end(), out.begin() + std::ptrdiff_t(spot.offset));
+            changed = true;
+        }
+    }
+    if (!changed) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> sameLengthRename(std::string_view name, const std::set<std::string>& taken) {
+    const std::size_t length = name.size();
+    for (std::size_t digits = 1; digits < length; ++digits) {
+        const std::size_t keep = length - digits;
+        if (isUtf8Continuation(name[keep])) continue;  // the counter would split a character
+        std::string counter = "1" + std::string(digits - 1, '0');
+        // Candidates of one width are distinct, so among taken.size() + 2 of them one is free.
+        for (std::size_t tries = 0; tries < taken.size() + 2; ++tries) {
+            std::string candidate = std::string(name.substr(0, keep)) + counter;
+            if (candidate != name && !taken.contains(candidate)) return candidate;
+            if (!incrementDecimal(counter)) break;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace swf

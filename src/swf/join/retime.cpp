@@ -1,0 +1,80 @@
+#include "join/retime.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/byte_writer.h"
+#include "base/error.h"
+#include "base/tag_codes.h"
+#include "file/tag_stream.h"
+#include "file/writer.h"
+
+namespace swf {
+
+namespace C = TagCode;
+
+FrameRetiming::FrameRetiming(std::uint16_t ownRate, std::uint16_t outputRate) {
+    active_ = ownRate > 0 && outputRate > ownRate;
+    if (active_) outputPerOwn_ = double(outputRate) / double(ownRate);
+}
+
+// Frame f starts at the output frame nearest its own start time, so a rate that is no whole
+// multiple (25 in 30) spreads the extra frames evenly instead of bunching them.
+std::size_t FrameRetiming::start(std::size_t frame) const {
+    return std::size_t(std::llround(double(frame) * outputPerOwn_));
+}
+
+std::size_t FrameRetiming::copies(std::size_t frame) const {
+    if (!active_) return 1;
+    return start(frame + 1) - start(frame);
+}
+
+std::size_t FrameRetiming::framesFor(std::size_t frames) const { return active_ ? start(frames) : frames; }
+
+bool FrameRetiming::fits(std::size_t frames) const { return framesFor(frames) <= 0xFFFF; }
+
+std::vector<std::uint8_t> FrameRetiming::streamHead(std::span<const std::uint8_t> body) const {
+    std::vector<std::uint8_t> out(body.begin(), body.end());
+    // Playback and stream formats (2 bytes), then the stream's average samples per frame.
+    if (!active_ || out.size() < 4) return out;
+    const double samples = double(out[2] | (out[3] << 8)) / outputPerOwn_;
+    const auto perFrame = std::uint16_t(std::llround(samples));
+    out[2] = std::uint8_t(perFrame & 0xFF);
+    out[3] = std::uint8_t(perFrame >> 8);
+    return out;
+}
+
+std::vector<std::uint8_t> FrameRetiming::sprite(std::span<const std::uint8_t> body) const {
+    if (!active_ || body.size() < 4) return {body.begin(), body.end()};
+    std::vector<Tag> inner;
+    try {
+        inner = readSpriteTags(body);
+    } catch (const SwfError&) {
+        return {body.begin(), body.end()};  // a sprite that cannot be read is copied as it stands
+    }
+    if (!fits(std::size_t(std::count_if(inner.begin(), inner.end(), [](const Tag& t) { return t.code == C::ShowFrame; }))))
+        return {body.begin(), body.end()};
+    ByteWriter w;
+    w.bytes(body.first(2));  // the sprite's ID
+    w.u16(0);                // frame count, known at the end
+    std::size_t frame = 0, shown = 0;
+    for (const Tag& t : inner) {
+        if (t.code == C::ShowFrame) {
+            const std::size_t n = copies(frame++);
+            for (std::size_t c = 0; c < n; ++c) appendTagRecord(w, C::ShowFrame, {});
+            shown += n;
+        } else if (t.code == C::SoundStreamHead || t.code == C::SoundStreamHead2) {
+            appendTagRecord(w, t.code, streamHead(t.body), t.longHeader);
+        } else {
+            appendTagRecord(w, t.code, t.body, t.longHeader);
+        }
+    }
+    w.u16(0);  // End
+    std::vector<std::uint8_t>& out = w.buffer();
+    const auto frames = std::uint16_t(std::min<std::size_t>(shown, 0xFFFF));
+    out[2] = std::uint8_t(frames & 0xFF);
+    out[3] = std::uint8_t(frames >> 8);
+    return std::move(out);
+}
+
+}  // namespace swf

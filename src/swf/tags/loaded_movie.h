@@ -1,0 +1,32 @@
+#pragma once
+// Reading a file as players read it: its tags repaired where players read past a fault, and
+// with its character table, what every consumer of a whole file needs before it can dump, join
+// or check it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tags/character_table.h"
+#include "file/movie.h"
+#include "file/reader.h"
+
+namespace swf {
+
+// Reads a whole file image as readMovieAsStored does, then repairs what players read past
+// (tags/repairs.h), saying each repair in the movie's warnings.
+Movie readMovie(std::vector<std::uint8_t> fileBytes, const ReadOptions& options = {});
+
+// Reads the file at path (the file name in messages is the path unless options name one).
+Movie readMovieFile(const std::string& path, const ReadOptions& options = {});
+
+struct LoadedMovie {
+    Movie movie;
+    CharacterTable table;
+};
+
+// Throws SwfError, naming options.fileName, when the file or one of its tags cannot be read.
+LoadedMovie loadMovie(std::vector<std::uint8_t> fileBytes, const ReadOptions& options = {});
+// The same for the file at path, named by the path unless options name it.
+LoadedMovie loadMovieFile(const std::string& path, const ReadOptions& options = {});
+
+}  // namespace swf
