@@ -22,7 +22,7 @@ mapfile -t files < <(for f in "${folders[@]}"; do [ -d "$f" ] && find "$f" -name
 n=${#files[@]}
 ((n > 0)) || { echo "no .swf files in ${folders[*]}"; exit 1; }
 
-work=$(mktemp -d)
+work=$(mktemp -d "$new/compare.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 differences=0 runs=0
 
