@@ -14,190 +14,46 @@ namespace swf {
 
 namespace {
 
-using namespace abc_detail;
-namespace mk = abc_detail::multiname_kind;
+using abc::ConstantPool;
+using PoolNamespace = abc::Namespace;
+namespace mk = abc::multiname_kind;
+namespace nk = abc::namespace_kind;
 
 // The namespace kinds a global definition lives in: a package (public), a user namespace, or a
 // package's internal namespace. The player matches these by their name across blocks.
-bool isPackageNamespaceKind(std::uint8_t kind) { return kind == 0x16 || kind == 0x08 || kind == 0x17; }
+bool isPackageNamespaceKind(std::uint8_t kind) {
+    return kind == nk::Package || kind == nk::Namespace || kind == nk::PackageInternal;
+}
 
 bool isQName(std::uint8_t kind) { return kind == mk::QName || kind == mk::QNameA; }
 bool isMultinameWithSet(std::uint8_t kind) { return kind == mk::Multiname || kind == mk::MultinameA; }
+
+// The namespace of a QName, the namespace set of a Multiname.
+std::uint32_t nsOrSet(const abc::Multiname& m) { return isQName(m.kind) ? m.ns : m.nsSet; }
+
+std::optional<std::string_view> poolString(const ConstantPool& pool, std::uint32_t index) {
+    if (index < 1 || index > pool.strings.size()) return std::nullopt;
+    return pool.strings[index - 1];
+}
 
 // Offsets into the block are kept in 32 bits to keep the parsed pool small; SWF tags are never
 // longer than that anyway.
 constexpr std::size_t kLargestBlock = std::numeric_limits<std::uint32_t>::max();
 
-struct PoolNamespace {
-    std::uint32_t start = 0;  // where the entry's bytes begin in the block
-    std::uint32_t name = 0;   // string index
-    std::uint8_t kind = 0;
-};
-
-struct PoolMultiname {
-    std::uint32_t start = 0;
-    std::uint32_t name = 0;     // string index, 0 when the kind has none
-    std::uint32_t nsOrSet = 0;  // namespace index of a QName, namespace set index of a Multiname
-    std::uint8_t kind = 0;
-};
-
-// The pools of the constant pool that names are made of, with where each lies in the block so that
-// whatever does not change can be copied as it is. Element i of each list is pool entry i + 1.
-struct ConstantPool {
-    std::size_t stringCountAt = 0;
-    std::size_t stringsAt = 0;  // the first string, right after the count
-    std::size_t namespaceCountAt = 0;
-    std::size_t namespacesAt = 0;
-    std::size_t nsSetCountAt = 0;
-    std::size_t multinameCountAt = 0;
-    std::size_t multinamesAt = 0;
-    std::size_t end = 0;
-    std::vector<std::string_view> strings;
-    std::vector<PoolNamespace> namespaces;
-    std::vector<std::uint32_t> nsSetMembers;  // the namespaces of every set, one set after another
-    std::vector<std::uint32_t> nsSetStarts;   // where each set begins in nsSetMembers, and one past the end
-    std::vector<PoolMultiname> multinames;
-
-    std::size_t nsSetCount() const { return nsSetStarts.empty() ? 0 : nsSetStarts.size() - 1; }
-    std::size_t multinameEnd(std::size_t i) const {
-        return i + 1 < multinames.size() ? multinames[i + 1].start : end;
-    }
-    std::size_t namespaceEnd(std::size_t i) const {
-        return i + 1 < namespaces.size() ? namespaces[i + 1].start : nsSetCountAt;
-    }
-    std::optional<std::string_view> string(std::uint32_t index) const {
-        if (index < 1 || index > strings.size()) return std::nullopt;
-        return strings[index - 1];
-    }
-};
-
 struct ParsedAbc {
-    ConstantPool pool;
+    abc::Block block;
     std::vector<std::uint32_t> definitions;  // multinames naming classes and script traits, as met
     bool complete = false;
 };
 
-// Each entry takes at least a byte of the block, so room for more entries than bytes left is
-// never needed; a count from hostile data cannot make a large allocation.
-template <typename Vector>
-void reserveEntries(Vector& v, std::uint32_t count, const AbcReader& r) {
-    v.reserve(std::min<std::size_t>(count, r.remaining()));
-}
-
-void readStrings(AbcReader& r, ConstantPool& pool) {
-    pool.stringCountAt = r.pos();
-    const std::uint32_t count = entryCount(r.u30());
-    pool.stringsAt = r.pos();
-    reserveEntries(pool.strings, count, r);
-    for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
-        const std::string_view s = r.chars(r.u30());
-        if (r.ok()) pool.strings.push_back(s);
-    }
-}
-
-void readNamespaces(AbcReader& r, ConstantPool& pool) {
-    pool.namespaceCountAt = r.pos();
-    const std::uint32_t count = entryCount(r.u30());
-    pool.namespacesAt = r.pos();
-    reserveEntries(pool.namespaces, count, r);
-    for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
-        PoolNamespace ns;
-        ns.start = std::uint32_t(r.pos());
-        ns.kind = r.u8();
-        ns.name = r.u30();
-        if (r.ok()) pool.namespaces.push_back(ns);
-    }
-}
-
-void readNamespaceSets(AbcReader& r, ConstantPool& pool) {
-    pool.nsSetCountAt = r.pos();
-    const std::uint32_t count = entryCount(r.u30());
-    reserveEntries(pool.nsSetStarts, count, r);
-    pool.nsSetStarts.push_back(0);
-    for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
-        const std::uint32_t members = r.u30();
-        for (std::uint32_t j = 0; j < members && r.ok(); ++j) {
-            const std::uint32_t ns = r.u30();
-            if (r.ok()) pool.nsSetMembers.push_back(ns);
-        }
-        pool.nsSetStarts.push_back(std::uint32_t(pool.nsSetMembers.size()));
-    }
-}
-
-void readMultinames(AbcReader& r, ConstantPool& pool) {
-    pool.multinameCountAt = r.pos();
-    const std::uint32_t count = entryCount(r.u30());
-    pool.multinamesAt = r.pos();
-    reserveEntries(pool.multinames, count, r);
-    for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
-        PoolMultiname entry;
-        entry.start = std::uint32_t(r.pos());
-        const AbcMultiname m = readMultiname(r);
-        entry.kind = m.kind;
-        entry.name = m.name;
-        entry.nsOrSet = isQName(m.kind) ? m.ns : m.nsSet;
-        if (r.ok()) pool.multinames.push_back(entry);
-    }
-}
-
-void readConstantPool(AbcReader& r, ConstantPool& pool) {
-    r.skipU30s(entryCount(r.u30()));                 // int
-    r.skipU30s(entryCount(r.u30()));                 // uint
-    r.skip(std::uint64_t(entryCount(r.u30())) * 8);  // double
-    readStrings(r, pool);
-    readNamespaces(r, pool);
-    readNamespaceSets(r, pool);
-    readMultinames(r, pool);
-    pool.end = r.pos();
-}
-
-// Classes come in two halves: all instance halves (where the class is named), then all static ones.
-void readClasses(AbcReader& r, std::vector<std::uint32_t>& definitions) {
-    const std::uint32_t count = r.u30();
-    for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
-        const std::uint32_t name = r.u30();
-        if (r.ok()) definitions.push_back(name);
-        skipInstanceAfterName(r);
-    }
-    for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
-        r.u30();  // class initialiser
-        skipTraits(r);
-    }
-}
-
-void readScripts(AbcReader& r, std::vector<std::uint32_t>& definitions) {
-    const std::uint32_t count = r.u30();
-    for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
-        r.u30();  // script initialiser
-        readTraits(r, [&](std::uint32_t name) { definitions.push_back(name); });
-    }
-}
-
-// Nothing in a method body names a definition, but a block is only whole when its bodies are.
-void skipMethodBodies(AbcReader& r) {
-    const std::uint32_t count = r.u30();
-    for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
-        r.skipU30s(5);  // method, max stack, local count, initial and largest scope depth
-        r.skip(r.u30());  // code
-        const std::uint32_t exceptions = r.u30();
-        for (std::uint32_t j = 0; j < exceptions && r.ok(); ++j) r.skipU30s(5);  // from, to, target, type, name
-        skipTraits(r);
-    }
-}
-
 ParsedAbc parseAbc(std::span<const std::uint8_t> abc) {
     ParsedAbc parsed;
     if (abc.size() > kLargestBlock) return parsed;
-    AbcReader r = abcReader(abc);
-    r.u16();  // minor version
-    r.u16();  // major version
-    readConstantPool(r, parsed.pool);
-    skipMethodSignatures(r);
-    skipMetadata(r);
-    readClasses(r, parsed.definitions);
-    readScripts(r, parsed.definitions);
-    skipMethodBodies(r);
-    parsed.complete = r.ok();
+    parsed.block = abc::readBlock(abc);
+    for (const abc::Instance& instance : parsed.block.instances) parsed.definitions.push_back(instance.name);
+    for (const abc::Script& script : parsed.block.scripts)
+        for (const abc::Trait& trait : script.traits) parsed.definitions.push_back(trait.name);
+    parsed.complete = parsed.block.complete();
     return parsed;
 }
 
@@ -211,16 +67,16 @@ enum class NameKind { Global, BlockPrivate, Unreadable };
 // A namespace without a name string is the unnamed one.
 std::optional<std::string_view> namespaceName(const ConstantPool& pool, const PoolNamespace& ns) {
     if (ns.name == 0) return std::string_view();
-    return pool.string(ns.name);
+    return poolString(pool, ns.name);
 }
 
 NameKind resolveDefinition(const ConstantPool& pool, std::uint32_t multiname, GlobalName& out) {
     if (multiname < 1 || multiname > pool.multinames.size()) return NameKind::Unreadable;
-    const PoolMultiname& m = pool.multinames[multiname - 1];
-    if (!isQName(m.kind) || m.nsOrSet < 1 || m.nsOrSet > pool.namespaces.size()) return NameKind::Unreadable;
-    const PoolNamespace& ns = pool.namespaces[m.nsOrSet - 1];
+    const abc::Multiname& m = pool.multinames[multiname - 1];
+    if (!isQName(m.kind) || nsOrSet(m) < 1 || nsOrSet(m) > pool.namespaces.size()) return NameKind::Unreadable;
+    const PoolNamespace& ns = pool.namespaces[nsOrSet(m) - 1];
     const std::optional<std::string_view> package = namespaceName(pool, ns);
-    const std::optional<std::string_view> local = pool.string(m.name);
+    const std::optional<std::string_view> local = poolString(pool, m.name);
     if (!package || !local) return NameKind::Unreadable;
     if (!isPackageNamespaceKind(ns.kind)) return NameKind::BlockPrivate;
     out = {*package, *local};
@@ -241,11 +97,11 @@ template <typename OnDefinition>
 bool forEachGlobalDefinition(const ParsedAbc& parsed, std::size_t blockSize, OnDefinition&& onDefinition) {
     const std::size_t nameBudget = 64 * 1024 + 16 * blockSize;
     std::size_t used = 0;
-    std::vector<bool> seen(parsed.pool.multinames.size() + 1);
+    std::vector<bool> seen(parsed.block.pool.multinames.size() + 1);
     std::string qualified;
     for (const std::uint32_t multiname : parsed.definitions) {
         GlobalName name;
-        const NameKind kind = resolveDefinition(parsed.pool, multiname, name);
+        const NameKind kind = resolveDefinition(parsed.block.pool, multiname, name);
         if (kind == NameKind::Unreadable) return false;
         if (kind == NameKind::BlockPrivate || seen[multiname]) continue;
         seen[multiname] = true;
@@ -300,13 +156,13 @@ public:
         std::size_t scanBudget = 64 * 1024 + 8 * pool_.end;
         newMultinameName_.assign(pool_.multinames.size(), 0);
         for (std::size_t i = 0; i < pool_.multinames.size(); ++i) {
-            const PoolMultiname& m = pool_.multinames[i];
-            const std::optional<std::string_view> local = pool_.string(m.name);
+            const abc::Multiname& m = pool_.multinames[i];
+            const std::optional<std::string_view> local = poolString(pool_, m.name);
             if (!local || !renamedLocals_.contains(*local)) continue;
             if (isQName(m.kind)) {
-                newMultinameName_[i] = renamedIn(m.nsOrSet, *local);
-            } else if (isMultinameWithSet(m.kind) && m.nsOrSet >= 1 && m.nsOrSet <= pool_.nsSetCount()) {
-                const std::uint32_t from = pool_.nsSetStarts[m.nsOrSet - 1], to = pool_.nsSetStarts[m.nsOrSet];
+                newMultinameName_[i] = renamedIn(nsOrSet(m), *local);
+            } else if (isMultinameWithSet(m.kind) && nsOrSet(m) >= 1 && nsOrSet(m) <= pool_.nsSetCount()) {
+                const std::uint32_t from = pool_.nsSetStarts[nsOrSet(m) - 1], to = pool_.nsSetStarts[nsOrSet(m)];
                 if (to - from > scanBudget) return false;
                 scanBudget -= to - from;
                 for (std::uint32_t j = from; j < to && !newMultinameName_[i]; ++j)
@@ -345,18 +201,18 @@ public:
         }
         copy(pool_.nsSetCountAt, pool_.multinamesAt);
         for (std::size_t i = 0; i < pool_.multinames.size(); ++i) {
-            const PoolMultiname& m = pool_.multinames[i];
+            const abc::Multiname& m = pool_.multinames[i];
             if (!newMultinameName_[i]) {
                 copy(m.start, pool_.multinameEnd(i));
                 continue;
             }
             out.push_back(m.kind);
             if (isQName(m.kind)) {
-                appendU30(out, m.nsOrSet);
+                appendU30(out, nsOrSet(m));
                 appendU30(out, newMultinameName_[i]);
             } else {
                 appendU30(out, newMultinameName_[i]);
-                appendU30(out, m.nsOrSet);
+                appendU30(out, nsOrSet(m));
             }
         }
         copy(pool_.end, abc.size());
@@ -422,7 +278,7 @@ std::optional<std::vector<std::uint8_t>> renameAbcDefinitions(std::span<const st
         if (renames.empty()) return std::nullopt;
         const ParsedAbc parsed = parseAbc(abc);
         if (!parsed.complete) return std::nullopt;
-        PoolRenaming renaming(parsed.pool);
+        PoolRenaming renaming(parsed.block.pool);
         const bool allNamed = forEachGlobalDefinition(parsed, abc.size(), [&](const GlobalName& name, const std::string& qualified) {
             const auto rename = renames.find(qualified);
             if (rename != renames.end()) renaming.addTarget(name, rename->second);

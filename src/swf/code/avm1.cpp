@@ -6,9 +6,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "base/byte_reader.h"
+#include "code/avm1_opcodes.h"
+#include "code/avm1_records.h"
 
 namespace swf {
 
@@ -20,115 +23,116 @@ namespace {
 constexpr int kMaxNesting = 16;
 
 using ActionNames = std::array<const char*, 256>;
+using avm1::Action;
 
 constexpr ActionNames makeActionNames() {
     ActionNames n{};
-    n[0x00] = "End";
+    n[Action::End] = "End";
     // SWF 3
-    n[0x04] = "NextFrame";
-    n[0x05] = "PreviousFrame";
-    n[0x06] = "Play";
-    n[0x07] = "Stop";
-    n[0x08] = "ToggleQuality";
-    n[0x09] = "StopSounds";
-    n[0x81] = "GotoFrame";
-    n[0x83] = "GetURL";
-    n[0x8A] = "WaitForFrame";
-    n[0x8B] = "SetTarget";
-    n[0x8C] = "GotoLabel";
+    n[Action::NextFrame] = "NextFrame";
+    n[Action::PreviousFrame] = "PreviousFrame";
+    n[Action::Play] = "Play";
+    n[Action::Stop] = "Stop";
+    n[Action::ToggleQuality] = "ToggleQuality";
+    n[Action::StopSounds] = "StopSounds";
+    n[Action::GotoFrame] = "GotoFrame";
+    n[Action::GetURL] = "GetURL";
+    n[Action::WaitForFrame] = "WaitForFrame";
+    n[Action::SetTarget] = "SetTarget";
+    n[Action::GotoLabel] = "GotoLabel";
     // SWF 4
-    n[0x0A] = "Add";
-    n[0x0B] = "Subtract";
-    n[0x0C] = "Multiply";
-    n[0x0D] = "Divide";
-    n[0x0E] = "Equals";
-    n[0x0F] = "Less";
-    n[0x10] = "And";
-    n[0x11] = "Or";
-    n[0x12] = "Not";
-    n[0x13] = "StringEquals";
-    n[0x14] = "StringLength";
-    n[0x15] = "StringExtract";
-    n[0x17] = "Pop";
-    n[0x18] = "ToInteger";
-    n[0x1C] = "GetVariable";
-    n[0x1D] = "SetVariable";
-    n[0x20] = "SetTarget2";
-    n[0x21] = "StringAdd";
-    n[0x22] = "GetProperty";
-    n[0x23] = "SetProperty";
-    n[0x24] = "CloneSprite";
-    n[0x25] = "RemoveSprite";
-    n[0x26] = "Trace";
-    n[0x27] = "StartDrag";
-    n[0x28] = "EndDrag";
-    n[0x29] = "StringLess";
-    n[0x30] = "RandomNumber";
-    n[0x31] = "MBStringLength";
-    n[0x32] = "CharToAscii";
-    n[0x33] = "AsciiToChar";
-    n[0x34] = "GetTime";
-    n[0x35] = "MBStringExtract";
-    n[0x36] = "MBCharToAscii";
-    n[0x37] = "MBAsciiToChar";
-    n[0x8D] = "WaitForFrame2";
-    n[0x96] = "Push";
-    n[0x99] = "Jump";
-    n[0x9A] = "GetURL2";
-    n[0x9D] = "If";
-    n[0x9E] = "Call";
-    n[0x9F] = "GotoFrame2";
+    n[Action::Add] = "Add";
+    n[Action::Subtract] = "Subtract";
+    n[Action::Multiply] = "Multiply";
+    n[Action::Divide] = "Divide";
+    n[Action::Equals] = "Equals";
+    n[Action::Less] = "Less";
+    n[Action::And] = "And";
+    n[Action::Or] = "Or";
+    n[Action::Not] = "Not";
+    n[Action::StringEquals] = "StringEquals";
+    n[Action::StringLength] = "StringLength";
+    n[Action::StringExtract] = "StringExtract";
+    n[Action::Pop] = "Pop";
+    n[Action::ToInteger] = "ToInteger";
+    n[Action::GetVariable] = "GetVariable";
+    n[Action::SetVariable] = "SetVariable";
+    n[Action::SetTarget2] = "SetTarget2";
+    n[Action::StringAdd] = "StringAdd";
+    n[Action::GetProperty] = "GetProperty";
+    n[Action::SetProperty] = "SetProperty";
+    n[Action::CloneSprite] = "CloneSprite";
+    n[Action::RemoveSprite] = "RemoveSprite";
+    n[Action::Trace] = "Trace";
+    n[Action::StartDrag] = "StartDrag";
+    n[Action::EndDrag] = "EndDrag";
+    n[Action::StringLess] = "StringLess";
+    n[Action::RandomNumber] = "RandomNumber";
+    n[Action::MBStringLength] = "MBStringLength";
+    n[Action::CharToAscii] = "CharToAscii";
+    n[Action::AsciiToChar] = "AsciiToChar";
+    n[Action::GetTime] = "GetTime";
+    n[Action::MBStringExtract] = "MBStringExtract";
+    n[Action::MBCharToAscii] = "MBCharToAscii";
+    n[Action::MBAsciiToChar] = "MBAsciiToChar";
+    n[Action::WaitForFrame2] = "WaitForFrame2";
+    n[Action::Push] = "Push";
+    n[Action::Jump] = "Jump";
+    n[Action::GetURL2] = "GetURL2";
+    n[Action::If] = "If";
+    n[Action::Call] = "Call";
+    n[Action::GotoFrame2] = "GotoFrame2";
     // SWF 5
-    n[0x3A] = "Delete";
-    n[0x3B] = "Delete2";
-    n[0x3C] = "DefineLocal";
-    n[0x3D] = "CallFunction";
-    n[0x3E] = "Return";
-    n[0x3F] = "Modulo";
-    n[0x40] = "NewObject";
-    n[0x41] = "DefineLocal2";
-    n[0x42] = "InitArray";
-    n[0x43] = "InitObject";
-    n[0x44] = "TypeOf";
-    n[0x45] = "TargetPath";
-    n[0x46] = "Enumerate";
-    n[0x47] = "Add2";
-    n[0x48] = "Less2";
-    n[0x49] = "Equals2";
-    n[0x4A] = "ToNumber";
-    n[0x4B] = "ToString";
-    n[0x4C] = "PushDuplicate";
-    n[0x4D] = "StackSwap";
-    n[0x4E] = "GetMember";
-    n[0x4F] = "SetMember";
-    n[0x50] = "Increment";
-    n[0x51] = "Decrement";
-    n[0x52] = "CallMethod";
-    n[0x53] = "NewMethod";
-    n[0x60] = "BitAnd";
-    n[0x61] = "BitOr";
-    n[0x62] = "BitXor";
-    n[0x63] = "BitLShift";
-    n[0x64] = "BitRShift";
-    n[0x65] = "BitURShift";
-    n[0x87] = "StoreRegister";
-    n[0x88] = "ConstantPool";
-    n[0x94] = "With";
-    n[0x9B] = "DefineFunction";
+    n[Action::Delete] = "Delete";
+    n[Action::Delete2] = "Delete2";
+    n[Action::DefineLocal] = "DefineLocal";
+    n[Action::CallFunction] = "CallFunction";
+    n[Action::Return] = "Return";
+    n[Action::Modulo] = "Modulo";
+    n[Action::NewObject] = "NewObject";
+    n[Action::DefineLocal2] = "DefineLocal2";
+    n[Action::InitArray] = "InitArray";
+    n[Action::InitObject] = "InitObject";
+    n[Action::TypeOf] = "TypeOf";
+    n[Action::TargetPath] = "TargetPath";
+    n[Action::Enumerate] = "Enumerate";
+    n[Action::Add2] = "Add2";
+    n[Action::Less2] = "Less2";
+    n[Action::Equals2] = "Equals2";
+    n[Action::ToNumber] = "ToNumber";
+    n[Action::ToString] = "ToString";
+    n[Action::PushDuplicate] = "PushDuplicate";
+    n[Action::StackSwap] = "StackSwap";
+    n[Action::GetMember] = "GetMember";
+    n[Action::SetMember] = "SetMember";
+    n[Action::Increment] = "Increment";
+    n[Action::Decrement] = "Decrement";
+    n[Action::CallMethod] = "CallMethod";
+    n[Action::NewMethod] = "NewMethod";
+    n[Action::BitAnd] = "BitAnd";
+    n[Action::BitOr] = "BitOr";
+    n[Action::BitXor] = "BitXor";
+    n[Action::BitLShift] = "BitLShift";
+    n[Action::BitRShift] = "BitRShift";
+    n[Action::BitURShift] = "BitURShift";
+    n[Action::StoreRegister] = "StoreRegister";
+    n[Action::ConstantPool] = "ConstantPool";
+    n[Action::With] = "With";
+    n[Action::DefineFunction] = "DefineFunction";
     // SWF 6
-    n[0x54] = "InstanceOf";
-    n[0x55] = "Enumerate2";
-    n[0x66] = "StrictEquals";
-    n[0x67] = "Greater";
-    n[0x68] = "StringGreater";
+    n[Action::InstanceOf] = "InstanceOf";
+    n[Action::Enumerate2] = "Enumerate2";
+    n[Action::StrictEquals] = "StrictEquals";
+    n[Action::Greater] = "Greater";
+    n[Action::StringGreater] = "StringGreater";
     // SWF 7
-    n[0x2A] = "Throw";
-    n[0x2B] = "CastOp";
-    n[0x2C] = "ImplementsOp";
-    n[0x69] = "Extends";
-    n[0x89] = "StrictMode";
-    n[0x8E] = "DefineFunction2";
-    n[0x8F] = "Try";
+    n[Action::Throw] = "Throw";
+    n[Action::CastOp] = "CastOp";
+    n[Action::ImplementsOp] = "ImplementsOp";
+    n[Action::Extends] = "Extends";
+    n[Action::StrictMode] = "StrictMode";
+    n[Action::DefineFunction2] = "DefineFunction2";
+    n[Action::Try] = "Try";
     return n;
 }
 
@@ -137,27 +141,10 @@ constexpr ActionNames kActionNames = makeActionNames();
 // The arguments of one record are read by a lenient reader: running out of bytes stops it
 // instead of failing, so a damaged record still shows whatever arguments it does have.
 
-// For lists of a counted length: true while entries remain to be read; a list that claims more
-// entries than there are bytes for stops the reader.
-bool more(ByteReader& p) {
-    if (!p.atEnd()) return true;
-    p.stop(p.pos(), {});
-    return false;
-}
-
-// Blocks of code that follow a record and belong to it: a function body, a with body, or the
-// try, catch and finally blocks.
-struct Blocks {
-    std::array<std::uint16_t, 3> sizes{};
-    std::array<const char*, 3> labels{};  // a line announcing the block, or none
-    int count = 0;
-
-    void add(std::uint16_t size, const char* label = nullptr) {
-        sizes[std::size_t(count)] = size;
-        labels[std::size_t(count)] = label;
-        ++count;
-    }
-    std::size_t total() const { return std::size_t(sizes[0]) + sizes[1] + sizes[2]; }
+// Blocks of code that follow a record and belong to it, and the lines announcing them.
+struct ListedBlocks {
+    avm1::Blocks blocks;
+    std::array<const char*, 3> labels{};  // a line announcing each block, or none
 };
 
 // Shortest text that reads back as the same value; integral values keep a ".0" so that a pushed
@@ -198,23 +185,19 @@ void putFlagNames(TextOut& out, unsigned flags, std::span<const char* const> nam
 
 // Returns false on a value type it does not know, after which the rest cannot be told apart.
 bool putPushValue(ByteReader& p, TextOut& out) {
-    const std::uint8_t type = p.u8();
-    switch (type) {
-        case 0: putQuoted(out, p.cstring()); return true;
-        case 1: putNumber(out, floatFromBits(p.u32())); return true;
-        case 2: out.put("null"); return true;
-        case 3: out.put("undefined"); return true;
-        case 4: out.printf("r:%u", unsigned(p.u8())); return true;
-        case 5: out.put(p.u8() ? "true" : "false"); return true;
-        case 6: {
-            const std::uint32_t high = p.u32();
-            putNumber(out, doubleFromHalves(high, p.u32()));
-            return true;
-        }
-        case 7: out.printf("%d", int(std::int32_t(p.u32()))); return true;
-        case 8: out.printf("c:%u", unsigned(p.u8())); return true;
-        case 9: out.printf("c:%u", unsigned(p.u16())); return true;
-        default: out.printf("<value type %u>", unsigned(type)); return false;
+    const avm1::PushValue v = avm1::readPushValue(p);
+    switch (v.type) {
+        case avm1::PushString: putQuoted(out, v.string.text); return true;
+        case avm1::PushFloat: putNumber(out, floatFromBits(v.bits)); return true;
+        case avm1::PushNull: out.put("null"); return true;
+        case avm1::PushUndefined: out.put("undefined"); return true;
+        case avm1::PushRegister: out.printf("r:%u", unsigned(v.bits)); return true;
+        case avm1::PushBoolean: out.put(v.bits ? "true" : "false"); return true;
+        case avm1::PushDouble: putNumber(out, doubleFromHalves(v.bits, v.lowBits)); return true;
+        case avm1::PushInteger: out.printf("%d", int(std::int32_t(v.bits))); return true;
+        case avm1::PushConstant8:
+        case avm1::PushConstant16: out.printf("c:%u", unsigned(v.bits)); return true;
+        default: out.printf("<value type %u>", unsigned(v.type)); return false;
     }
 }
 
@@ -226,11 +209,11 @@ void putPush(ByteReader& p, TextOut& out) {
 }
 
 void putConstantPool(ByteReader& p, TextOut& out) {
-    const unsigned count = p.u16();
-    out.printf(" count=%u", count);
-    for (unsigned i = 0; i < count && more(p); ++i) {
-        out.printf(" %u:", i);
-        putQuoted(out, p.cstring());
+    const avm1::ConstantPoolEntries pool = avm1::readConstantPool(p);
+    out.printf(" count=%u", pool.count);
+    for (std::size_t i = 0; i < pool.entries.size(); ++i) {
+        out.printf(" %zu:", i);
+        putQuoted(out, pool.entries[i].text);
     }
 }
 
@@ -252,102 +235,97 @@ void putGotoFrame2(ByteReader& p, TextOut& out) {
     if (flags & 0x02) out.printf(" sceneBias=%u", unsigned(p.u16()));
 }
 
-void putDefineFunction(ByteReader& p, TextOut& out, Blocks& blocks) {
+void putDefineFunction(ByteReader& p, TextOut& out, ListedBlocks& listed) {
+    const avm1::DefineFunctionFields f = avm1::readDefineFunction(p);
     out.put(' ');
-    putQuoted(out, p.cstring());
-    const unsigned count = p.u16();
+    putQuoted(out, f.name);
     out.put(" params=(");
-    for (unsigned i = 0; i < count && more(p); ++i) {
+    for (std::size_t i = 0; i < f.params.size(); ++i) {
         if (i) out.put(", ");
-        putQuoted(out, p.cstring());
+        putQuoted(out, f.params[i]);
     }
-    const std::uint16_t size = p.u16();
-    out.printf(") size=%u", unsigned(size));
-    if (p.ok()) blocks.add(size);
+    out.printf(") size=%u", unsigned(f.codeSize));
+    if (p.ok()) listed.blocks = f.blocks();
 }
 
-void putDefineFunction2(ByteReader& p, TextOut& out, Blocks& blocks) {
+void putDefineFunction2(ByteReader& p, TextOut& out, ListedBlocks& listed) {
     static constexpr const char* kFlags[] = {"preloadThis",  "suppressThis",  "preloadArguments",
                                              "suppressArguments", "preloadSuper", "suppressSuper",
                                              "preloadRoot",  "preloadParent", "preloadGlobal"};
+    const avm1::DefineFunction2Fields f = avm1::readDefineFunction2(p);
     out.put(' ');
-    putQuoted(out, p.cstring());
-    const unsigned count = p.u16();
-    const unsigned registers = p.u8();
-    const unsigned flags = p.u16();
+    putQuoted(out, f.name);
     out.put(" params=(");
-    for (unsigned i = 0; i < count && more(p); ++i) {
+    for (std::size_t i = 0; i < f.params.size(); ++i) {
         if (i) out.put(", ");
-        // Register 0 means the parameter lives by name, not in a register.
-        if (const unsigned reg = p.u8()) out.printf("r:%u=", reg);
-        putQuoted(out, p.cstring());
+        if (const unsigned reg = f.params[i].reg) out.printf("r:%u=", reg);
+        putQuoted(out, f.params[i].name);
     }
-    out.printf(") registers=%u flags=0x%04x", registers, flags);
-    putFlagNames(out, flags, kFlags);
-    const std::uint16_t size = p.u16();
-    out.printf(" size=%u", unsigned(size));
-    if (p.ok()) blocks.add(size);
+    out.printf(") registers=%u flags=0x%04x", unsigned(f.registerCount), unsigned(f.flags));
+    putFlagNames(out, f.flags, kFlags);
+    out.printf(" size=%u", unsigned(f.codeSize));
+    if (p.ok()) listed.blocks = f.blocks();
 }
 
-void putTry(ByteReader& p, TextOut& out, Blocks& blocks) {
-    const unsigned flags = p.u8();
-    const std::uint16_t trySize = p.u16(), catchSize = p.u16(), finallySize = p.u16();
-    out.printf(" flags=0x%02x try=%u catch=%u finally=%u", flags, unsigned(trySize), unsigned(catchSize),
-               unsigned(finallySize));
-    if (flags & 0x04) {
-        out.printf(" catchRegister=r:%u", unsigned(p.u8()));
+void putWith(ByteReader& p, TextOut& out, ListedBlocks& listed) {
+    const std::optional<avm1::Blocks> blocks = avm1::readOwnedBlocks(avm1::With, p);
+    out.printf(" size=%u", blocks ? unsigned(blocks->sizes[0]) : 0u);
+    if (blocks) listed.blocks = *blocks;
+}
+
+void putTry(ByteReader& p, TextOut& out, ListedBlocks& listed) {
+    const avm1::TryFields t = avm1::readTry(p);
+    out.printf(" flags=0x%02x try=%u catch=%u finally=%u", unsigned(t.flags), unsigned(t.trySize),
+               unsigned(t.catchSize), unsigned(t.finallySize));
+    if (t.flags & avm1::kTryCatchInRegister) {
+        out.printf(" catchRegister=r:%u", unsigned(t.catchRegister));
     } else {
         out.put(" catchName=");
-        putQuoted(out, p.cstring());
+        putQuoted(out, t.catchName);
     }
     if (!p.ok()) return;
-    blocks.add(trySize);
-    blocks.add(catchSize, "catch");
-    blocks.add(finallySize, "finally");
+    listed.blocks = t.blocks();
+    listed.labels = {nullptr, "catch", "finally"};
 }
 
 // Prints the arguments of a record and collects the blocks that follow it.
-Blocks putArguments(std::uint8_t action, ByteReader& p, TextOut& out, std::uint64_t recordEnd) {
-    Blocks blocks;
+ListedBlocks putArguments(std::uint8_t action, ByteReader& p, TextOut& out, std::uint64_t recordEnd) {
+    using namespace avm1;
+    ListedBlocks listed;
     switch (action) {
-        case 0x81: out.printf(" %u", unsigned(p.u16())); break;
-        case 0x83:
+        case GotoFrame: out.printf(" %u", unsigned(p.u16())); break;
+        case GetURL:
             out.put(' ');
             putQuoted(out, p.cstring());
             out.put(' ');
             putQuoted(out, p.cstring());
             break;
-        case 0x87: out.printf(" r:%u", unsigned(p.u8())); break;
-        case 0x88: putConstantPool(p, out); break;
-        case 0x89: out.printf(" %u", unsigned(p.u8())); break;
-        case 0x8A: {
+        case StoreRegister: out.printf(" r:%u", unsigned(p.u8())); break;
+        case ConstantPool: putConstantPool(p, out); break;
+        case StrictMode: out.printf(" %u", unsigned(p.u8())); break;
+        case WaitForFrame: {
             const unsigned frame = p.u16();
             out.printf(" %u skip=%u", frame, unsigned(p.u8()));
             break;
         }
-        case 0x8B:
-        case 0x8C:
+        case SetTarget:
+        case GotoLabel:
             out.put(' ');
             putQuoted(out, p.cstring());
             break;
-        case 0x8D: out.printf(" skip=%u", unsigned(p.u8())); break;
-        case 0x8E: putDefineFunction2(p, out, blocks); break;
-        case 0x8F: putTry(p, out, blocks); break;
-        case 0x94: {
-            const std::uint16_t size = p.u16();
-            out.printf(" size=%u", unsigned(size));
-            if (p.ok()) blocks.add(size);
-            break;
-        }
-        case 0x96: putPush(p, out); break;
-        case 0x99:
-        case 0x9D: putBranch(p, out, recordEnd); break;
-        case 0x9A: putGetUrl2(p, out); break;
-        case 0x9B: putDefineFunction(p, out, blocks); break;
-        case 0x9F: putGotoFrame2(p, out); break;
+        case WaitForFrame2: out.printf(" skip=%u", unsigned(p.u8())); break;
+        case DefineFunction2: putDefineFunction2(p, out, listed); break;
+        case Try: putTry(p, out, listed); break;
+        case With: putWith(p, out, listed); break;
+        case Push: putPush(p, out); break;
+        case Jump:
+        case If: putBranch(p, out, recordEnd); break;
+        case GetURL2: putGetUrl2(p, out); break;
+        case DefineFunction: putDefineFunction(p, out, listed); break;
+        case GotoFrame2: putGotoFrame2(p, out); break;
         default: break;  // no arguments
     }
-    return blocks;
+    return listed;
 }
 
 void startLine(TextOut& out, int indent, std::uint64_t address) {
@@ -376,8 +354,9 @@ void putActionName(TextOut& out, std::uint8_t action) {
 void listActions(std::span<const std::uint8_t> code, std::uint64_t offset, TextOut& out, int indent, int depth);
 
 // Lists the blocks that follow a record, starting at `pos`; returns where the listing goes on.
-std::size_t listBlocks(const Blocks& blocks, std::span<const std::uint8_t> code, std::size_t pos,
+std::size_t listBlocks(const ListedBlocks& listed, std::span<const std::uint8_t> code, std::size_t pos,
                        std::uint64_t offset, TextOut& out, int indent, int depth) {
+    const avm1::Blocks& blocks = listed.blocks;
     if (blocks.count == 0) return pos;
     if (depth >= kMaxNesting) {
         // Listing on at the same level shows the same records, only without the block structure.
@@ -390,7 +369,7 @@ std::size_t listBlocks(const Blocks& blocks, std::span<const std::uint8_t> code,
     for (int i = 0; i < blocks.count; ++i) {
         const std::size_t size = std::min<std::size_t>(blocks.sizes[std::size_t(i)], code.size() - pos);
         if (size == 0) continue;
-        if (const char* label = blocks.labels[std::size_t(i)]) {
+        if (const char* label = listed.labels[std::size_t(i)]) {
             out.indent(indent);
             out.printf("%s:\n", label);
         }
@@ -400,47 +379,51 @@ std::size_t listBlocks(const Blocks& blocks, std::span<const std::uint8_t> code,
     return pos;
 }
 
-// Lists the record at `pos` and the blocks that belong to it. Returns where the next record
-// starts, or the end of the code when the listing cannot go on.
-std::size_t listRecord(std::span<const std::uint8_t> code, std::size_t pos, std::uint64_t offset, TextOut& out,
-                       int indent, int depth) {
-    const std::uint64_t address = offset + pos;
-    const std::uint8_t action = code[pos];
-    if (action < 0x80) {
-        startLine(out, indent, address);
-        putActionName(out, action);
-        out.put('\n');
-        if (action != 0) return pos + 1;
-        if (pos + 1 < code.size()) note(out, indent, "%zu bytes after the end action", code.size() - pos - 1);
-        return code.size();
-    }
-    if (code.size() - pos < 3) {
-        note(out, indent, "truncated action record at %llu: action 0x%02X without its length",
-             static_cast<unsigned long long>(address), unsigned(action));
-        return code.size();
-    }
-    const std::size_t length = u16At(code, pos + 1);
-    const std::size_t present = std::min(length, code.size() - pos - 3);
-    ByteReader payload(code.subspan(pos + 3, present), 0, ShortData::ReadsZero);
+// Prints a record's line: its name, and its arguments as far as they are present.
+ListedBlocks putRecordLine(const avm1::Record& record, std::uint64_t address, TextOut& out, int indent) {
     startLine(out, indent, address);
-    putActionName(out, action);
-    Blocks blocks;
-    if (kActionNames[action]) {
-        blocks = putArguments(action, payload, out, address + 3 + length);
+    putActionName(out, record.action);
+    ListedBlocks listed;
+    if (kActionNames[record.action]) {
+        ByteReader payload = avm1::payloadReader(record);
+        listed = putArguments(record.action, payload, out, address + 3 + record.length);
         if (!payload.ok())
             out.put(" <ends early>");
         else if (payload.remaining())
             out.printf(" (+%zu extra bytes)", payload.remaining());
     } else {
-        out.printf(" (length %zu)", length);
+        out.printf(" (length %zu)", record.length);
     }
     out.put('\n');
-    if (present < length) {
-        note(out, indent, "truncated action record at %llu: %zu bytes declared, %zu present",
-             static_cast<unsigned long long>(address), length, present);
+    return listed;
+}
+
+// Lists the record at `pos` and the blocks that belong to it. Returns where the next record
+// starts, or the end of the code when the listing cannot go on.
+std::size_t listRecord(std::span<const std::uint8_t> code, std::size_t pos, std::uint64_t offset, TextOut& out,
+                       int indent, int depth) {
+    const std::uint64_t address = offset + pos;
+    const avm1::Record record = avm1::readRecord(code, pos);
+    if (!avm1::hasPayload(record.action)) {
+        startLine(out, indent, address);
+        putActionName(out, record.action);
+        out.put('\n');
+        if (record.action != avm1::End) return record.end();
+        if (record.end() < code.size()) note(out, indent, "%zu bytes after the end action", code.size() - pos - 1);
         return code.size();
     }
-    return listBlocks(blocks, code, pos + 3 + length, offset, out, indent, depth);
+    if (record.headerCut) {
+        note(out, indent, "truncated action record at %llu: action 0x%02X without its length",
+             static_cast<unsigned long long>(address), unsigned(record.action));
+        return code.size();
+    }
+    const ListedBlocks listed = putRecordLine(record, address, out, indent);
+    if (!record.complete()) {
+        note(out, indent, "truncated action record at %llu: %zu bytes declared, %zu present",
+             static_cast<unsigned long long>(address), record.length, record.payload.size());
+        return code.size();
+    }
+    return listBlocks(listed, code, record.end(), offset, out, indent, depth);
 }
 
 void listActions(std::span<const std::uint8_t> code, std::uint64_t offset, TextOut& out, int indent, int depth) {

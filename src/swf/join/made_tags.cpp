@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/byte_writer.h"
+#include "code/avm1_writer.h"
 #include "tags/shape_records.h"
 #include "file/writer.h"
 
@@ -48,27 +49,14 @@ std::vector<std::uint8_t> removeObject2(std::uint16_t depth) {
 }
 
 std::vector<std::uint8_t> lockRootAction() {
-    ByteWriter w;
-    auto push = [&w](std::initializer_list<std::string_view> strings) {
-        std::size_t length = 0;
-        for (std::string_view s : strings) length += 2 + s.size();
-        w.u8(0x96);  // ActionPush
-        w.u16(std::uint16_t(length));
-        for (std::string_view s : strings) {
-            w.u8(0);  // string
-            w.cstring(s);
-        }
-    };
-    push({"this"});
-    w.u8(0x1C);  // ActionGetVariable
-    push({"_lockroot"});
-    w.u8(0x96);  // ActionPush: true
-    w.u16(2);
-    w.u8(5);     // boolean
-    w.u8(1);
-    w.u8(0x4F);  // ActionSetMember
-    w.u8(0);     // end of actions
-    return std::move(w.buffer());
+    using namespace avm1;
+    return CodeWriter()
+        .pushStrings({"this"})
+        .action(GetVariable)
+        .pushStrings({"_lockroot"})
+        .pushBoolean(true)
+        .action(SetMember)
+        .end();
 }
 
 Matrix fitInside(const Rect& inner, const Rect& outer) {

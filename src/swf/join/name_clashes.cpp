@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "code/abc_rename.h"
+#include "code/avm1_rename.h"
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "join/name_rewrite.h"

@@ -43,16 +43,6 @@ std::vector<std::string> exportedNames(std::span<const std::uint8_t> body);
 std::optional<std::vector<std::uint8_t>> withExportsRenamed(std::span<const std::uint8_t> body,
                                                             const std::map<std::string, std::string>& renames);
 
-// AVM1 code (a DoAction body, or a DoInitAction body after its sprite ID) with every
-// ActionConstantPool entry and every string pushed by ActionPush that equals a key replaced by
-// its value, in nested function, with and try blocks too. Branch offsets and block sizes count
-// bytes, so only renames that keep the byte length are accepted and the result has the length
-// of the input. nullopt when nothing changed, when `renames` holds an entry that changes the
-// length or puts a zero byte in a string, or when the records cannot be walked (a record or
-// block running past its end, an unknown push value type).
-std::optional<std::vector<std::uint8_t>> withAvm1StringsRenamed(std::span<const std::uint8_t> code,
-                                                                const std::map<std::string, std::string>& renames);
-
 // A deterministic new name of the same byte length as `name`, neither equal to it nor in
 // `taken`: the first character is kept and the trailing characters become a decimal counter
 // ("Foo" -> "Fo1" ... "Fo9", "F10" ... "F99"). A counter never splits a multi-byte UTF-8
