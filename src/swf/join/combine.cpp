@@ -14,6 +14,7 @@
 #include "join/name_clashes.h"
 #include "tags/file_attributes.h"
 #include "tags/place_object.h"
+#include "tags/sprite.h"
 #include "join/retime.h"
 #include "file/tag_stream.h"
 #include "file/writer.h"
@@ -105,19 +106,18 @@ struct CodeKinds {
 // A sprite body whose placements carry clip actions with 32-bit event flags, or nothing
 // when none of them carries clip actions.
 std::optional<std::vector<std::uint8_t>> widenSpriteClipEventFlags(std::span<const std::uint8_t> body) {
-    const std::vector<Tag> inner = readSpriteTags(body);
-    ByteWriter w;
-    w.bytes(body.first(4));
-    bool changed = false;
-    for (const Tag& t : inner) {
+    SpriteRewriter sprite(body);
+    for (const Tag& t : sprite.innerTags()) {
         std::optional<std::vector<std::uint8_t>> wide;
         if (mayCarryClipActions(t.code)) wide = widenClipEventFlags(t.body, t.code);
-        changed |= wide.has_value();
-        appendTagRecord(w, t.code, wide ? std::span<const std::uint8_t>(*wide) : t.body, t.longHeader);
+        if (wide)
+            sprite.replace(t, *wide);
+        else
+            sprite.keep(t);
     }
-    w.u16(0);  // End
-    if (!changed) return std::nullopt;
-    return std::move(w.buffer());
+    std::vector<std::uint8_t> widened = sprite.finish(SpriteClose::WithEnd);
+    if (!sprite.changed()) return std::nullopt;
+    return widened;
 }
 
 // Which depths of the root timeline hold an object, so that nothing of one input stays on

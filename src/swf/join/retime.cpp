@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
-#include "base/byte_writer.h"
 #include "base/error.h"
 #include "base/tag_codes.h"
-#include "file/tag_stream.h"
-#include "file/writer.h"
+#include "tags/sprite.h"
 
 namespace swf {
 
@@ -46,35 +45,28 @@ std::vector<std::uint8_t> FrameRetiming::streamHead(std::span<const std::uint8_t
 
 std::vector<std::uint8_t> FrameRetiming::sprite(std::span<const std::uint8_t> body) const {
     if (!active_ || body.size() < 4) return {body.begin(), body.end()};
-    std::vector<Tag> inner;
+    std::optional<SpriteRewriter> sprite;
     try {
-        inner = readSpriteTags(body);
+        sprite.emplace(body);
     } catch (const SwfError&) {
         return {body.begin(), body.end()};  // a sprite that cannot be read is copied as it stands
     }
+    const std::vector<Tag>& inner = sprite->innerTags();
     if (!fits(std::size_t(std::count_if(inner.begin(), inner.end(), [](const Tag& t) { return t.code == C::ShowFrame; }))))
         return {body.begin(), body.end()};
-    ByteWriter w;
-    w.bytes(body.first(2));  // the sprite's ID
-    w.u16(0);                // frame count, known at the end
     std::size_t frame = 0, shown = 0;
     for (const Tag& t : inner) {
         if (t.code == C::ShowFrame) {
             const std::size_t n = copies(frame++);
-            for (std::size_t c = 0; c < n; ++c) appendTagRecord(w, C::ShowFrame, {});
+            for (std::size_t c = 0; c < n; ++c) sprite->add(C::ShowFrame, {});
             shown += n;
         } else if (t.code == C::SoundStreamHead || t.code == C::SoundStreamHead2) {
-            appendTagRecord(w, t.code, streamHead(t.body), t.longHeader);
+            sprite->replace(t, streamHead(t.body));
         } else {
-            appendTagRecord(w, t.code, t.body, t.longHeader);
+            sprite->keep(t);
         }
     }
-    w.u16(0);  // End
-    std::vector<std::uint8_t>& out = w.buffer();
-    const auto frames = std::uint16_t(std::min<std::size_t>(shown, 0xFFFF));
-    out[2] = std::uint8_t(frames & 0xFF);
-    out[3] = std::uint8_t(frames >> 8);
-    return std::move(out);
+    return sprite->finish(SpriteClose::WithEnd, std::uint16_t(std::min<std::size_t>(shown, 0xFFFF)));
 }
 
 }  // namespace swf
