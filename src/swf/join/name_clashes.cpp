@@ -185,7 +185,7 @@ std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code
             return joined(body.first(2), *renamed);
         }
         case C::DefineSprite: {
-            if (codeRenames_.empty() || body.size() < 4) return std::nullopt;
+            if (codeRenames_.empty() || body.size() < kSpriteHeadSize) return std::nullopt;
             // Same lengths: the clip keeps every byte but those of the renamed strings.
             std::optional<SpriteRewriter> sprite;
             try {

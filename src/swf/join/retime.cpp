@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "base/byte_reader.h"
+#include "base/byte_writer.h"
 #include "base/error.h"
 #include "base/tag_codes.h"
 #include "tags/sprite.h"
@@ -11,6 +13,14 @@
 namespace swf {
 
 namespace C = TagCode;
+
+namespace {
+
+// A sound stream head: playback and stream formats (a byte each), then the stream's average
+// samples per frame.
+constexpr std::size_t kSamplesPerFrameAt = 2, kStreamHeadSize = 4;
+
+}  // namespace
 
 FrameRetiming::FrameRetiming(std::uint16_t ownRate, std::uint16_t outputRate) {
     active_ = ownRate > 0 && outputRate > ownRate;
@@ -30,21 +40,18 @@ std::size_t FrameRetiming::copies(std::size_t frame) const {
 
 std::size_t FrameRetiming::framesFor(std::size_t frames) const { return active_ ? start(frames) : frames; }
 
-bool FrameRetiming::fits(std::size_t frames) const { return framesFor(frames) <= 0xFFFF; }
+bool FrameRetiming::fits(std::size_t frames) const { return framesFor(frames) <= kMaxTimelineFrames; }
 
 std::vector<std::uint8_t> FrameRetiming::streamHead(std::span<const std::uint8_t> body) const {
     std::vector<std::uint8_t> out(body.begin(), body.end());
-    // Playback and stream formats (2 bytes), then the stream's average samples per frame.
-    if (!active_ || out.size() < 4) return out;
-    const double samples = double(out[2] | (out[3] << 8)) / outputPerOwn_;
-    const auto perFrame = std::uint16_t(std::llround(samples));
-    out[2] = std::uint8_t(perFrame & 0xFF);
-    out[3] = std::uint8_t(perFrame >> 8);
+    if (!active_ || out.size() < kStreamHeadSize) return out;
+    const double samples = double(u16At(out, kSamplesPerFrameAt)) / outputPerOwn_;
+    putU16At(out, kSamplesPerFrameAt, std::uint16_t(std::llround(samples)));
     return out;
 }
 
 std::vector<std::uint8_t> FrameRetiming::sprite(std::span<const std::uint8_t> body) const {
-    if (!active_ || body.size() < 4) return {body.begin(), body.end()};
+    if (!active_ || body.size() < kSpriteHeadSize) return {body.begin(), body.end()};
     std::optional<SpriteRewriter> sprite;
     try {
         sprite.emplace(body);
@@ -66,7 +73,7 @@ std::vector<std::uint8_t> FrameRetiming::sprite(std::span<const std::uint8_t> bo
             sprite->keep(t);
         }
     }
-    return sprite->finish(SpriteClose::WithEnd, std::uint16_t(std::min<std::size_t>(shown, 0xFFFF)));
+    return sprite->finish(SpriteClose::WithEnd, std::uint16_t(std::min(shown, kMaxTimelineFrames)));
 }
 
 }  // namespace swf

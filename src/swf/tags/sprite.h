@@ -11,6 +11,11 @@
 
 namespace swf {
 
+// A DefineSprite body starts with the clip's ID and frame count, then holds its inner tags.
+inline constexpr std::size_t kSpriteIdAt = 0, kSpriteFrameCountAt = 2, kSpriteHeadSize = 4;
+// A frame count is 16 bits, for a clip's timeline as for the main one.
+inline constexpr std::size_t kMaxTimelineFrames = 0xFFFF;
+
 // How the new body closes: with an End tag of its own, dropping whatever followed the inner
 // tags, or with the bytes that followed them in the old body as they were (an End tag, bytes
 // after it, or nothing), so that a body whose tags keep their lengths keeps every byte.
