@@ -26,7 +26,7 @@ void emitFileAttributes(const JoinPlan& plan, OutputBuilder& out) {
 void emitFirstBackground(const Movie& first, OutputBuilder& out) {
     for (const Tag& t : first.tags)
         if (t.code == C::SetBackgroundColor) {
-            out.emit(t, -1, 0);
+            out.emit(t, kMadeByJoin, 0);
             break;
         }
 }

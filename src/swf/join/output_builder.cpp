@@ -37,7 +37,7 @@ void OutputBuilder::emitMade(std::uint16_t code, std::vector<std::uint8_t> body)
     Tag t;
     t.code = code;
     t.body = out_.storage.emplace_back(std::move(body));
-    emit(t, -1, 0);
+    emit(t, kMadeByJoin, 0);
 }
 
 Combined OutputBuilder::finish(const Header& header, IdSpace& ids, std::vector<bool> carried) {

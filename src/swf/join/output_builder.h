@@ -12,6 +12,9 @@
 
 namespace swf {
 
+// The input of a tag the join made itself (TagSource::input).
+inline constexpr int kMadeByJoin = -1;
+
 class OutputBuilder {
 public:
     // Makes room for every input's tags and sites and the few the join adds.
