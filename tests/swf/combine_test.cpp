@@ -1,9 +1,12 @@
 // Joining inputs built here: renumbering of every kind of reference, the two modes, JPEG
-// tables, clearing the stage between inputs, the character limit.
+// tables, clearing the stage between inputs, the character limit; the plan of what each input
+// becomes and the one ID space.
 #include <gtest/gtest.h>
 
 #include "join/combine.h"
+#include "join/id_space.h"
 #include "join/invariants.h"
+#include "join/join_plan.h"
 #include "tags/loaded_movie.h"
 #include "file/writer.h"
 #include "join_check.h"
@@ -304,6 +307,81 @@ TEST(Combine, MixedCodeIsCarriedOrNoted) {
             ASSERT_EQ(out.combined.notes.size(), 1u);
             EXPECT_NE(out.combined.notes[0].find(c.note), std::string::npos) << out.combined.notes[0];
         }
+}
+
+// What each input becomes is decided before anything is written: its own clip, a movie of its
+// own carried whole (older code beside ActionScript 3 with all clips in one frame), or its frames
+// on the one main timeline.
+TEST(JoinPlan, EachInputBecomesWhatTheModeAndItsCodeAllow) {
+    const Bytes avm1 = fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})), fixtures::tag(C::ShowFrame, {})});
+    const Bytes as3 = fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
+                                       fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
+                                       fixtures::tag(C::ShowFrame, {})});
+    const Bytes drawing = fixtures::movie({fixtures::tag(C::ShowFrame, {})});
+    using M = swf::JoinMode;
+    using R = swf::InputRole;
+    struct Case {
+        std::vector<Bytes> inputs;
+        M mode;
+        std::vector<R> roles;
+    };
+    const Case cases[] = {
+        {{as3, avm1, drawing}, M::StackOneFrame, {R::Clip, R::Carried, R::Clip}},
+        {{avm1, as3}, M::StackOneFrame, {R::Carried, R::Clip}},
+        {{as3, avm1, drawing}, M::Concatenate, {R::Clip, R::Clip, R::Clip}},
+        {{as3, avm1}, M::Stack, {R::Clip, R::Clip}},
+        {{drawing, avm1}, M::StackOneFrame, {R::Clip, R::Clip}},
+        {{as3, avm1, drawing}, M::ConcatenateTimelines, {R::Timeline, R::Timeline, R::Timeline}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(int(c.mode)) + ", " + std::to_string(c.inputs.size()) + " inputs");
+        auto loaded = loadAll(c.inputs);
+        const std::vector<swf::CombineInput> inputs = joincheck::inputsOf(loaded);
+        swf::CombineOptions options;
+        options.mode = c.mode;
+        const swf::JoinPlan plan(inputs, options);
+        std::vector<R> roles;
+        for (std::size_t i = 0; i < inputs.size(); ++i) roles.push_back(plan.role(i));
+        EXPECT_EQ(roles, c.roles);
+        // The plan's carried inputs are the ones the join reports carried.
+        const swf::Combined out = swf::combine(inputs, options);
+        EXPECT_EQ(out.carried, plan.carried());
+    }
+}
+
+// New IDs go out in the order the inputs define their characters, one space for all; a freed
+// ID that is never defined again is freed for good.
+TEST(IdSpace, NumbersEveryInputInTurnAndKnowsWhichFreesAreForGood) {
+    auto defines = [](std::uint16_t id) { return fixtures::tag(C::DefineBinaryData, Body().u16(id).u32(0)); };
+    auto frees = [](std::uint16_t id) { return fixtures::tag(C::FreeCharacter, Body().u16(id)); };
+    const Bytes first = fixtures::movie({defines(5), defines(2), frees(5), defines(5), frees(2), fixtures::tag(C::ShowFrame, {})});
+    const Bytes second = fixtures::movie({defines(2), fixtures::tag(C::ShowFrame, {})});
+    auto loaded = loadAll({first, second});
+    const std::vector<swf::CombineInput> inputs = joincheck::inputsOf(loaded);
+    std::deque<std::vector<std::uint8_t>> storage;
+    swf::IdSpace ids(inputs, storage);
+    ids.mapCharacters(0);
+    ids.mapCharacters(1);
+    EXPECT_EQ(ids.allocate(), 4);
+    EXPECT_EQ(ids.freedForGood(0), (std::vector<bool>{false, false, false, false, true, false}));
+
+    // A tag's sites carry the new IDs; its body is left as it was until made whole.
+    swf::Relocated r = ids.relocated(1, 0);
+    ASSERT_EQ(r.sites.size(), 1u);
+    EXPECT_EQ(r.sites[0], (swf::IdSite{0, 3}));
+    EXPECT_EQ(r.tag.body[0], 2);
+    ids.materialize(r);
+    EXPECT_TRUE(r.sites.empty());
+    EXPECT_EQ(r.tag.body[0], 3);
+    EXPECT_EQ(storage.size(), 1u);
+
+    const std::vector<std::vector<std::uint16_t>> maps = ids.takeMaps();
+    ASSERT_EQ(maps.size(), 2u);
+    ASSERT_EQ(maps[0].size(), 6u);
+    EXPECT_EQ(maps[0][5], 1);  // one new ID across the redefinition
+    EXPECT_EQ(maps[0][2], 2);
+    ASSERT_EQ(maps[1].size(), 3u);
+    EXPECT_EQ(maps[1][2], 3);
 }
 
 // One file has one frame rate. Inputs without code are shown at it with their frames repeated,

@@ -8,7 +8,7 @@
 #include "base/byte_writer.h"
 #include "join/name_rewrite.h"
 #include "base/tag_codes.h"
-#include "file/tag_stream.h"
+#include "tags/sprite.h"
 
 namespace swf {
 
@@ -186,22 +186,23 @@ std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code
             return joined(body.first(2), *renamed);
         }
         case C::DefineSprite: {
-            if (codeRenames_.empty() || body.size() < 4) return std::nullopt;
-            // Same lengths: the frame code inside the clip is rewritten where it stands.
-            std::vector<Tag> inner;
+            if (codeRenames_.empty() || body.size() < kSpriteHeadSize) return std::nullopt;
+            // Same lengths: the clip keeps every byte but those of the renamed strings.
+            std::optional<SpriteRewriter> sprite;
             try {
-                inner = readSpriteTags(body);
+                sprite.emplace(body);
             } catch (const SwfError&) {
                 return std::nullopt;
             }
-            std::optional<std::vector<std::uint8_t>> out;
-            for (const Tag& t : inner) {
-                if (t.code != C::DoAction) continue;
-                auto renamed = withAvm1StringsRenamed(t.body, codeRenames_);
-                if (!renamed) continue;
-                if (!out) out.emplace(body.begin(), body.end());
-                std::copy(renamed->begin(), renamed->end(), out->begin() + (t.body.data() - body.data()));
+            for (const Tag& t : sprite->innerTags()) {
+                auto renamed = t.code == C::DoAction ? withAvm1StringsRenamed(t.body, codeRenames_) : std::nullopt;
+                if (renamed)
+                    sprite->replace(t, *renamed);
+                else
+                    sprite->keep(t);
             }
+            std::vector<std::uint8_t> out = sprite->finish(SpriteClose::AsRead);
+            if (!sprite->changed()) return std::nullopt;
             return out;
         }
         default: return std::nullopt;

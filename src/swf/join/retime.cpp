@@ -2,16 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "base/error.h"
 #include "base/tag_codes.h"
-#include "file/tag_stream.h"
-#include "file/writer.h"
+#include "tags/sprite.h"
 
 namespace swf {
 
 namespace C = TagCode;
+
+namespace {
+
+// A sound stream head: playback and stream formats (a byte each), then the stream's average
+// samples per frame.
+constexpr std::size_t kSamplesPerFrameAt = 2, kStreamHeadSize = 4;
+
+}  // namespace
 
 FrameRetiming::FrameRetiming(std::uint16_t ownRate, std::uint16_t outputRate) {
     active_ = ownRate > 0 && outputRate > ownRate;
@@ -31,50 +40,40 @@ std::size_t FrameRetiming::copies(std::size_t frame) const {
 
 std::size_t FrameRetiming::framesFor(std::size_t frames) const { return active_ ? start(frames) : frames; }
 
-bool FrameRetiming::fits(std::size_t frames) const { return framesFor(frames) <= 0xFFFF; }
+bool FrameRetiming::fits(std::size_t frames) const { return framesFor(frames) <= kMaxTimelineFrames; }
 
 std::vector<std::uint8_t> FrameRetiming::streamHead(std::span<const std::uint8_t> body) const {
     std::vector<std::uint8_t> out(body.begin(), body.end());
-    // Playback and stream formats (2 bytes), then the stream's average samples per frame.
-    if (!active_ || out.size() < 4) return out;
-    const double samples = double(out[2] | (out[3] << 8)) / outputPerOwn_;
-    const auto perFrame = std::uint16_t(std::llround(samples));
-    out[2] = std::uint8_t(perFrame & 0xFF);
-    out[3] = std::uint8_t(perFrame >> 8);
+    if (!active_ || out.size() < kStreamHeadSize) return out;
+    const double samples = double(u16At(out, kSamplesPerFrameAt)) / outputPerOwn_;
+    putU16At(out, kSamplesPerFrameAt, std::uint16_t(std::llround(samples)));
     return out;
 }
 
 std::vector<std::uint8_t> FrameRetiming::sprite(std::span<const std::uint8_t> body) const {
-    if (!active_ || body.size() < 4) return {body.begin(), body.end()};
-    std::vector<Tag> inner;
+    if (!active_ || body.size() < kSpriteHeadSize) return {body.begin(), body.end()};
+    std::optional<SpriteRewriter> sprite;
     try {
-        inner = readSpriteTags(body);
+        sprite.emplace(body);
     } catch (const SwfError&) {
         return {body.begin(), body.end()};  // a sprite that cannot be read is copied as it stands
     }
+    const std::vector<Tag>& inner = sprite->innerTags();
     if (!fits(std::size_t(std::count_if(inner.begin(), inner.end(), [](const Tag& t) { return t.code == C::ShowFrame; }))))
         return {body.begin(), body.end()};
-    ByteWriter w;
-    w.bytes(body.first(2));  // the sprite's ID
-    w.u16(0);                // frame count, known at the end
     std::size_t frame = 0, shown = 0;
     for (const Tag& t : inner) {
         if (t.code == C::ShowFrame) {
             const std::size_t n = copies(frame++);
-            for (std::size_t c = 0; c < n; ++c) appendTagRecord(w, C::ShowFrame, {});
+            for (std::size_t c = 0; c < n; ++c) sprite->add(C::ShowFrame, {});
             shown += n;
         } else if (t.code == C::SoundStreamHead || t.code == C::SoundStreamHead2) {
-            appendTagRecord(w, t.code, streamHead(t.body), t.longHeader);
+            sprite->replace(t, streamHead(t.body));
         } else {
-            appendTagRecord(w, t.code, t.body, t.longHeader);
+            sprite->keep(t);
         }
     }
-    w.u16(0);  // End
-    std::vector<std::uint8_t>& out = w.buffer();
-    const auto frames = std::uint16_t(std::min<std::size_t>(shown, 0xFFFF));
-    out[2] = std::uint8_t(frames & 0xFF);
-    out[3] = std::uint8_t(frames >> 8);
-    return std::move(out);
+    return sprite->finish(SpriteClose::WithEnd, std::uint16_t(std::min(shown, kMaxTimelineFrames)));
 }
 
 }  // namespace swf

@@ -1,0 +1,112 @@
+#include "join/clip_builder.h"
+
+#include "base/byte_reader.h"
+#include "base/error.h"
+#include "base/tag_codes.h"
+#include "file/writer.h"
+#include "join/code_kinds.h"
+#include "tags/sprite.h"
+#include "tags/tag_facts.h"
+
+namespace swf {
+
+namespace {
+
+namespace C = TagCode;
+
+// The clip's ID and frame count, known once its tags are written.
+constexpr std::uint16_t kNotYetKnown = 0;
+
+// A slower input without code plays its clips and its streaming sound at the joined rate.
+void retime(Relocated& r, const FrameRetiming& timing, IdSpace& ids, std::deque<std::vector<std::uint8_t>>& storage) {
+    const bool sprite = r.tag.code == C::DefineSprite;
+    if (!timing.active() || !(sprite || r.tag.code == C::SoundStreamHead || r.tag.code == C::SoundStreamHead2)) return;
+    ids.materialize(r);
+    r.tag.body = storage.emplace_back(sprite ? timing.sprite(r.tag.body) : timing.streamHead(r.tag.body));
+}
+
+}  // namespace
+
+// The input's timeline as a clip of its own, shown on the main timeline as the mode says.
+void ClipBuilder::clip(std::size_t i) {
+    parts_.tags.startInput(i);
+    ClipTimeline timeline = clipTimeline(i);
+    const std::uint16_t clip = parts_.ids.allocate();
+    defineClip(i, timeline, clip);
+    emitAfterClip(i, timeline.afterClip, clip);
+    show(i, clip, timeline.frames);
+}
+
+ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
+    const Movie& m = parts_.movie(i);
+    ClipTimeline timeline;
+    ByteWriter& sprite = timeline.sprite;
+    sprite.u16(kNotYetKnown);  // the clip's ID: the input's characters take theirs first
+    sprite.u16(kNotYetKnown);  // frame count
+    if (parts_.plan.locksRoot(i)) appendTagRecord(sprite, C::DoAction, lockRoot_);
+    // ActionScript 3 tags that may name the clip, and FreeCharacter tags that would otherwise
+    // end a character before the clip's own frames use it (see IdSpace::freedForGood).
+    const std::vector<bool> freedAfterClip = parts_.ids.freedForGood(i);
+    const FrameRetiming timing = parts_.plan.retiming(i);
+    std::size_t ownFrames = 0;
+    for (std::size_t k = 0; k < m.tags.size(); ++k) {
+        const Tag& source = m.tags[k];
+        if (parts_.tags.dropped(i, source)) continue;
+        const TagFacts* facts = tagFacts(source.code);
+        if (isAs3Code(source) || source.code == C::SymbolClass || freedAfterClip[k]) {
+            timeline.afterClip.push_back(k);
+            continue;
+        }
+        Relocated r = parts_.tags.relocated(i, k);
+        retime(r, timing, parts_.ids, parts_.out.storage());
+        if (facts && facts->timeline) {
+            parts_.ids.materialize(r);
+            const std::size_t copies = r.tag.code == C::ShowFrame ? timing.copies(ownFrames++) : 1;
+            for (std::size_t c = 0; c < copies; ++c) appendTagRecord(sprite, r.tag.code, r.tag.body, r.tag.longHeader);
+            timeline.frames += r.tag.code == C::ShowFrame ? copies : 0;
+        } else {
+            parts_.out.emit(r, int(i), k);
+        }
+    }
+    appendTagRecord(sprite, C::End, {});
+    return timeline;
+}
+
+void ClipBuilder::defineClip(std::size_t i, ClipTimeline& timeline, std::uint16_t clip) {
+    if (timeline.frames > kMaxTimelineFrames) throw SwfError(parts_.inputs[i].name + ": more than 65535 frames");
+    std::vector<std::uint8_t>& body = timeline.sprite.buffer();
+    putU16At(body, kSpriteIdAt, clip);
+    putU16At(body, kSpriteFrameCountAt, std::uint16_t(timeline.frames));
+    parts_.out.emitMade(C::DefineSprite, std::move(body));
+}
+
+void ClipBuilder::emitAfterClip(std::size_t i, const std::vector<std::size_t>& afterClip, std::uint16_t clip) {
+    for (std::size_t k : afterClip) {
+        Relocated r = parts_.tags.relocated(i, k);
+        if (r.tag.code == C::SymbolClass) {
+            parts_.ids.materialize(r);
+            r.tag = withDocumentClassOn(r.tag, clip);
+        }
+        parts_.out.emit(r, int(i), k);
+    }
+}
+
+// Binds the input's document class (the entry for ID 0) to the input's own clip.
+Tag ClipBuilder::withDocumentClassOn(const Tag& tag, std::uint16_t clip) {
+    ByteReader r(tag.body);
+    std::vector<std::uint8_t>* body = nullptr;
+    std::uint16_t count = r.u16();
+    for (std::uint16_t k = 0; k < count; ++k) {
+        const std::size_t at = r.pos();
+        if (r.u16() == 0) {
+            if (!body) body = &parts_.out.storage().emplace_back(tag.body.begin(), tag.body.end());
+            putU16At(*body, at, clip);
+        }
+        r.cstring();
+    }
+    Tag t = tag;
+    if (body) t.body = *body;
+    return t;
+}
+
+}  // namespace swf

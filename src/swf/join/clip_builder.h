@@ -1,0 +1,47 @@
+#pragma once
+// Each input as a clip of the main timeline: its own timeline in a DefineSprite, or the whole
+// file carried and loaded as a movie of its own, then shown over its background, in the frames
+// the mode gives it.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "base/byte_writer.h"
+#include "join/join_parts.h"
+#include "join/made_tags.h"
+
+namespace swf {
+
+class ClipBuilder {
+public:
+    explicit ClipBuilder(JoinParts parts) : parts_(parts) {}
+
+    void clip(std::size_t i);   // clip_builder.cpp
+    void carry(std::size_t i);  // carry_builder.cpp
+
+private:
+    // The clip's timeline, its ID and frame count still to come, and the input's tags that go
+    // after it.
+    struct ClipTimeline {
+        ByteWriter sprite;
+        std::size_t frames = 0;
+        std::vector<std::size_t> afterClip;
+    };
+    ClipTimeline clipTimeline(std::size_t i);
+    void defineClip(std::size_t i, ClipTimeline& timeline, std::uint16_t clip);
+    void emitAfterClip(std::size_t i, const std::vector<std::size_t>& afterClip, std::uint16_t clip);
+    Tag withDocumentClassOn(const Tag& tag, std::uint16_t clip);
+
+    std::uint16_t carriedData(std::size_t i);
+
+    // shown_clip.cpp
+    void show(std::size_t i, std::uint16_t clip, std::size_t frames);
+    void removeShown();
+    std::optional<Matrix> fitOf(std::size_t i) const;
+
+    JoinParts parts_;
+    std::vector<std::uint16_t> shownDepths_;  // what the main timeline shows of the input before
+    const std::vector<std::uint8_t> lockRoot_ = lockRootAction();
+};
+
+}  // namespace swf

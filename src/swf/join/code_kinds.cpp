@@ -1,0 +1,82 @@
+#include "join/code_kinds.h"
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/tag_codes.h"
+#include "file/tag_stream.h"
+#include "tags/file_attributes.h"
+#include "tags/sprite.h"
+
+namespace swf {
+
+namespace {
+
+namespace C = TagCode;
+
+constexpr std::uint8_t kPlacementHasClipActions = 0x80;  // first flag byte of PlaceObject2 and 3
+
+bool flagsAs3(const Tag& fileAttributes) {
+    return !fileAttributes.body.empty() && (fileAttributes.body[0] & FileAttributeFlag::ActionScript3);
+}
+
+bool flaggedAs3(const Movie& m) {
+    for (const Tag& t : m.tags)
+        if (t.code == C::FileAttributes) return flagsAs3(t);
+    return false;
+}
+
+// Bytecode, whether a player runs it in this file or not.
+bool hasAs3Code(const Movie& m) { return std::any_of(m.tags.begin(), m.tags.end(), isAs3Code); }
+
+}  // namespace
+
+bool isOlderCode(const Tag& t) {
+    switch (t.code) {
+        case C::DoAction: case C::DoInitAction: case C::DefineButton: case C::DefineButton2:
+            return true;
+        case C::PlaceObject2: case C::PlaceObject3:
+            return !t.body.empty() && (t.body[0] & kPlacementHasClipActions);
+        default:
+            return false;
+    }
+}
+
+bool isAs3Code(const Tag& t) { return t.code == C::DoABC || t.code == C::DoABCDefine; }
+
+bool isAs3(const Movie& m) {
+    for (const Tag& t : m.tags) {
+        if (t.code == C::FileAttributes && flagsAs3(t)) return true;
+        if (isAs3Code(t)) return true;
+    }
+    return false;
+}
+
+bool hasAvm1Code(const Movie& m) {
+    for (const Tag& t : m.tags)
+        if (t.code == C::DoAction || t.code == C::DoInitAction) return true;
+    return false;
+}
+
+bool mayRunAvm1Code(const Movie& m) { return std::any_of(m.tags.begin(), m.tags.end(), isOlderCode); }
+
+CodeKinds::CodeKinds(const Movie& m) : flaggedAs3(swf::flaggedAs3(m)), as3Code(hasAs3Code(m)) {
+    const auto see = [this](const Tag& t) {
+        olderCode |= isOlderCode(t);
+        anyCode |= olderCode || isAs3Code(t);
+        return olderCode;  // nothing more to find
+    };
+    for (const Tag& t : m.tags) {
+        if (see(t)) return;
+        if (t.code != C::DefineSprite || t.body.size() < kSpriteHeadSize) continue;
+        try {
+            for (const Tag& inner : readSpriteTags(t.body))
+                if (see(inner)) return;
+        } catch (const SwfError&) {
+            olderCode = anyCode = true;  // nothing is assumed of what a clip that cannot be read holds
+            return;
+        }
+    }
+}
+
+}  // namespace swf

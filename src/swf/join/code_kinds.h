@@ -1,0 +1,34 @@
+#pragma once
+// The kinds of ActionScript an input holds and a player runs in it, which decide how the join
+// carries the input and which kind the joined file runs.
+#include "file/movie.h"
+
+namespace swf {
+
+// Older code sits in frame code, and also on buttons and in the clip events of placements,
+// where it names _root as often as frame code does.
+bool isOlderCode(const Tag& t);
+bool isAs3Code(const Tag& t);
+// Flagged as ActionScript 3 or holding its bytecode.
+bool isAs3(const Movie& m);
+// Frame code of the older kind.
+bool hasAvm1Code(const Movie& m);
+bool mayRunAvm1Code(const Movie& m);
+
+// What kind of code an input holds, found once: finding code in clips reads every clip.
+struct CodeKinds {
+    bool flaggedAs3 = false;  // a player runs the movie as ActionScript 3
+    bool as3Code = false;     // it has bytecode, whether a player runs it or not
+    bool olderCode = false;   // older code anywhere, in its clips too
+    bool anyCode = false;     // code of either kind anywhere
+
+    explicit CodeKinds(const Movie& m);
+
+    // A movie without code anywhere can be shown at another frame rate with its frames
+    // repeated: nothing in it counts frames or runs once per frame.
+    bool retimable() const { return !anyCode; }
+    bool runsAs3Code() const { return flaggedAs3 && as3Code; }
+    bool runsOlderCode() const { return !flaggedAs3 && olderCode; }
+};
+
+}  // namespace swf

@@ -1,0 +1,191 @@
+#include "join/join_plan.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/byte_reader.h"
+#include "base/tag_codes.h"
+#include "tags/file_attributes.h"
+
+namespace swf {
+
+namespace {
+
+namespace C = TagCode;
+
+constexpr std::size_t kFileAttributesSize = 4;
+constexpr std::uint8_t kFirstLockRootVersion = 7;
+constexpr std::size_t kRgbSize = 3;
+constexpr double kFixed8Dot8 = 256.0;
+
+std::string rate(std::uint16_t fixed) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%g", fixed / kFixed8Dot8);
+    return text;
+}
+
+}  // namespace
+
+JoinPlan::JoinPlan(const std::vector<CombineInput>& inputs, const CombineOptions& options)
+    : inputs_(inputs), options_(options) {
+    for (const CombineInput& in : inputs_) kinds_.emplace_back(*in.movie);
+    decideHeader();
+    decideFileAttributes();
+    // An ActionScript 3 file runs no older code; with every clip in one frame, a movie with
+    // such code is carried whole and loaded as a movie of its own (see keepsFirstKindOfCode).
+    for (std::size_t i = 0; i < inputs_.size(); ++i)
+        carried_.push_back(options_.mode == JoinMode::StackOneFrame && outputAs3_ && kinds_[i].runsOlderCode());
+    findBackgrounds();
+}
+
+InputRole JoinPlan::role(std::size_t i) const {
+    if (carried_[i]) return InputRole::Carried;
+    return clipModes() ? InputRole::Clip : InputRole::Timeline;
+}
+
+void JoinPlan::decideHeader() {
+    Header& h = header_;
+    const Header& first = movie(0).header;
+    h.container = Container::Uncompressed;
+    h.frameRate = options_.frameRate.value_or(clipModes() ? outputFrameRate() : first.frameRate);
+    h.version = 0;
+    for (const CombineInput& in : inputs_) h.version = std::max(h.version, in.movie->header.version);
+    if (options_.version) h.version = *options_.version;
+    h.stage = first.stage;
+    if (options_.mode == JoinMode::Stack || options_.mode == JoinMode::StackOneFrame) {
+        for (const CombineInput& in : inputs_) {
+            const Rect& r = in.movie->header.stage;
+            h.stage.xMin = std::min(h.stage.xMin, r.xMin);
+            h.stage.yMin = std::min(h.stage.yMin, r.yMin);
+            h.stage.xMax = std::max(h.stage.xMax, r.xMax);
+            h.stage.yMax = std::max(h.stage.yMax, r.yMax);
+        }
+    }
+    h.stage.bits = 0;
+    if (options_.widthTwips) h.stage.xMax = h.stage.xMin + *options_.widthTwips;
+    if (options_.heightTwips) h.stage.yMax = h.stage.yMin + *options_.heightTwips;
+}
+
+// The highest of the inputs' rates, which every slower input without code is retimed to,
+// unless an input with code, which cannot be retimed, plays at another rate: then the first
+// input's, as the user sees that first.
+std::uint16_t JoinPlan::outputFrameRate() const {
+    std::uint16_t highest = 0;
+    for (const CombineInput& in : inputs_) highest = std::max(highest, in.movie->header.frameRate);
+    for (std::size_t i = 0; i < inputs_.size(); ++i)
+        if (movie(i).header.frameRate != highest && !kinds_[i].retimable()) return movie(0).header.frameRate;
+    return highest;
+}
+
+FrameRetiming JoinPlan::retiming(std::size_t i) const {
+    if (!kinds_[i].retimable()) return FrameRetiming(0, 0);
+    FrameRetiming timing(movie(i).header.frameRate, header_.frameRate);
+    // A very slow input beside a fast one would need more frames than a timeline holds.
+    if (!timing.fits(movie(i).frameCountFromTags())) return FrameRetiming(0, 0);
+    return timing;
+}
+
+// One FileAttributes, first, with the inputs' flags combined.
+void JoinPlan::decideFileAttributes() {
+    namespace Flag = FileAttributeFlag;
+    bool any = false, metadata = false;
+    std::uint32_t flags = 0;
+    for (const CombineInput& in : inputs_)
+        for (const Tag& t : in.movie->tags) {
+            if (t.code == C::FileAttributes && t.body.size() >= kFileAttributesSize) {
+                any = true;
+                flags |= u32At(t.body, 0);
+            }
+            metadata |= t.code == C::Metadata;
+        }
+    if (!any) return;
+    if (keepsFirstKindOfCode()) {
+        flags &= ~Flag::ActionScript3;
+        if (firstKindOfCodeIsAs3()) flags |= Flag::ActionScript3;
+    }
+    outputAs3_ = flags & Flag::ActionScript3;
+    fileAttributes_ = metadata ? flags | Flag::HasMetadata : flags & ~Flag::HasMetadata;
+}
+
+// Older code beside a file a player runs as ActionScript 3 (with code of that kind or not).
+bool JoinPlan::mixesKinds() const {
+    bool as3 = false, older = false;
+    for (const CodeKinds& k : kinds_) {
+        as3 |= k.flaggedAs3;
+        older |= k.runsOlderCode();
+    }
+    return as3 && older;
+}
+
+bool JoinPlan::firstKindOfCodeIsAs3() const {
+    for (const CodeKinds& k : kinds_) {
+        if (k.runsAs3Code()) return true;
+        if (k.runsOlderCode()) return false;
+    }
+    return false;
+}
+
+// A file runs one kind of ActionScript. With all clips in one frame (StackOneFrame), older
+// code is carried whole and loaded as a movie of its own, so both kinds run. Where clips take
+// turns, a loaded movie would go on running once its clip has left the stage (the player
+// neither stops nor unloads it), so there the file runs the kind of the first input with code,
+// the one the user sees first. The plain timeline concatenation keeps its flags as they were.
+bool JoinPlan::keepsFirstKindOfCode() const {
+    return (options_.mode == JoinMode::Concatenate || options_.mode == JoinMode::Stack) && mixesKinds();
+}
+
+// The colour each input shows under its pictures: its SetBackgroundColor, or white.
+void JoinPlan::findBackgrounds() {
+    for (const CombineInput& in : inputs_) {
+        Rgb color;
+        for (const Tag& t : in.movie->tags)
+            if (t.code == C::SetBackgroundColor && t.body.size() >= kRgbSize) {
+                color = {t.body[0], t.body[1], t.body[2]};
+                break;
+            }
+        backgrounds_.push_back(color);
+    }
+}
+
+// Code that names _root reaches the input's clip only where the player knows _lockroot
+// (version 7 on) and runs the older ActionScript the clip's code is written in.
+bool JoinPlan::locksRoot(std::size_t i) const {
+    return !outputAs3_ && header_.version >= kFirstLockRootVersion && !isAs3(movie(i)) && mayRunAvm1Code(movie(i));
+}
+
+std::optional<std::string> JoinPlan::mixedCodeNote() const {
+    if (std::find(carried_.begin(), carried_.end(), true) != carried_.end()) return std::nullopt;
+    std::vector<std::string> as3, avm1;
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        if (kinds_[i].as3Code)
+            as3.push_back(inputs_[i].name);
+        else if (hasAvm1Code(movie(i)))
+            avm1.push_back(inputs_[i].name);
+    }
+    if (as3.empty() || avm1.empty()) return std::nullopt;
+    return "the inputs mix ActionScript 3 (" + as3.front() + ") with older ActionScript (" + avm1.front() +
+           "); a player runs only one kind in a file, so the " + (outputAs3_ ? "older" : "ActionScript 3") +
+           " code will not run" +
+           (keepsFirstKindOfCode() ? " (the joined file runs the kind of the first input with code; -T runs both)" : "");
+}
+
+// What the output cannot keep of an input, said once per input.
+std::vector<std::string> JoinPlan::limitNotes(std::size_t i) const {
+    std::vector<std::string> notes;
+    const Header& own = movie(i).header;
+    const Header& out = header_;
+    if (own.frameRate != out.frameRate && !retiming(i).active())
+        notes.push_back(inputs_[i].name + " plays at " + rate(out.frameRate) +
+                        " frames per second in the joined file, not at its own " + rate(own.frameRate) +
+                        ": a file has one frame rate, and " +
+                        (!kinds_[i].retimable()          ? "a movie with code keeps its frames, as its code counts them"
+                         : own.frameRate < out.frameRate ? "repeating its frames would make more than 65535"
+                                                         : "frames are repeated, never dropped"));
+    if (own.version < out.version && !carried_[i] && (hasAvm1Code(movie(i)) || isAs3(movie(i))))
+        notes.push_back(inputs_[i].name + " is a version " + std::to_string(own.version) +
+                        " file; its code runs under version " + std::to_string(out.version) +
+                        ", the joined file's one version");
+    return notes;
+}
+
+}  // namespace swf

@@ -1,0 +1,71 @@
+#pragma once
+// What the join makes of its inputs, decided before the first tag is written: what each input
+// becomes, the joined file's header and FileAttributes, the kind of code it runs, each input's
+// background and pace, and what the user is told the output cannot keep.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "join/code_kinds.h"
+#include "join/combine.h"
+#include "join/made_tags.h"
+#include "join/retime.h"
+
+namespace swf {
+
+enum class InputRole {
+    Clip,      // its timeline in a clip of its own
+    Carried,   // whole, as binary data loaded as a movie of its own
+    Timeline,  // its frames on the main timeline, after the previous input's
+};
+
+class JoinPlan {
+public:
+    // `inputs` must not be empty.
+    JoinPlan(const std::vector<CombineInput>& inputs, const CombineOptions& options);
+
+    JoinMode mode() const { return options_.mode; }
+    bool clipModes() const { return options_.mode != JoinMode::ConcatenateTimelines; }
+    InputRole role(std::size_t i) const;
+    const std::vector<bool>& carried() const { return carried_; }
+
+    // The frame count is the tags' own, counted once they are written.
+    const Header& header() const { return header_; }
+    // The flags of the joined file's one FileAttributes; none when no input has one.
+    std::optional<std::uint32_t> fileAttributes() const { return fileAttributes_; }
+    // The kind of code a player runs in the output: the one its FileAttributes names, whichever
+    // input comes first.
+    bool outputAs3() const { return outputAs3_; }
+    const CodeKinds& kinds(std::size_t i) const { return kinds_[i]; }
+    Rgb background(std::size_t i) const { return backgrounds_[i]; }
+
+    FrameRetiming retiming(std::size_t i) const;
+    bool locksRoot(std::size_t i) const;
+
+    // For the user: the kinds of code that will not run, and what the output cannot keep of an
+    // input.
+    std::optional<std::string> mixedCodeNote() const;
+    std::vector<std::string> limitNotes(std::size_t i) const;
+
+private:
+    const Movie& movie(std::size_t i) const { return *inputs_[i].movie; }
+    void decideHeader();
+    std::uint16_t outputFrameRate() const;
+    void decideFileAttributes();
+    bool mixesKinds() const;
+    bool firstKindOfCodeIsAs3() const;
+    bool keepsFirstKindOfCode() const;
+    void findBackgrounds();
+
+    const std::vector<CombineInput>& inputs_;
+    const CombineOptions& options_;
+    std::vector<CodeKinds> kinds_;  // per input
+    Header header_;
+    std::optional<std::uint32_t> fileAttributes_;
+    bool outputAs3_ = false;
+    std::vector<bool> carried_;     // per input
+    std::vector<Rgb> backgrounds_;  // per input
+};
+
+}  // namespace swf
