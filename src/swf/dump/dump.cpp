@@ -202,7 +202,7 @@ private:
         if (p.ratio) out_.printf(", ratio %u", unsigned(*p.ratio));
         if (p.clipDepth) out_.printf(", clip depth %u", unsigned(*p.clipDepth));
         if (p.blendMode) out_.printf(", blend mode %u", unsigned(*p.blendMode));
-        if (p.hasFilters) out_.put(", filters");
+        if (p.filters) out_.put(", filters");
         out_.put('\n');
         if (!(options_.tagDetails || options_.actions)) return;
         for (const ClipAction& a : p.clipActions) {
