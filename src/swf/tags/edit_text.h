@@ -35,10 +35,11 @@ struct EditText {
     std::string_view variable;
     std::optional<std::string_view> initialText;
     std::uint32_t initialTextOffset = 0;  // offset of the initial text in the body when present
+    bool operator==(const EditText&) const = default;
 };
 
 EditText readEditText(ByteReader& r);
-// Writes what readEditText reads; the bounds take the smallest field widths that hold them.
+// Writes what readEditText reads; the bounds keep the field width they were read with.
 void appendEditText(ByteWriter& w, const EditText& t);
 
 }  // namespace swf

@@ -65,7 +65,7 @@ std::array<std::uint8_t, 2> readImportReserved(ByteReader& r, std::uint16_t code
 Imports readImports(ByteReader& r, std::uint16_t code) {
     Imports imports;
     imports.url = readImportUrl(r);
-    imports.reserved = readImportReserved(r, code);
+    if (code == TagCode::ImportAssets2) imports.reserved = readImportReserved(r, code);
     readNamedIds(r, imports.names);
     return imports;
 }

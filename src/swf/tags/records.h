@@ -19,12 +19,14 @@ struct Matrix {
     std::int32_t scaleX = 1 << 16, scaleY = 1 << 16;  // 16.16 fixed point
     std::int32_t rotateSkew0 = 0, rotateSkew1 = 0;    // 16.16 fixed point
     std::int32_t translateX = 0, translateY = 0;      // twips
+    bool operator==(const Matrix&) const = default;
 };
 
 struct ColorTransform {
     bool hasMult = false, hasAdd = false, hasAlpha = false;
     std::int32_t mult[4] = {256, 256, 256, 256};  // 8.8 fixed point, R G B A
     std::int32_t add[4] = {0, 0, 0, 0};
+    bool operator==(const ColorTransform&) const = default;
 };
 
 // RGB and RGBA alike; read as RGB it is opaque. White by default: what a player shows where a
