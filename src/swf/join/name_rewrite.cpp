@@ -7,7 +7,6 @@
 #include "base/error.h"
 #include "tags/edit_text.h"
 #include "tags/named_ids.h"
-#include "tags/records.h"
 #include "base/tag_codes.h"
 
 namespace swf {
