@@ -1,5 +1,7 @@
 #include "tags/edit_text.h"
 
+#include <utility>
+
 namespace swf {
 
 namespace {
