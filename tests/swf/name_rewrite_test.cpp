@@ -166,6 +166,15 @@ TEST(EditTextFonts, FaceNamesOfHtmlTextAreMapped) {
     }
 }
 
+TEST(EditTextFonts, OnlyTheTextChangesWhereItStands) {
+    const std::map<std::string, std::string> renames{{"A", "Longer A"}};
+    Bytes body = editText({true, R"(<font face="A">x</font>)"});
+    body.insert(body.end(), {0xAA, 0xBB});  // whatever a file keeps after the text stays
+    Bytes expected = editText({true, R"(<font face="Longer A">x</font>)"});
+    expected.insert(expected.end(), {0xAA, 0xBB});
+    EXPECT_EQ(swf::withEditTextFontsRenamed(body, renames), expected);
+}
+
 TEST(EditTextFonts, NamesThatWouldBreakTheMarkupAreNotWritten) {
     const EditTextFields fields{true, R"(<font face="A">x</font><font face=B>y</font>)"};
     struct Case {

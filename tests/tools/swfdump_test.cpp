@@ -135,6 +135,31 @@ TEST_F(Swfdump, UnreadableFilesLeaveStdoutEmpty) {
     EXPECT_NE(missing.err.find("absent.swf"), std::string::npos);
 }
 
+// Details that no character finder reads can be damaged in a file that loads: the dump shows
+// what comes before the damage, then says why it stops.
+TEST_F(Swfdump, DamagedDetailsShowWhatComesBeforeTheDamage) {
+    const Bytes file = fixtures::movie({
+        fixtures::tag(C::DefineShape, Body().u16(3).rect(0, 0, 0, 0).u8(0).u8(0).u8(0).u8(0)),
+        fixtures::tag(C::DefineButton2, Body().u16(5).u8(0).u16(10).u8(0x08).u16(3).u16(2).translate(0, 0).u8(0).u8(0)
+                                            .u16(6).u16(0x0008).raw({0x07, 0x00})    // a whole condition action
+                                            .u16(0x40).u16(0x0001).raw({0x06, 0x00})),  // one running past the tag
+        fixtures::tag(C::DefineSceneAndFrameLabelData, Body().u30(1).u30(0).str("Scene 1").u30(1).u30(5)
+                                                           .raw({'c', 'u', 't'})),  // a name without its end
+        fixtures::tag(C::ShowFrame, {}),
+    });
+    ToolRun r = run({"-D", write("damaged.swf", file).string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* expected : {
+             "  on conditions 0x0008:\n    ", ": Stop\n",
+             "  (cannot decode the rest: at byte ",
+             ": button condition action runs past the end of the tag)\n[2] DefineSceneAndFrameLabelData",
+             "  scene at frame 0 \"Scene 1\"\n  label at frame 5   (cannot decode the rest: at byte ",
+             ": string without its terminating zero byte)\n[3] ShowFrame",
+         })
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\nin:\n" << r.out;
+    EXPECT_EQ(r.out.find("on conditions 0x0001"), std::string::npos) << r.out;
+}
+
 TEST_F(Swfdump, UsageErrorsExitWithTwo) {
     const std::string file = write("ok.swf", richMovie()).string();
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{

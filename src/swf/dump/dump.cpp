@@ -12,8 +12,11 @@
 #include "base/byte_reader.h"
 #include "tags/edit_text.h"
 #include "tags/file_attributes.h"
+#include "tags/frame_labels.h"
+#include "tags/named_ids.h"
 #include "tags/place_object.h"
 #include "tags/records.h"
+#include "tags/small_tags.h"
 #include "base/tag_codes.h"
 #include "file/tag_stream.h"
 
@@ -41,6 +44,19 @@ void putMatrix(TextOut& out, const Matrix& m) {
     out.put(' ');
     out.num(m.translateY);
     out.put(']');
+}
+
+// Reads a value with `read` and shows it with `show`, also when the data is damaged: what was
+// read before the damage is shown first, then the error goes on to the tag's "cannot decode" line.
+template <typename Value, typename Read, typename Show>
+void showAsRead(Value& value, Read read, Show show) {
+    try {
+        read(value);
+    } catch (const SwfError&) {
+        show(value);
+        throw;
+    }
+    show(value);
 }
 
 class Dumper;
@@ -114,10 +130,10 @@ private:
     }
 
     void frameLabel(ByteReader& r, std::uint16_t, int indent) {
-        std::string_view label = r.cstring();
+        const FrameLabel label = readFrameLabel(r);
         start(indent, "label ");
-        putQuoted(out_, label);
-        if (!r.atEnd() && r.u8() == 1) out_.put(" (named anchor)");
+        putQuoted(out_, label.name);
+        if (label.namedAnchor()) out_.put(" (named anchor)");
         out_.put('\n');
     }
 
@@ -128,13 +144,14 @@ private:
 
     void metadata(ByteReader& r, std::uint16_t, int indent) {
         start(indent, "metadata ");
-        putQuoted(out_, r.cstring());
+        putQuoted(out_, readMetadata(r));
         out_.put('\n');
     }
 
     void scriptLimits(ByteReader& r, std::uint16_t, int indent) {
-        unsigned depth = r.u16(), timeout = r.u16();
-        line(indent, "max recursion depth %u, script timeout %u s", depth, timeout);
+        const ScriptLimits limits = readScriptLimits(r);
+        line(indent, "max recursion depth %u, script timeout %u s", unsigned(limits.maxRecursionDepth),
+             unsigned(limits.timeoutSeconds));
     }
 
     void removal(ByteReader& r, std::uint16_t code, int indent) {
@@ -147,14 +164,14 @@ private:
 
     void imports(ByteReader& r, std::uint16_t code, int indent) {
         start(indent, "from ");
-        putQuoted(out_, r.cstring());
+        putQuoted(out_, readImportUrl(r));
         out_.put('\n');
-        if (code == TagCode::ImportAssets2) r.skip(2);
+        readImportReserved(r, code);
         namedIds(r, indent, "import");
     }
 
     void actions(ByteReader& r, std::uint16_t code, int indent) {
-        if (code == TagCode::DoInitAction) r.u16();  // the sprite the actions initialize
+        if (code == TagCode::DoInitAction) readInitActionSprite(r);
         disassembleActions(r.rest(), r.absolute(), out_, indent);
     }
 
@@ -202,7 +219,7 @@ private:
         if (p.ratio) out_.printf(", ratio %u", unsigned(*p.ratio));
         if (p.clipDepth) out_.printf(", clip depth %u", unsigned(*p.clipDepth));
         if (p.blendMode) out_.printf(", blend mode %u", unsigned(*p.blendMode));
-        if (p.hasFilters) out_.put(", filters");
+        if (p.filters) out_.put(", filters");
         out_.put('\n');
         if (!(options_.tagDetails || options_.actions)) return;
         for (const ClipAction& a : p.clipActions) {
@@ -223,45 +240,40 @@ private:
     }
 
     void namedIds(ByteReader& r, int indent, const char* what) {
-        unsigned count = r.u16();
-        for (unsigned i = 0; i < count; ++i) {
-            unsigned id = r.u16();
-            out_.indent(indent);
-            out_.printf("%s %u ", what, id);
-            putQuoted(out_, r.cstring());
-            out_.put('\n');
-        }
+        NamedIds list;
+        showAsRead(list, [&](NamedIds& l) { readNamedIds(r, l); },
+                   [&](const NamedIds& l) {
+                       for (std::size_t i = 0; i < l.entries.size(); ++i) {
+                           out_.indent(indent);
+                           out_.printf("%s %u ", what, unsigned(l.entries[i].id));
+                           if (l.lastNameMissing && i + 1 == l.entries.size()) return;
+                           putQuoted(out_, l.entries[i].name);
+                           out_.put('\n');
+                       }
+                   });
     }
 
     void buttonActions(ByteReader& r, std::uint16_t code, int indent) {
-        const Button button = readButton(r, code);
+        Button button = readButton(r, code);
         if (code == TagCode::DefineButton) {
             disassembleActions(button.actions, button.actionsAt, out_, indent);
             return;
         }
-        if (button.actionOffset == 0) return;
-        r.seek(3 + std::size_t(button.actionOffset));  // the offset counts from its own field
-        while (!r.atEnd()) {
-            const std::size_t here = r.pos();
-            std::uint16_t size = r.u16();
-            std::uint16_t conditions = r.u16();
-            const std::size_t end = size ? here + size : r.size();
-            if (end < r.pos() || end > r.size()) r.fail("button condition action runs past the end of the tag");
-            line(indent, "on conditions 0x%04x:", unsigned(conditions));
-            const std::uint64_t at = r.absolute();
-            disassembleActions(r.bytes(end - r.pos()), at, out_, indent + 1);
-            if (size == 0) break;
-        }
+        showAsRead(button, [&](Button& b) { readButtonConditions(r, b); },
+                   [&](const Button& b) {
+                       for (const ButtonCondition& c : b.conditions) {
+                           line(indent, "on conditions 0x%04x:", unsigned(c.conditions));
+                           disassembleActions(c.actions, c.actionsAt, out_, indent + 1);
+                       }
+                   });
     }
 
     void abc(ByteReader& r, std::uint16_t code, int indent) {
-        std::string_view name;
         if (code == TagCode::DoABC) {
-            std::uint32_t flags = r.u32();
-            name = r.cstring();
+            const AbcHead head = readAbcHead(r);
             out_.indent(indent);
-            out_.printf("flags 0x%" PRIx32 ", name ", flags);
-            putQuoted(out_, name);
+            out_.printf("flags 0x%" PRIx32 ", name ", head.flags);
+            putQuoted(out_, head.name);
             out_.put('\n');
         }
         auto bytes = r.rest();
@@ -281,28 +293,28 @@ private:
     }
 
     void scenes(ByteReader& r, std::uint16_t, int indent) {
-        std::uint32_t count = r.u30();
-        for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint32_t offset = r.u30();
+        ScenesAndLabels found;
+        showAsRead(found, [&](ScenesAndLabels& s) { readScenesAndLabels(r, s); },
+                   [&](const ScenesAndLabels& s) {
+                       if (frameNames(s.scenes, indent, "scene")) frameNames(s.labels, indent, "label");
+                   });
+    }
+
+    // False when the last name is missing: the line stops there, before the error.
+    bool frameNames(const FrameNames& names, int indent, const char* what) {
+        for (std::size_t i = 0; i < names.entries.size(); ++i) {
             out_.indent(indent);
-            out_.printf("scene at frame %" PRIu32 " ", offset);
-            putQuoted(out_, r.cstring());
+            out_.printf("%s at frame %" PRIu32 " ", what, names.entries[i].frame);
+            if (names.lastNameMissing && i + 1 == names.entries.size()) return false;
+            putQuoted(out_, names.entries[i].name);
             out_.put('\n');
         }
-        count = r.u30();
-        for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint32_t frameNumber = r.u30();
-            out_.indent(indent);
-            out_.printf("label at frame %" PRIu32 " ", frameNumber);
-            putQuoted(out_, r.cstring());
-            out_.put('\n');
-        }
+        return true;
     }
 
     void sprite(ByteReader& r, std::uint16_t, int indent) {
-        r.u16();
-        unsigned frames = r.u16();
-        if (options_.tagDetails) line(indent, "%u frames", frames);
+        const SpriteHead head = readSpriteHead(r);
+        if (options_.tagDetails) line(indent, "%u frames", unsigned(head.frameCount));
         std::vector<Tag> inner;
         readTagStream(r, inner);
         Dumper nested(*this);

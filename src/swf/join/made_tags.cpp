@@ -7,16 +7,17 @@
 #include "code/avm1_writer.h"
 #include "tags/shape_records.h"
 #include "file/writer.h"
+#include "base/tag_codes.h"
 
 namespace swf {
 
-std::vector<std::uint8_t> rectangleShape(std::uint16_t id, const Rect& area, Rgb color) {
+std::vector<std::uint8_t> rectangleShape(std::uint16_t id, const Rect& area, const Rgba& color) {
     ByteWriter w;
     w.u16(id);
     appendRect(w, area);
     w.u8(1);     // fill styles
     w.u8(0x00);  // solid
-    appendRgb(w, Rgba{color.r, color.g, color.b});
+    appendRgb(w, color);
     w.u8(0);     // line styles
     w.ub(4, 1);  // fill index bits
     w.ub(4, 0);  // line index bits
@@ -30,15 +31,10 @@ std::vector<std::uint8_t> rectangleShape(std::uint16_t id, const Rect& area, Rgb
     return std::move(w.buffer());
 }
 
-std::vector<std::uint8_t> placeObject2(const NewPlacement& p) {
+std::vector<std::uint8_t> placeObject2(const Placement& p) {
     ByteWriter w;
-    w.u8(std::uint8_t((p.clipDepth ? 0x40 : 0) | (!p.name.empty() ? 0x20 : 0) | (p.matrix ? 0x04 : 0) |
-                      (p.character ? 0x02 : 0)));
-    w.u16(p.depth);
-    if (p.character) w.u16(*p.character);
-    if (p.matrix) appendMatrix(w, *p.matrix);
-    if (!p.name.empty()) w.cstring(p.name);
-    if (p.clipDepth) w.u16(*p.clipDepth);
+    // The version only sets the width of clip-action flags, and the join's placements have none.
+    appendPlacement(w, p, TagCode::PlaceObject2, 6);
     return std::move(w.buffer());
 }
 

@@ -8,27 +8,23 @@
 #include <vector>
 
 #include "file/movie.h"
+#include "tags/place_object.h"
 #include "tags/records.h"
 
 namespace swf {
 
-struct Rgb {
-    std::uint8_t r = 0xFF, g = 0xFF, b = 0xFF;
-    bool operator==(const Rgb&) const = default;
-};
+// The join's former name for a colour; Rgba is the one type (white and opaque by default, as Rgb
+// was). Kept until the join spells it Rgba.
+using Rgb = Rgba;
 
 // DefineShape: `area` filled with one solid colour, no outline.
-std::vector<std::uint8_t> rectangleShape(std::uint16_t id, const Rect& area, Rgb color);
+std::vector<std::uint8_t> rectangleShape(std::uint16_t id, const Rect& area, const Rgba& color);
 
-struct NewPlacement {
-    std::uint16_t depth = 1;
-    std::optional<std::uint16_t> character;
-    std::optional<Matrix> matrix;
-    std::string_view name;              // empty: none
-    std::optional<std::uint16_t> clipDepth;  // the placed shape masks the depths up to this one
-};
-// PlaceObject2.
-std::vector<std::uint8_t> placeObject2(const NewPlacement& p);
+// The join's former name for a placement it makes; Placement is the one type. Kept until the
+// join spells it Placement.
+using NewPlacement = Placement;
+// PlaceObject2, through the placement writer.
+std::vector<std::uint8_t> placeObject2(const Placement& p);
 
 // RemoveObject2.
 std::vector<std::uint8_t> removeObject2(std::uint16_t depth);

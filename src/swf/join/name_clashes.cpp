@@ -7,6 +7,7 @@
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "join/name_rewrite.h"
+#include "tags/named_ids.h"
 #include "base/tag_codes.h"
 #include "tags/sprite.h"
 
@@ -61,19 +62,17 @@ std::optional<std::vector<std::uint8_t>> withSymbolClassesRenamed(std::span<cons
                                                                   const std::map<std::string, std::string>& renames) {
     try {
         ByteReader r(body);
-        ByteWriter w;
-        const std::uint16_t count = r.u16();
-        w.u16(count);
+        NamedIds list = readNamedIds(r);
         bool changed = false;
-        for (std::uint16_t k = 0; k < count; ++k) {
-            w.u16(r.u16());
-            const std::string name(r.cstring());
-            const auto rename = renames.find(name);
-            changed |= rename != renames.end();
-            w.cstring(rename != renames.end() ? rename->second : name);
+        for (NamedId& e : list.entries) {
+            const auto rename = renames.find(std::string(e.name));
+            if (rename == renames.end()) continue;
+            e.name = rename->second;
+            changed = true;
         }
-        w.bytes(body.subspan(r.pos()));
         if (!changed) return std::nullopt;
+        ByteWriter w;
+        appendNamedIds(w, list);
         return std::move(w.buffer());
     } catch (const SwfError&) {
         return std::nullopt;

@@ -5,7 +5,8 @@
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "base/error.h"
-#include "tags/records.h"
+#include "tags/edit_text.h"
+#include "tags/named_ids.h"
 #include "base/tag_codes.h"
 
 namespace swf {
@@ -191,27 +192,16 @@ std::optional<std::vector<std::uint8_t>> withEditTextFontsRenamed(std::span<cons
     if (renames.empty()) return std::nullopt;
     try {
         ByteReader r(body);
-        r.u16();  // character ID
-        readRect(r);
-        const std::uint8_t flags = r.u8(), flags2 = r.u8();
-        const bool hasFont = flags & 0x01, hasFontClass = flags2 & 0x80;
-        if (hasFont) r.u16();
-        if (hasFontClass) r.cstring();
-        if (hasFont || hasFontClass) r.u16();  // height
-        if (flags & 0x04) r.skip(4);           // colour
-        if (flags & 0x02) r.u16();             // maximum length
-        if (flags2 & 0x20) r.skip(9);          // layout
-        r.cstring();                           // variable name
-        const bool hasText = flags & 0x80, isHtml = flags2 & 0x02;
-        if (!hasText || !isHtml) return std::nullopt;
-        const std::size_t textStart = r.pos();
-        const std::string_view text = r.cstring();
-        const auto renamedText = withFacesRenamed(text, renames);
+        const EditText t = readEditText(r);
+        if (!t.initialText || !t.html) return std::nullopt;
+        const auto renamedText = withFacesRenamed(*t.initialText, renames);
         if (!renamedText) return std::nullopt;
+        // The text is replaced where it stands, so every other byte stays as the file wrote it.
+        const std::size_t textStart = t.initialTextOffset, textEnd = textStart + t.initialText->size() + 1;
         std::vector<std::uint8_t> out(body.begin(), body.begin() + std::ptrdiff_t(textStart));
         out.insert(out.end(), renamedText->begin(), renamedText->end());
         out.push_back(0);
-        out.insert(out.end(), body.begin() + std::ptrdiff_t(r.pos()), body.end());
+        out.insert(out.end(), body.begin() + std::ptrdiff_t(textEnd), body.end());
         return out;
     } catch (const SwfError&) {
         return std::nullopt;
@@ -221,12 +211,8 @@ std::optional<std::vector<std::uint8_t>> withEditTextFontsRenamed(std::span<cons
 std::vector<std::string> exportedNames(std::span<const std::uint8_t> body) {
     try {
         ByteReader r(body);
-        const unsigned count = r.u16();
         std::vector<std::string> names;
-        for (unsigned i = 0; i < count; ++i) {
-            r.u16();  // character ID
-            names.emplace_back(r.cstring());
-        }
+        for (const NamedId& e : readNamedIds(r).entries) names.emplace_back(e.name);
         return names;
     } catch (const SwfError&) {
         return {};
@@ -237,20 +223,18 @@ std::optional<std::vector<std::uint8_t>> withExportsRenamed(std::span<const std:
                                                             const Renames& renames) {
     try {
         ByteReader r(body);
-        ByteWriter w;
-        const unsigned count = r.u16();
-        w.u16(std::uint16_t(count));
+        NamedIds list = readNamedIds(r);
         bool changed = false;
-        for (unsigned i = 0; i < count; ++i) {
-            w.u16(r.u16());
-            const std::string_view name = r.cstring();
-            const std::string* to = renamed(renames, name);
-            if (to && to->find('\0') != std::string::npos) return std::nullopt;
-            changed |= to != nullptr;
-            w.cstring(to ? std::string_view(*to) : name);
+        for (NamedId& e : list.entries) {
+            const std::string* to = renamed(renames, e.name);
+            if (!to) continue;
+            if (to->find('\0') != std::string::npos) return std::nullopt;
+            e.name = *to;
+            changed = true;
         }
         if (!changed) return std::nullopt;
-        w.bytes(r.rest());  // whatever follows the list is kept as it is
+        ByteWriter w;
+        appendNamedIds(w, list);  // whatever follows the list is kept as it is
         return std::move(w.buffer());
     } catch (const SwfError&) {
         return std::nullopt;

@@ -1,7 +1,7 @@
 #include "tags/finders.h"
 
+#include "tags/named_ids.h"
 #include "tags/records.h"
-#include "base/tag_codes.h"
 
 namespace swf::finders {
 
@@ -25,30 +25,16 @@ void startSound(ByteReader& r, const ScanContext& ctx) {
 }
 
 void exportAssets(ByteReader& r, const ScanContext& ctx) {
-    unsigned count = r.u16();
-    for (unsigned i = 0; i < count; ++i) {
-        ctx.readReferred(r);
-        r.cstring();
-    }
+    for (const NamedId& e : readNamedIds(r).entries) ctx.out.refers.push_back({e.idOffset, e.id});
 }
 
 void importAssets(ByteReader& r, const ScanContext& ctx) {
-    r.cstring();  // url
-    if (ctx.code == TagCode::ImportAssets2) r.skip(2);  // two reserved bytes
-    unsigned count = r.u16();
-    for (unsigned i = 0; i < count; ++i) {
-        ctx.readDefined(r);
-        r.cstring();
-    }
+    for (const NamedId& e : readImports(r, ctx.code).names.entries) ctx.out.defines.push_back({e.idOffset, e.id});
 }
 
 void symbolClass(ByteReader& r, const ScanContext& ctx) {
-    unsigned count = r.u16();
-    for (unsigned i = 0; i < count; ++i) {
-        std::uint16_t id = r.u16();
-        if (id != 0) ctx.refer(r, id);  // 0 names the main timeline, not a character
-        r.cstring();
-    }
+    for (const NamedId& e : readNamedIds(r).entries)
+        if (e.id != 0) ctx.out.refers.push_back({e.idOffset, e.id});  // 0 names the main timeline, not a character
 }
 
 }  // namespace swf::finders

@@ -33,11 +33,13 @@ bool readHead(ByteReader& r, std::uint16_t code, Placement& p) {
     if (flags & 0x20) p.name = r.cstring();
     if (flags & 0x40) p.clipDepth = r.u16();
     if (flags2 & 0x01) {
-        p.hasFilters = true;
+        const std::size_t start = r.pos();
         skipFilterList(r);
+        p.filters = r.data().subspan(start, r.pos() - start);
     }
     if (flags2 & 0x02) p.blendMode = r.u8();
     if (flags2 & 0x04) p.cacheAsBitmap = r.u8();
+    p.hasImage = flags2 & 0x10;
     if (flags2 & 0x20) p.visible = r.u8();
     if (flags2 & 0x40) p.background = readRgba(r);
     if (flags & 0x80) p.clipActionsOffset = std::uint32_t(r.pos());
@@ -59,6 +61,49 @@ Placement readPlacementHead(ByteReader& r, std::uint16_t code) {
     Placement p;
     readHead(r, code, p);
     return p;
+}
+
+namespace {
+
+void appendPlaceObject1(ByteWriter& w, const Placement& p) {
+    w.u16(p.character.value_or(0));
+    w.u16(p.depth);
+    appendMatrix(w, p.matrix.value_or(Matrix{}));
+    if (p.colorTransform) appendColorTransform(w, *p.colorTransform);
+}
+
+std::uint8_t flagsOf(const Placement& p) {
+    return std::uint8_t((p.clipActions.empty() ? 0 : 0x80) | (p.clipDepth ? 0x40 : 0) | (p.name ? 0x20 : 0) |
+                        (p.ratio ? 0x10 : 0) | (p.colorTransform ? 0x08 : 0) | (p.matrix ? 0x04 : 0) |
+                        (p.character ? 0x02 : 0) | (p.move ? 0x01 : 0));
+}
+
+std::uint8_t moreFlagsOf(const Placement& p) {
+    return std::uint8_t((p.background ? 0x40 : 0) | (p.visible ? 0x20 : 0) | (p.hasImage ? 0x10 : 0) |
+                        (p.className ? 0x08 : 0) | (p.cacheAsBitmap ? 0x04 : 0) | (p.blendMode ? 0x02 : 0) |
+                        (p.filters ? 0x01 : 0));
+}
+
+}  // namespace
+
+void appendPlacement(ByteWriter& w, const Placement& p, std::uint16_t code, std::uint8_t version) {
+    if (code == TagCode::PlaceObject) return appendPlaceObject1(w, p);
+    w.u8(flagsOf(p));
+    if (code != TagCode::PlaceObject2) w.u8(moreFlagsOf(p));
+    w.u16(p.depth);
+    if (p.className) w.cstring(*p.className);
+    if (p.character) w.u16(*p.character);
+    if (p.matrix) appendMatrix(w, *p.matrix);
+    if (p.colorTransform) appendColorTransform(w, *p.colorTransform);
+    if (p.ratio) w.u16(*p.ratio);
+    if (p.name) w.cstring(*p.name);
+    if (p.clipDepth) w.u16(*p.clipDepth);
+    if (p.filters) w.bytes(*p.filters);
+    if (p.blendMode) w.u8(*p.blendMode);
+    if (p.cacheAsBitmap) w.u8(*p.cacheAsBitmap);
+    if (p.visible) w.u8(*p.visible);
+    if (p.background) appendRgba(w, *p.background);
+    if (!p.clipActions.empty()) appendClipActions(w, p.clipActions, version);
 }
 
 Removal readRemoval(ByteReader& r, std::uint16_t code) {

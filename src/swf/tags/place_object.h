@@ -11,23 +11,26 @@
 
 namespace swf {
 
+// Read from a file or made by the join. The fields the join's own placements set come first,
+// so that one reads {depth, character, matrix, name, clipDepth}.
 struct Placement {
     std::uint16_t depth = 0;
-    bool move = false;                       // PlaceObject2+: modifies the object at depth
-    std::optional<std::uint16_t> character;
-    std::uint32_t characterOffset = 0;       // offset of the ID in the body when present
-    std::optional<Matrix> matrix;
-    std::optional<ColorTransform> colorTransform;
-    std::optional<std::uint16_t> ratio;
-    std::optional<std::string_view> name;
-    std::optional<std::uint16_t> clipDepth;
-    std::optional<std::string_view> className;
-    bool hasFilters = false;
-    std::optional<std::uint8_t> blendMode;
-    std::optional<std::uint8_t> cacheAsBitmap;
-    std::optional<std::uint8_t> visible;
-    std::optional<Rgba> background;
-    std::vector<ClipAction> clipActions;
+    std::optional<std::uint16_t> character{};
+    std::optional<Matrix> matrix{};
+    std::optional<std::string_view> name{};
+    std::optional<std::uint16_t> clipDepth{};  // the placed shape masks the depths up to this one
+    bool move = false;                         // PlaceObject2+: modifies the object at depth
+    std::uint32_t characterOffset = 0;         // offset of the ID in the body when present
+    std::optional<ColorTransform> colorTransform{};
+    std::optional<std::uint16_t> ratio{};
+    std::optional<std::string_view> className{};
+    std::optional<std::span<const std::uint8_t>> filters{};  // the filter list, kept as it stands
+    std::optional<std::uint8_t> blendMode{};
+    std::optional<std::uint8_t> cacheAsBitmap{};
+    bool hasImage = false;  // PlaceObject3's flag, kept as read
+    std::optional<std::uint8_t> visible{};
+    std::optional<Rgba> background{};
+    std::vector<ClipAction> clipActions{};
     std::uint32_t clipActionsOffset = 0;  // where they begin in the body, when present
 };
 
@@ -36,6 +39,9 @@ Placement readPlacement(ByteReader& r, std::uint16_t code, std::uint8_t version)
 // The same up to its clip actions, which are left unread (clipActionsOffset says where they
 // start): what is placed at which depth does not depend on how wide their event flags are.
 Placement readPlacementHead(ByteReader& r, std::uint16_t code);
+// Writes what readPlacement reads for PlaceObject, PlaceObject2 and PlaceObject3: the flags from
+// the fields present (clip actions when the list is not empty), the fields in file order.
+void appendPlacement(ByteWriter& w, const Placement& p, std::uint16_t code, std::uint8_t version);
 
 // RemoveObject (character and depth) or RemoveObject2 (depth only).
 struct Removal {

@@ -158,4 +158,21 @@ std::vector<ClipAction> readClipActions(ByteReader& r, std::uint8_t version) {
     return actions;
 }
 
+void appendClipActions(ByteWriter& w, const std::vector<ClipAction>& actions, std::uint8_t version) {
+    const bool wide = version >= 6;
+    auto writeFlags = [&](std::uint32_t flags) { wide ? w.u32(flags) : w.u16(std::uint16_t(flags)); };
+    std::uint32_t all = 0;
+    for (const ClipAction& a : actions) all |= a.events;
+    w.u16(0);  // reserved
+    writeFlags(all);
+    for (const ClipAction& a : actions) {
+        writeFlags(a.events);
+        const bool keyPress = wide && (a.events & 0x00020000u);
+        w.u32(std::uint32_t(a.actions.size() + (keyPress ? 1 : 0)));
+        if (keyPress) w.u8(a.keyCode);
+        w.bytes(a.actions);
+    }
+    writeFlags(0);  // end of the list
+}
+
 }  // namespace swf

@@ -2,6 +2,7 @@
 // Readers for the small records that many tags share: RECT, MATRIX, colour transforms, colours,
 // filter lists, sound info, clip actions; and their writers, each the mirror of its reader.
 #include <cstdint>
+#include <algorithm>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -18,16 +19,21 @@ struct Matrix {
     std::int32_t scaleX = 1 << 16, scaleY = 1 << 16;  // 16.16 fixed point
     std::int32_t rotateSkew0 = 0, rotateSkew1 = 0;    // 16.16 fixed point
     std::int32_t translateX = 0, translateY = 0;      // twips
+    bool operator==(const Matrix&) const = default;
 };
 
 struct ColorTransform {
     bool hasMult = false, hasAdd = false, hasAlpha = false;
     std::int32_t mult[4] = {256, 256, 256, 256};  // 8.8 fixed point, R G B A
     std::int32_t add[4] = {0, 0, 0, 0};
+    bool operator==(const ColorTransform&) const = default;
 };
 
+// RGB and RGBA alike; read as RGB it is opaque. White by default: what a player shows where a
+// file sets no background.
 struct Rgba {
-    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+    std::uint8_t r = 0xFF, g = 0xFF, b = 0xFF, a = 0xFF;
+    bool operator==(const Rgba&) const = default;
 };
 
 Matrix readMatrix(ByteReader& r);
@@ -49,8 +55,16 @@ struct ClipAction {
     std::uint8_t keyCode = 0;
     std::span<const std::uint8_t> actions;
     std::uint64_t actionsOffset = 0;  // absolute offset of the action bytes
+
+    // The same event and code, wherever it was read.
+    bool operator==(const ClipAction& o) const {
+        return events == o.events && keyCode == o.keyCode && std::ranges::equal(actions, o.actions);
+    }
 };
 // Clip actions of PlaceObject2/3: event flags are 16 bits before SWF 6 and 32 bits from 6 on.
 std::vector<ClipAction> readClipActions(ByteReader& r, std::uint8_t version);
+// The list with its reserved field, the union of its events and its end marker; a key press
+// event (from SWF 6 on) writes its key code before its actions.
+void appendClipActions(ByteWriter& w, const std::vector<ClipAction>& actions, std::uint8_t version);
 
 }  // namespace swf
