@@ -39,6 +39,26 @@ SwfError tooLarge(const std::string& path, std::uint64_t maxSize) {
                     ErrorPlace::inFile(path));
 }
 
+// Maps the file's own pages, shared with the page cache: no copy at all. Only under the guard:
+// unguarded, a file cut short by another program would kill the process at the next access past
+// its new end. False, with `mapping` left empty, when the pages cannot be mapped and guarded (no
+// registration or descriptor free): the file is read instead.
+bool mapOwnPages(int fd, std::size_t size, const std::string& path, Mapping& mapping) {
+    if (!mappedFilesGuarded()) return false;
+    mapping.address = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (mapping.address == MAP_FAILED) return false;
+    mapping.length = size;
+    mapping.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (mapping.fd >= 0) mapping.registration = registerMappedFile(mapping.address, mapping.length, path, mapping.fd);
+    if (mapping.registration >= 0) return true;
+    munmap(mapping.address, mapping.length);
+    mapping.address = MAP_FAILED;
+    mapping.length = 0;
+    if (mapping.fd >= 0) ::close(mapping.fd);
+    mapping.fd = -1;
+    return false;
+}
+
 }  // namespace
 
 FileBytes readWholeFile(const std::string& path, std::uint64_t maxSize) {
@@ -59,26 +79,10 @@ FileBytes readWholeFile(const std::string& path, std::uint64_t maxSize) {
     std::uint8_t* buffer = nullptr;
     std::size_t capacity = 0;
     if (S_ISREG(info.st_mode) && info.st_size > 0) {
-        // The file's own pages, shared with the page cache: no copy at all. Only under the guard:
-        // unguarded, a file cut short by another program would kill the process at the next
-        // access past its new end.
-        if (mappedFilesGuarded())
-            mapping->address = mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (mapping->address != MAP_FAILED) {
-            mapping->length = std::size_t(info.st_size);
-            mapping->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-            if (mapping->fd >= 0)
-                mapping->registration = registerMappedFile(mapping->address, mapping->length, path, mapping->fd);
-            if (mapping->registration >= 0) {
-                if (afterMapping) afterMapping(path);
-                return {mapping, std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(mapping->address),
-                                                               mapping->length)};
-            }
-            munmap(mapping->address, mapping->length);  // no registration or descriptor free: read instead
-            mapping->address = MAP_FAILED;
-            mapping->length = 0;
-            if (mapping->fd >= 0) ::close(mapping->fd);
-            mapping->fd = -1;
+        if (mapOwnPages(fd, std::size_t(info.st_size), path, *mapping)) {
+            if (afterMapping) afterMapping(path);
+            return {mapping, std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(mapping->address),
+                                                           mapping->length)};
         }
         capacity = std::size_t(info.st_size);
         mapping->address = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);

@@ -1,10 +1,12 @@
 #include "join/clip_builder.h"
 
+
 #include "base/byte_reader.h"
 #include "base/error.h"
 #include "base/tag_codes.h"
 #include "file/writer.h"
 #include "join/code_kinds.h"
+#include "tags/named_ids.h"
 #include "tags/sprite.h"
 #include "tags/tag_facts.h"
 
@@ -94,18 +96,12 @@ void ClipBuilder::emitAfterClip(std::size_t i, const std::vector<std::size_t>& a
 // Binds the input's document class (the entry for ID 0) to the input's own clip.
 Tag ClipBuilder::withDocumentClassOn(const Tag& tag, std::uint16_t clip) {
     ByteReader r(tag.body);
-    std::vector<std::uint8_t>* body = nullptr;
-    std::uint16_t count = r.u16();
-    for (std::uint16_t k = 0; k < count; ++k) {
-        const std::size_t at = r.pos();
-        if (r.u16() == 0) {
-            if (!body) body = &parts_.out.storage().emplace_back(tag.body.begin(), tag.body.end());
-            putU16At(*body, at, clip);
-        }
-        r.cstring();
-    }
+    NamedIds classes = readNamedIds(r);
+    if (!renumberEntriesOf(classes, 0, clip)) return tag;
+    ByteWriter bound;
+    appendNamedIds(bound, classes);
     Tag t = tag;
-    if (body) t.body = *body;
+    t.body = parts_.out.storage().emplace_back(std::move(bound.buffer()));
     return t;
 }
 

@@ -137,7 +137,7 @@ bool JoinPlan::keepsFirstKindOfCode() const {
 // The colour each input shows under its pictures: its SetBackgroundColor, or white.
 void JoinPlan::findBackgrounds() {
     for (const CombineInput& in : inputs_) {
-        Rgb color;
+        Rgba color;
         for (const Tag& t : in.movie->tags)
             if (t.code == C::SetBackgroundColor && t.body.size() >= kRgbSize) {
                 color = {t.body[0], t.body[1], t.body[2]};

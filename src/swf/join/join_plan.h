@@ -38,7 +38,7 @@ public:
     // input comes first.
     bool outputAs3() const { return outputAs3_; }
     const CodeKinds& kinds(std::size_t i) const { return kinds_[i]; }
-    Rgb background(std::size_t i) const { return backgrounds_[i]; }
+    Rgba background(std::size_t i) const { return backgrounds_[i]; }
 
     FrameRetiming retiming(std::size_t i) const;
     bool locksRoot(std::size_t i) const;
@@ -65,7 +65,7 @@ private:
     std::optional<std::uint32_t> fileAttributes_;
     bool outputAs3_ = false;
     std::vector<bool> carried_;     // per input
-    std::vector<Rgb> backgrounds_;  // per input
+    std::vector<Rgba> backgrounds_;  // per input
 };
 
 }  // namespace swf

@@ -13,16 +13,9 @@
 
 namespace swf {
 
-// The join's former name for a colour; Rgba is the one type (white and opaque by default, as Rgb
-// was). Kept until the join spells it Rgba.
-using Rgb = Rgba;
-
 // DefineShape: `area` filled with one solid colour, no outline.
 std::vector<std::uint8_t> rectangleShape(std::uint16_t id, const Rect& area, const Rgba& color);
 
-// The join's former name for a placement it makes; Placement is the one type. Kept until the
-// join spells it Placement.
-using NewPlacement = Placement;
 // PlaceObject2, through the placement writer.
 std::vector<std::uint8_t> placeObject2(const Placement& p);
 

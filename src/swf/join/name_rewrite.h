@@ -1,7 +1,8 @@
 #pragma once
-// Rewriting of the names that live in the player's global namespaces: embedded font names,
-// exported linkage names and the strings of AVM1 code. A join renames these in later inputs so
-// that two inputs using the same name do not resolve to one input's definition.
+// Rewriting of the names that live in the player's global namespaces: embedded font names and
+// exported linkage names (the strings of AVM1 code are renamed by code/avm1_rename.h). A join
+// renames these in later inputs so that two inputs using the same name do not resolve to one
+// input's definition.
 //
 // All functions work on tag bodies (without the record header), never throw on malformed data
 // (they return nullopt or an empty list instead) and read nothing outside the given bytes.

@@ -44,12 +44,12 @@ void ClipBuilder::show(std::size_t i, std::uint16_t clip, std::size_t frames) {
         return *rectangle;
     };
     if (parts_.plan.background(i) != parts_.plan.background(0)) {
-        NewPlacement p{background, rectangleId(), fit, {}, {}};
+        Placement p{background, rectangleId(), fit, {}, {}};
         parts_.out.emitMade(C::PlaceObject2, placeObject2(p));
         shownDepths_.push_back(background);
     }
     if (fit) {
-        NewPlacement p{mask, rectangleId(), fit, {}, top};
+        Placement p{mask, rectangleId(), fit, {}, top};
         parts_.out.emitMade(C::PlaceObject2, placeObject2(p));
         shownDepths_.push_back(mask);
     }

@@ -1,9 +1,11 @@
 #include "join/timeline_builder.h"
 
+
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "base/tag_codes.h"
 #include "join/made_tags.h"
+#include "tags/named_ids.h"
 #include "tags/place_object.h"
 #include "tags/tag_facts.h"
 
@@ -50,24 +52,14 @@ void TimelineBuilder::append(std::size_t i) {
 // the first input's class already owns; the entry is left out and the user told.
 Tag TimelineBuilder::withoutDocumentClass(std::size_t i, const Tag& tag) {
     ByteReader r(tag.body);
+    NamedIds classes = readNamedIds(r);
+    for (const NamedId& documentClass : takeEntriesOf(classes, 0))
+        out_.note(inputs_[i].name + ": its document class " + std::string(documentClass.name) +
+                  " cannot take over the main timeline after " + inputs_[0].name +
+                  "; its code is kept but will not run as the document class");
+    classes.after = {};  // nothing belongs after the list
     ByteWriter kept;
-    std::uint16_t count = r.u16(), keptCount = 0;
-    kept.u16(0);
-    for (std::uint16_t k = 0; k < count; ++k) {
-        std::uint16_t id = u16At(tag.body, r.pos());
-        const std::size_t entry = r.pos();
-        r.u16();
-        std::string_view name = r.cstring();
-        if (id == 0) {
-            out_.note(inputs_[i].name + ": its document class " + std::string(name) +
-                      " cannot take over the main timeline after " + inputs_[0].name +
-                      "; its code is kept but will not run as the document class");
-            continue;
-        }
-        kept.bytes(tag.body.subspan(entry, r.pos() - entry));
-        ++keptCount;
-    }
-    putU16At(kept.buffer(), 0, keptCount);
+    appendNamedIds(kept, classes);
     Tag t = tag;
     t.body = out_.storage().emplace_back(std::move(kept.buffer()));
     return t;
