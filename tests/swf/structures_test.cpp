@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/byte_reader.h"
@@ -16,6 +17,7 @@
 #include "tags/named_ids.h"
 #include "tags/place_object.h"
 #include "tags/records.h"
+#include "tags/small_tags.h"
 
 namespace {
 
@@ -186,55 +188,28 @@ TEST(ImportCases, WriterProducesTheBytes) {
 
 // ---- edit texts ----
 
-swf::EditText fontAndText() {
-    swf::EditText t;
-    t.id = 3;
-    t.font = 2;
-    t.fontOffset = 5;
-    t.height = 240;
-    t.variable = "v";
-    t.initialText = "Hi";
-    t.initialTextOffset = 11;
-    return t;
-}
+const swf::EditText kFontAndText{.id = 3, .font = 2, .fontOffset = 5, .height = 240, .variable = "v",
+                                  .initialText = "Hi", .initialTextOffset = 11};
 
-swf::EditText everyField() {
-    swf::EditText t;
-    t.id = 1;
-    t.bounds = {0, 20, 0, 20, 6};
-    t.wordWrap = t.multiline = t.password = t.readOnly = true;
-    t.autoSize = t.noSelect = t.border = t.wasStatic = t.html = t.useOutlines = true;
-    t.font = 0x0201;
-    t.fontOffset = 8;
-    t.fontClass = "F";
-    t.height = 0x0100;
-    t.color = swf::Rgba{0x10, 0x20, 0x30, 0x40};
-    t.maxLength = 12;
-    t.layout = swf::EditTextLayout{1, 2, 3, 4, -2};
-    t.variable = "v";
-    t.initialText = "<b>x</b>";
-    t.initialTextOffset = 31;
-    return t;
-}
+const swf::EditText kEveryField{
+    .id = 1, .bounds = {0, 20, 0, 20, 6},
+    .wordWrap = true, .multiline = true, .password = true, .readOnly = true, .autoSize = true,
+    .noSelect = true, .border = true, .wasStatic = true, .html = true, .useOutlines = true,
+    .font = 0x0201, .fontOffset = 8, .fontClass = "F", .height = 0x0100, .color = swf::Rgba{0x10, 0x20, 0x30, 0x40},
+    .maxLength = 12, .layout = swf::EditTextLayout{1, 2, 3, 4, -2},
+    .variable = "v", .initialText = "<b>x</b>", .initialTextOffset = 31};
 
-swf::EditText htmlWithoutFont() {
-    swf::EditText t;
-    t.id = 9;
-    t.html = true;
-    t.initialText = "t";
-    t.initialTextOffset = 6;
-    return t;
-}
+const swf::EditText kHtmlWithoutFont{.id = 9, .html = true, .initialText = "t", .initialTextOffset = 6};
 
 std::vector<Case<swf::EditText>> editTextCases() {
     return {
-        {"a font, a variable and a text", C::DefineEditText, 6, fontAndText(),
+        {"a font, a variable and a text", C::DefineEditText, 6, kFontAndText,
          {0x03, 0x00, 0x00, 0x81, 0x00, 0x02, 0x00, 0xF0, 0x00, 'v', 0x00, 'H', 'i', 0x00}},
-        {"every field and every flag", C::DefineEditText, 10, everyField(),
+        {"every field and every flag", C::DefineEditText, 10, kEveryField,
          {0x01, 0x00, 0x30, 0x0A, 0x00, 0xA0, 0xFF, 0xFF, 0x01, 0x02, 'F', 0x00, 0x00, 0x01,
           0x10, 0x20, 0x30, 0x40, 0x0C, 0x00, 0x01, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00, 0xFE, 0xFF,
           'v', 0x00, '<', 'b', '>', 'x', '<', '/', 'b', '>', 0x00}},
-        {"an HTML text without a font or a variable", C::DefineEditText, 8, htmlWithoutFont(),
+        {"an HTML text without a font or a variable", C::DefineEditText, 8, kHtmlWithoutFont,
          {0x09, 0x00, 0x00, 0x80, 0x02, 0x00, 't', 0x00}},
     };
 }
@@ -256,13 +231,7 @@ swf::Matrix translation(std::int32_t x, std::int32_t y) {
     return m;
 }
 
-swf::Placement placeObject1() {
-    swf::Placement p;
-    p.depth = 1;
-    p.character = 5;
-    p.matrix = swf::Matrix{};
-    return p;
-}
+const swf::Placement kPlaceObject1{.depth = 1, .character = 5, .matrix = swf::Matrix{}};
 
 swf::Placement joinsClip() {
     swf::Placement p{3, 4, translation(100, 200), "Frame00", {}};
@@ -276,44 +245,25 @@ swf::Placement joinsMask() {
     return p;
 }
 
-swf::Placement moveWithClipActions() {
-    swf::Placement p;
-    p.depth = 1;
-    p.move = true;
-    swf::ColorTransform cx;
-    cx.hasMult = cx.hasAlpha = true;
-    cx.mult[3] = 128;
-    p.colorTransform = cx;
-    p.ratio = 7;
-    p.clipActions = {{0x00000004, 0, kStop, 0}, {0x00020000, 0x41, kEnd, 0}};
-    p.clipActionsOffset = 11;
-    return p;
-}
+const swf::ColorTransform kHalfAlpha{.hasMult = true, .hasAlpha = true, .mult = {256, 256, 256, 128}};
 
-swf::Placement placeObject3() {
-    swf::Placement p;
-    p.depth = 5;
-    p.className = "C";
-    p.character = 8;
-    p.characterOffset = 6;
-    p.filters = kBlur;
-    p.blendMode = 3;
-    p.cacheAsBitmap = 1;
-    p.hasImage = true;
-    p.visible = 1;
-    p.background = swf::Rgba{0x11, 0x22, 0x33, 0x44};
-    return p;
-}
+const swf::Placement kMoveWithClipActions{.depth = 1, .move = true, .colorTransform = kHalfAlpha, .ratio = 7,
+                                          .clipActions = {{0x00000004, 0, kStop, 0}, {0x00020000, 0x41, kEnd, 0}},
+                                          .clipActionsOffset = 11};
+
+const swf::Placement kPlaceObject3{.depth = 5, .character = 8, .characterOffset = 6, .className = "C",
+                                   .filters = kBlur, .blendMode = 3, .cacheAsBitmap = 1, .hasImage = true,
+                                   .visible = 1, .background = swf::Rgba{0x11, 0x22, 0x33, 0x44}};
 
 std::vector<Case<swf::Placement>> placementCases() {
     return {
-        {"PlaceObject", C::PlaceObject, 1, placeObject1(), {0x05, 0x00, 0x01, 0x00, 0x00}},
+        {"PlaceObject", C::PlaceObject, 1, kPlaceObject1, {0x05, 0x00, 0x01, 0x00, 0x00}},
         {"PlaceObject2 of a named clip, as the join makes it", C::PlaceObject2, 6, joinsClip(),
          {0x26, 0x03, 0x00, 0x04, 0x00, 0x12, 0x64, 0x64, 0x00, 'F', 'r', 'a', 'm', 'e', '0', '0', 0x00}},
         {"PlaceObject2 of a mask, as the join makes it", C::PlaceObject2, 6, joinsMask(),
          {0x46, 0x02, 0x00, 0x01, 0x00, 0x00, 0x03, 0x00}},
         {"PlaceObject2 moving with a colour transform, a ratio and clip actions", C::PlaceObject2, 6,
-         moveWithClipActions(),
+         kMoveWithClipActions,
          concat({0x99, 0x01, 0x00, 0x69, 0x00, 0x40, 0x10, 0x02, 0x00, 0x07, 0x00,  // head
                  0x00, 0x00, 0x04, 0x00, 0x02, 0x00,                                // reserved, all events
                  0x04, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00},
@@ -332,31 +282,22 @@ std::vector<Case<swf::Placement>> placementCases() {
          concat({0x81, 0x02, 0x00, 0x00, 0x00, 0x04, 0x00, 0x04, 0x00, 0x02, 0x00, 0x00, 0x00}, kStop,
                 Bytes{0x00, 0x00})},
         {"PlaceObject3 with a class, filters, blend mode, cache, visibility and background", C::PlaceObject3, 10,
-         placeObject3(),
+         kPlaceObject3,
          concat({0x02, 0x7F, 0x05, 0x00, 'C', 0x00, 0x08, 0x00}, kBlur, Bytes{0x03, 0x01, 0x01, 0x11, 0x22, 0x33, 0x44})},
     };
 }
 
+// Every field but the filter list, which is a view and compares by its bytes.
+auto fieldsOf(const swf::Placement& p) {
+    return std::tie(p.depth, p.move, p.character, p.characterOffset, p.matrix, p.colorTransform, p.ratio, p.name,
+                    p.clipDepth, p.className, p.blendMode, p.cacheAsBitmap, p.hasImage, p.visible, p.background,
+                    p.clipActions, p.clipActionsOffset);
+}
+
 void expectSamePlacement(const swf::Placement& read, const swf::Placement& expected) {
-    EXPECT_EQ(read.depth, expected.depth);
-    EXPECT_EQ(read.move, expected.move);
-    EXPECT_EQ(read.character, expected.character);
-    EXPECT_EQ(read.characterOffset, expected.characterOffset);
-    EXPECT_TRUE(read.matrix == expected.matrix);
-    EXPECT_TRUE(read.colorTransform == expected.colorTransform);
-    EXPECT_EQ(read.ratio, expected.ratio);
-    EXPECT_EQ(read.name, expected.name);
-    EXPECT_EQ(read.clipDepth, expected.clipDepth);
-    EXPECT_EQ(read.className, expected.className);
+    EXPECT_TRUE(fieldsOf(read) == fieldsOf(expected));
     EXPECT_EQ(read.filters.has_value(), expected.filters.has_value());
     EXPECT_EQ(bytesOf(read.filters), bytesOf(expected.filters));
-    EXPECT_EQ(read.blendMode, expected.blendMode);
-    EXPECT_EQ(read.cacheAsBitmap, expected.cacheAsBitmap);
-    EXPECT_EQ(read.hasImage, expected.hasImage);
-    EXPECT_EQ(read.visible, expected.visible);
-    EXPECT_TRUE(read.background == expected.background);
-    EXPECT_TRUE(read.clipActions == expected.clipActions);
-    EXPECT_EQ(read.clipActionsOffset, expected.clipActionsOffset);
 }
 
 TEST(PlacementCases, ReaderDecodesTheBytes) {
@@ -389,42 +330,27 @@ TEST(PlacementCases, ClipActionsKnowWhereTheirCodeStands) {
 
 // ---- buttons ----
 
-swf::Button buttonWithActions() {
-    swf::Button b;
-    b.id = 1;
-    b.records.push_back({0x0F, 2, 3, 1, swf::Matrix{}, {}, {}, {}});
-    b.actions = kStop;
-    b.actionsAt = 9;
-    return b;
-}
+const swf::Button kButtonWithActions{
+    .id = 1, .records = {{0x0F, 2, 3, 1, swf::Matrix{}, {}, {}, {}}}, .actions = kStop, .actionsAt = 9};
 
-swf::Button buttonWithConditions() {
-    swf::Button b;
-    b.id = 1;
-    b.trackAsMenu = true;
-    b.actionOffset = 10;
-    b.records.push_back({0x08, 3, 6, 2, swf::Matrix{}, swf::ColorTransform{.hasAlpha = true}, {}, {}});
-    b.conditions = {{0x0008, kStop, 17}, {0x0001, kPlay, 23}};
-    return b;
-}
+const swf::Button kButtonWithConditions{
+    .id = 1, .trackAsMenu = true, .actionOffset = 10,
+    .records = {{0x08, 3, 6, 2, swf::Matrix{}, swf::ColorTransform{.hasAlpha = true}, {}, {}}},
+    .conditions = {{0x0008, kStop, 17}, {0x0001, kPlay, 23}}};
 
-swf::Button buttonWithFilters() {
-    swf::Button b;
-    b.id = 4;
-    b.records.push_back({0x38, 5, 6, 1, swf::Matrix{}, swf::ColorTransform{.hasAlpha = true}, kBlur, 2});
-    return b;
-}
+const swf::Button kButtonWithFilters{
+    .id = 4, .records = {{0x38, 5, 6, 1, swf::Matrix{}, swf::ColorTransform{.hasAlpha = true}, kBlur, 2}}};
 
 std::vector<Case<swf::Button>> buttonCases() {
     return {
-        {"DefineButton with its actions", C::DefineButton, 3, buttonWithActions(),
+        {"DefineButton with its actions", C::DefineButton, 3, kButtonWithActions,
          concat({0x01, 0x00, 0x0F, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00}, kStop)},
-        {"DefineButton2 with two condition actions", C::DefineButton2, 6, buttonWithConditions(),
+        {"DefineButton2 with two condition actions", C::DefineButton2, 6, kButtonWithConditions,
          concat({0x01, 0x00, 0x01, 0x0A, 0x00, 0x08, 0x03, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00,  // records
                  0x06, 0x00, 0x08, 0x00},
                 kStop, Bytes{0x00, 0x00, 0x01, 0x00}, kPlay)},
         {"DefineButton2 with filters and a blend mode, without condition actions", C::DefineButton2, 8,
-         buttonWithFilters(),
+         kButtonWithFilters,
          concat({0x04, 0x00, 0x00, 0x00, 0x00, 0x38, 0x05, 0x00, 0x01, 0x00, 0x00, 0x00}, kBlur, Bytes{0x02, 0x00})},
     };
 }
@@ -571,6 +497,29 @@ TEST(Colours, AColourIsWhiteAndOpaqueUntilSet) {
     EXPECT_NE(swf::Rgba{}, (swf::Rgba{0xFF, 0xFF, 0xFF, 0x00}));
 }
 
+// ---- tags of a field or two ----
+
+// Each case read whole from its bytes and written back into them.
+template <typename Structure>
+void expectStructureCases(const std::vector<Case<Structure>>& cases) {
+    expectReaderDecodes<Structure>(
+        cases, [](auto& r, auto&) { return swf::readStructure<Structure>(r); },
+        [](const Structure& read, const Structure& expected) {
+            EXPECT_TRUE(Structure::fields(read) == Structure::fields(expected));
+        });
+    expectWriterProduces<Structure>(cases, [](auto& w, auto& c) { swf::appendStructure(w, c.value); });
+}
+
+TEST(SmallTagCases, ReadAndWrittenWhole) {
+    expectStructureCases<swf::ScriptLimits>({{"ScriptLimits", C::ScriptLimits, 7, {1000, 60}, {0xE8, 0x03, 0x3C, 0x00}}});
+    expectStructureCases<swf::AbcHead>(
+        {{"DoABC's head", C::DoABC, 9, {1, "frame1"}, {0x01, 0x00, 0x00, 0x00, 'f', 'r', 'a', 'm', 'e', '1', 0x00}},
+         {"DoABC's head without a name", C::DoABC, 9, {0, ""}, {0x00, 0x00, 0x00, 0x00, 0x00}}});
+    expectStructureCases<swf::SpriteHead>({{"DefineSprite's head", C::DefineSprite, 3, {0x0102, 3}, {0x02, 0x01, 0x03, 0x00}}});
+    expectStructureCases<swf::InitActionHead>({{"DoInitAction's head", C::DoInitAction, 6, {7}, {0x07, 0x00}}});
+    expectStructureCases<swf::MetadataTag>({{"Metadata", C::Metadata, 8, {"<x/>"}, {'<', 'x', '/', '>', 0x00}}});
+}
+
 // ---- truncated bodies ----
 
 struct TruncatedCase {
@@ -600,6 +549,8 @@ TEST(TruncatedBodies, ThrowInEveryStructure) {
         {"frame label", {'a'}, [](auto& r) { swf::readFrameLabel(r); }},
         {"RGB", {0x11, 0x22}, [](auto& r) { swf::readRgb(r); }},
         {"RGBA", {0x11, 0x22, 0x33}, [](auto& r) { swf::readRgba(r); }},
+        {"script limits", {0xE8, 0x03, 0x3C}, [](auto& r) { swf::readStructure<swf::ScriptLimits>(r); }},
+        {"a DoABC name without its end", {0x01, 0x00, 0x00, 0x00, 'f'}, [](auto& r) { swf::readStructure<swf::AbcHead>(r); }},
     };
     for (const TruncatedCase& c : cases) {
         SCOPED_TRACE(c.name);

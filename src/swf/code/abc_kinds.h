@@ -23,6 +23,29 @@ constexpr std::uint8_t MultinameL = 0x1B, MultinameLA = 0x1C;
 constexpr std::uint8_t TypeName = 0x1D;
 }  // namespace multiname_kind
 
+// Which fields follow a multiname's kind byte, in this order: namespace, name, namespace set.
+// A TypeName is followed by its generic type and parameters instead.
+struct MultinameLayout {
+    std::uint8_t kind;
+    bool ns, name, nsSet, typeName;
+};
+
+inline constexpr MultinameLayout kMultinameLayouts[] = {
+    {multiname_kind::QName, true, true, false, false},      {multiname_kind::QNameA, true, true, false, false},
+    {multiname_kind::RTQName, false, true, false, false},   {multiname_kind::RTQNameA, false, true, false, false},
+    {multiname_kind::RTQNameL, false, false, false, false}, {multiname_kind::RTQNameLA, false, false, false, false},
+    {multiname_kind::Multiname, false, true, true, false},  {multiname_kind::MultinameA, false, true, true, false},
+    {multiname_kind::MultinameL, false, false, true, false}, {multiname_kind::MultinameLA, false, false, true, false},
+    {multiname_kind::TypeName, false, false, false, true},
+};
+
+// The layout of a kind, or null for a kind the format does not have.
+constexpr const MultinameLayout* multinameLayout(std::uint8_t kind) {
+    for (const MultinameLayout& layout : kMultinameLayouts)
+        if (layout.kind == kind) return &layout;
+    return nullptr;
+}
+
 // The low four bits of a trait's kind byte; the high four are its attributes.
 namespace trait_kind {
 constexpr std::uint8_t Slot = 0, Method = 1, Getter = 2, Setter = 3, Class = 4, Function = 5, Const = 6;

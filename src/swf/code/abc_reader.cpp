@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/byte_reader.h"
+#include "base/fields.h"
 
 namespace swf::abc {
 
@@ -39,29 +40,33 @@ void readDoubles(ByteReader& r, std::vector<double>& out) {
     if (!out.empty()) std::memcpy(out.data(), bytes.data(), bytes.size());
 }
 
-void readStrings(ByteReader& r, ConstantPool& pool) {
-    pool.stringCountAt = r.pos();
+// A pool's count and its entries, each read by readEntry; where the count and the first entry
+// stand is kept, for renaming in place.
+template <typename Entry, typename ReadEntry>
+void readPoolEntries(ByteReader& r, std::size_t& countAt, std::size_t& entriesAt, std::vector<Entry>& entries,
+                     ReadEntry&& readEntry) {
+    countAt = r.pos();
     const std::uint32_t count = entryCount(r.u30());
-    pool.stringsAt = r.pos();
-    reserveEntries(pool.strings, count, r);
-    for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
+    entriesAt = r.pos();
+    reserveEntries(entries, count, r);
+    for (std::uint32_t i = 0; i < count && r.ok(); ++i) readEntry();
+}
+
+void readStrings(ByteReader& r, ConstantPool& pool) {
+    readPoolEntries(r, pool.stringCountAt, pool.stringsAt, pool.strings, [&] {
         const std::string_view s = r.chars(r.u30());
         if (r.ok()) pool.strings.push_back(s);
-    }
+    });
 }
 
 void readNamespaces(ByteReader& r, ConstantPool& pool) {
-    pool.namespaceCountAt = r.pos();
-    const std::uint32_t count = entryCount(r.u30());
-    pool.namespacesAt = r.pos();
-    reserveEntries(pool.namespaces, count, r);
-    for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
+    readPoolEntries(r, pool.namespaceCountAt, pool.namespacesAt, pool.namespaces, [&] {
         Namespace ns;
         ns.start = std::uint32_t(r.pos());
         ns.kind = r.u8();
         ns.name = r.u30();
         if (r.ok()) pool.namespaces.push_back(ns);
-    }
+    });
 }
 
 void readNamespaceSets(ByteReader& r, ConstantPool& pool) {
@@ -78,56 +83,36 @@ void readNamespaceSets(ByteReader& r, ConstantPool& pool) {
 
 // Reads one multiname entry; a TypeName's generic type and parameters go to `typeName`.
 Multiname readMultiname(ByteReader& r, TypeName& typeName) {
-    namespace k = multiname_kind;
     Multiname m;
     m.start = std::uint32_t(r.pos());
     m.kind = r.u8();
-    switch (m.kind) {
-        case k::QName:
-        case k::QNameA:
-            m.ns = r.u30();
-            m.name = r.u30();
-            break;
-        case k::RTQName:
-        case k::RTQNameA: m.name = r.u30(); break;
-        case k::RTQNameL:
-        case k::RTQNameLA: break;
-        case k::Multiname:
-        case k::MultinameA:
-            m.name = r.u30();
-            m.nsSet = r.u30();
-            break;
-        case k::MultinameL:
-        case k::MultinameLA: m.nsSet = r.u30(); break;
-        case k::TypeName:
-            typeName.generic = r.u30();
-            readU30s(r, r.u30(), typeName.params);
-            break;
-        default: {
-            char reason[48];
-            std::snprintf(reason, sizeof reason, "unknown multiname kind 0x%02x", unsigned(m.kind));
-            r.stop(m.start, reason);
-            break;
-        }
+    const MultinameLayout* layout = multinameLayout(m.kind);
+    if (!layout) {
+        char reason[48];
+        std::snprintf(reason, sizeof reason, "unknown multiname kind 0x%02x", unsigned(m.kind));
+        r.stop(m.start, reason);
+    } else if (layout->typeName) {
+        typeName.generic = r.u30();
+        readU30s(r, r.u30(), typeName.params);
+    } else {
+        if (layout->ns) m.ns = r.u30();
+        if (layout->name) m.name = r.u30();
+        if (layout->nsSet) m.nsSet = r.u30();
     }
     return m;
 }
 
 void readMultinames(ByteReader& r, ConstantPool& pool) {
-    pool.multinameCountAt = r.pos();
-    const std::uint32_t count = entryCount(r.u30());
-    pool.multinamesAt = r.pos();
-    reserveEntries(pool.multinames, count, r);
-    for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
+    readPoolEntries(r, pool.multinameCountAt, pool.multinamesAt, pool.multinames, [&] {
         TypeName typeName;
         const Multiname m = readMultiname(r, typeName);
-        if (!r.ok()) break;
+        if (!r.ok()) return;
         if (m.kind == multiname_kind::TypeName) {
             typeName.entry = Index(pool.multinames.size());
             pool.typeNames.push_back(std::move(typeName));
         }
         pool.multinames.push_back(m);
-    }
+    });
 }
 
 void readConstantPool(ByteReader& r, ConstantPool& pool) {
@@ -250,20 +235,12 @@ void readMethodBodies(ByteReader& r, std::vector<MethodBody>& bodies) {
     reserveEntries(bodies, count, r);
     for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
         MethodBody& b = bodies.emplace_back();
-        b.method = r.u30();
-        b.maxStack = r.u30();
-        b.localCount = r.u30();
-        b.initScopeDepth = r.u30();
-        b.maxScopeDepth = r.u30();
+        readU30Fields(r, b.method, b.maxStack, b.localCount, b.initScopeDepth, b.maxScopeDepth);
         b.code = r.bytes(r.u30());
         const std::uint32_t exceptions = r.u30();
         for (std::uint32_t j = 0; j < exceptions && r.ok(); ++j) {
             ExceptionHandler e;
-            e.from = r.u30();
-            e.to = r.u30();
-            e.target = r.u30();
-            e.type = r.u30();
-            e.name = r.u30();
+            readU30Fields(r, e.from, e.to, e.target, e.type, e.name);
             if (r.ok()) b.exceptions.push_back(e);
         }
         readTraits(r, b.traits);

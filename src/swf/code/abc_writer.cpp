@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/byte_writer.h"
+#include "base/fields.h"
 
 namespace swf::abc {
 
@@ -19,35 +20,23 @@ void u30List(ByteWriter& w, const std::vector<Index>& values) {
 }
 
 void writeMultinames(ByteWriter& w, const ConstantPool& pool) {
-    namespace k = multiname_kind;
     poolCount(w, pool.multinames.size());
     auto typeName = pool.typeNames.begin();
     for (const Multiname& m : pool.multinames) {
         w.u8(m.kind);
-        switch (m.kind) {
-            case k::QName:
-            case k::QNameA:
-                w.u30(m.ns);
-                w.u30(m.name);
-                break;
-            case k::RTQName:
-            case k::RTQNameA: w.u30(m.name); break;
-            case k::Multiname:
-            case k::MultinameA:
-                w.u30(m.name);
-                w.u30(m.nsSet);
-                break;
-            case k::MultinameL:
-            case k::MultinameLA: w.u30(m.nsSet); break;
-            case k::TypeName:
-                if (typeName == pool.typeNames.end()) break;
-                w.u30(typeName->generic);
-                count(w, typeName->params.size());
-                u30List(w, typeName->params);
-                ++typeName;
-                break;
-            default: break;
+        const MultinameLayout* layout = multinameLayout(m.kind);
+        if (!layout) continue;
+        if (layout->typeName) {
+            if (typeName == pool.typeNames.end()) continue;
+            w.u30(typeName->generic);
+            count(w, typeName->params.size());
+            u30List(w, typeName->params);
+            ++typeName;
+            continue;
         }
+        if (layout->ns) w.u30(m.ns);
+        if (layout->name) w.u30(m.name);
+        if (layout->nsSet) w.u30(m.nsSet);
     }
 }
 
@@ -141,12 +130,11 @@ void writeStaticPart(ByteWriter& w, const StaticPart& part) {
 }
 
 void writeMethodBody(ByteWriter& w, const MethodBody& b) {
-    for (Index v : {b.method, b.maxStack, b.localCount, b.initScopeDepth, b.maxScopeDepth}) w.u30(v);
+    appendU30Fields(w, b.method, b.maxStack, b.localCount, b.initScopeDepth, b.maxScopeDepth);
     count(w, b.code.size());
     w.bytes(b.code);
     count(w, b.exceptions.size());
-    for (const ExceptionHandler& e : b.exceptions)
-        for (Index v : {e.from, e.to, e.target, e.type, e.name}) w.u30(v);
+    for (const ExceptionHandler& e : b.exceptions) appendU30Fields(w, e.from, e.to, e.target, e.type, e.name);
     writeTraits(w, b.traits);
 }
 

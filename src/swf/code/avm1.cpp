@@ -225,26 +225,33 @@ void putBranch(ByteReader& p, TextOut& out, std::uint64_t recordEnd) {
 void putGetUrl2(ByteReader& p, TextOut& out) {
     static constexpr const char* kMethods[] = {"none", "GET", "POST", "method 3"};
     const unsigned flags = p.u8();
-    out.printf(" flags=0x%02x method=%s%s%s", flags, kMethods[flags & 3], flags & 0x40 ? " loadTarget" : "",
-               flags & 0x80 ? " loadVariables" : "");
+    out.printf(" flags=0x%02x method=%s%s%s", flags, kMethods[flags & avm1::kGetUrlMethodMask],
+               flags & avm1::kGetUrlLoadTarget ? " loadTarget" : "", flags & avm1::kGetUrlLoadVariables ? " loadVariables" : "");
 }
 
 void putGotoFrame2(ByteReader& p, TextOut& out) {
     const unsigned flags = p.u8();
-    out.printf(" flags=0x%02x %s", flags, flags & 0x01 ? "play" : "stop");
-    if (flags & 0x02) out.printf(" sceneBias=%u", unsigned(p.u16()));
+    out.printf(" flags=0x%02x %s", flags, flags & avm1::kGotoFramePlay ? "play" : "stop");
+    if (flags & avm1::kGotoFrameSceneBias) out.printf(" sceneBias=%u", unsigned(p.u16()));
+}
+
+// A function's name and parameters, as " name params=(a, b)"; putParam lists one parameter.
+template <typename Params, typename PutParam>
+void putNameAndParams(TextOut& out, std::string_view name, const Params& params, PutParam&& putParam) {
+    out.put(' ');
+    putQuoted(out, name);
+    out.put(" params=(");
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (i) out.put(", ");
+        putParam(params[i]);
+    }
+    out.put(')');
 }
 
 void putDefineFunction(ByteReader& p, TextOut& out, ListedBlocks& listed) {
     const avm1::DefineFunctionFields f = avm1::readDefineFunction(p);
-    out.put(' ');
-    putQuoted(out, f.name);
-    out.put(" params=(");
-    for (std::size_t i = 0; i < f.params.size(); ++i) {
-        if (i) out.put(", ");
-        putQuoted(out, f.params[i]);
-    }
-    out.printf(") size=%u", unsigned(f.codeSize));
+    putNameAndParams(out, f.name, f.params, [&out](std::string_view param) { putQuoted(out, param); });
+    out.printf(" size=%u", unsigned(f.codeSize));
     if (p.ok()) listed.blocks = f.blocks();
 }
 
@@ -253,15 +260,11 @@ void putDefineFunction2(ByteReader& p, TextOut& out, ListedBlocks& listed) {
                                              "suppressArguments", "preloadSuper", "suppressSuper",
                                              "preloadRoot",  "preloadParent", "preloadGlobal"};
     const avm1::DefineFunction2Fields f = avm1::readDefineFunction2(p);
-    out.put(' ');
-    putQuoted(out, f.name);
-    out.put(" params=(");
-    for (std::size_t i = 0; i < f.params.size(); ++i) {
-        if (i) out.put(", ");
-        if (const unsigned reg = f.params[i].reg) out.printf("r:%u=", reg);
-        putQuoted(out, f.params[i].name);
-    }
-    out.printf(") registers=%u flags=0x%04x", unsigned(f.registerCount), unsigned(f.flags));
+    putNameAndParams(out, f.name, f.params, [&out](const avm1::RegisterParam& param) {
+        if (const unsigned reg = param.reg) out.printf("r:%u=", reg);
+        putQuoted(out, param.name);
+    });
+    out.printf(" registers=%u flags=0x%04x", unsigned(f.registerCount), unsigned(f.flags));
     putFlagNames(out, f.flags, kFlags);
     out.printf(" size=%u", unsigned(f.codeSize));
     if (p.ok()) listed.blocks = f.blocks();

@@ -113,19 +113,17 @@ enum Action : std::uint8_t {
 constexpr std::uint8_t kFirstActionWithPayload = 0x80;
 constexpr bool hasPayload(std::uint8_t action) { return action >= kFirstActionWithPayload; }
 
-// The type byte in front of each value of a Push.
+// The type byte in front of each value of a Push, numbered from 0 in this order.
 enum PushType : std::uint8_t {
-    PushString = 0,
-    PushFloat = 1,
-    PushNull = 2,
-    PushUndefined = 3,
-    PushRegister = 4,
-    PushBoolean = 5,
-    PushDouble = 6,
-    PushInteger = 7,
-    PushConstant8 = 8,
-    PushConstant16 = 9,
+    PushString, PushFloat, PushNull, PushUndefined, PushRegister,
+    PushBoolean, PushDouble, PushInteger, PushConstant8, PushConstant16,
 };
+static_assert(PushConstant16 == 9);
+
+// GetURL2's flags: the low two bits are the HTTP method.
+constexpr std::uint8_t kGetUrlMethodMask = 0x03, kGetUrlLoadTarget = 0x40, kGetUrlLoadVariables = 0x80;
+// GotoFrame2's flags: play after the jump, and a scene bias follows.
+constexpr std::uint8_t kGotoFramePlay = 0x01, kGotoFrameSceneBias = 0x02;
 
 // Try's flags: the caught value goes to a register instead of a named variable.
 constexpr std::uint8_t kTryCatchInRegister = 0x04;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/fields.h"
+
 namespace swf::avm1 {
 
 namespace {
@@ -93,10 +95,7 @@ DefineFunction2Fields readDefineFunction2(ByteReader& r) {
 
 TryFields readTry(ByteReader& r) {
     TryFields t;
-    t.flags = r.u8();
-    t.trySize = r.u16();
-    t.catchSize = r.u16();
-    t.finallySize = r.u16();
+    readFields(r, t.flags, t.trySize, t.catchSize, t.finallySize);
     t.sizesRead = r.ok();
     if (t.flags & kTryCatchInRegister)
         t.catchRegister = r.u8();

@@ -72,7 +72,8 @@ enum Shown : unsigned {
 };
 
 struct DumpRow {
-    std::uint16_t code;
+    // The tags shown alike; 0 ends a shorter list (End has no row).
+    std::array<std::uint16_t, 4> codes;
     unsigned line;     // Shown bits; every tag has its line when all tags are listed
     unsigned details;  // Shown bits
     void (Dumper::*show)(ByteReader& body, std::uint16_t code, int indent);
@@ -144,12 +145,12 @@ private:
 
     void metadata(ByteReader& r, std::uint16_t, int indent) {
         start(indent, "metadata ");
-        putQuoted(out_, readMetadata(r));
+        putQuoted(out_, readStructure<MetadataTag>(r).xml);
         out_.put('\n');
     }
 
     void scriptLimits(ByteReader& r, std::uint16_t, int indent) {
-        const ScriptLimits limits = readScriptLimits(r);
+        const auto limits = readStructure<ScriptLimits>(r);
         line(indent, "max recursion depth %u, script timeout %u s", unsigned(limits.maxRecursionDepth),
              unsigned(limits.timeoutSeconds));
     }
@@ -171,7 +172,7 @@ private:
     }
 
     void actions(ByteReader& r, std::uint16_t code, int indent) {
-        if (code == TagCode::DoInitAction) readInitActionSprite(r);
+        if (code == TagCode::DoInitAction) readStructure<InitActionHead>(r);
         disassembleActions(r.rest(), r.absolute(), out_, indent);
     }
 
@@ -270,7 +271,7 @@ private:
 
     void abc(ByteReader& r, std::uint16_t code, int indent) {
         if (code == TagCode::DoABC) {
-            const AbcHead head = readAbcHead(r);
+            const auto head = readStructure<AbcHead>(r);
             out_.indent(indent);
             out_.printf("flags 0x%" PRIx32 ", name ", head.flags);
             putQuoted(out_, head.name);
@@ -313,7 +314,7 @@ private:
     }
 
     void sprite(ByteReader& r, std::uint16_t, int indent) {
-        const SpriteHead head = readSpriteHead(r);
+        const auto head = readStructure<SpriteHead>(r);
         if (options_.tagDetails) line(indent, "%u frames", unsigned(head.frameCount));
         std::vector<Tag> inner;
         readTagStream(r, inner);
@@ -343,40 +344,34 @@ struct DumpTable {
 
     // Every tag the dump shows by default or says more of than its line.
     static constexpr DumpRow kRows[] = {
-        {C::ShowFrame, Always, Always, &Dumper::frameEnd},
-        {C::FrameLabel, Always, Always, &Dumper::frameLabel},
-        {C::SetBackgroundColor, Never, InFullDump, &Dumper::background},
-        {C::FileAttributes, Never, InFullDump, &Dumper::fileAttributes},
-        {C::Metadata, Never, InFullDump, &Dumper::metadata},
-        {C::ScriptLimits, Never, InFullDump, &Dumper::scriptLimits},
-        {C::PlaceObject, kPlacementLine, InFullDump | kPlacementLine, &Dumper::placement},
-        {C::PlaceObject2, kPlacementLine, InFullDump | kPlacementLine, &Dumper::placement},
-        {C::PlaceObject3, kPlacementLine, InFullDump | kPlacementLine, &Dumper::placement},
-        {C::PlaceObject4, kPlacementLine, InFullDump | kPlacementLine, &Dumper::placement},
+        {{C::ShowFrame}, Always, Always, &Dumper::frameEnd},
+        {{C::FrameLabel}, Always, Always, &Dumper::frameLabel},
+        {{C::SetBackgroundColor}, Never, InFullDump, &Dumper::background},
+        {{C::FileAttributes}, Never, InFullDump, &Dumper::fileAttributes},
+        {{C::Metadata}, Never, InFullDump, &Dumper::metadata},
+        {{C::ScriptLimits}, Never, InFullDump, &Dumper::scriptLimits},
+        {{C::PlaceObject, C::PlaceObject2, C::PlaceObject3, C::PlaceObject4},
+         kPlacementLine, InFullDump | kPlacementLine, &Dumper::placement},
         // Listed with actions too, as are placements; the depth it empties is shown with placements.
-        {C::RemoveObject, kPlacementLine, InFullDump | WithPlacements, &Dumper::removal},
-        {C::RemoveObject2, kPlacementLine, InFullDump | WithPlacements, &Dumper::removal},
-        {C::DefineEditText, WithTexts, InFullDump | WithTexts, &Dumper::editText},
-        {C::ExportAssets, Never, InFullDump, &Dumper::names},
-        {C::SymbolClass, Never, InFullDump, &Dumper::names},
-        {C::ImportAssets, Never, InFullDump, &Dumper::imports},
-        {C::ImportAssets2, Never, InFullDump, &Dumper::imports},
-        {C::DoAction, WithActions, InFullDump | WithActions, &Dumper::actions},
-        {C::DoInitAction, WithActions, InFullDump | WithActions, &Dumper::actions},
-        {C::DefineButton, WithActions, InFullDump | WithActions, &Dumper::buttonActions},
-        {C::DefineButton2, WithActions, InFullDump | WithActions, &Dumper::buttonActions},
-        {C::DoABC, WithActions, InFullDump | WithActions, &Dumper::abc},
-        {C::DoABCDefine, WithActions, InFullDump | WithActions, &Dumper::abc},
-        {C::DefineSceneAndFrameLabelData, Never, InFullDump, &Dumper::scenes},
+        {{C::RemoveObject, C::RemoveObject2}, kPlacementLine, InFullDump | WithPlacements, &Dumper::removal},
+        {{C::DefineEditText}, WithTexts, InFullDump | WithTexts, &Dumper::editText},
+        {{C::ExportAssets, C::SymbolClass}, Never, InFullDump, &Dumper::names},
+        {{C::ImportAssets, C::ImportAssets2}, Never, InFullDump, &Dumper::imports},
+        {{C::DoAction, C::DoInitAction}, WithActions, InFullDump | WithActions, &Dumper::actions},
+        {{C::DefineButton, C::DefineButton2}, WithActions, InFullDump | WithActions, &Dumper::buttonActions},
+        {{C::DoABC, C::DoABCDefine}, WithActions, InFullDump | WithActions, &Dumper::abc},
+        {{C::DefineSceneAndFrameLabelData}, Never, InFullDump, &Dumper::scenes},
         // Its inner tags decide for themselves what they show.
-        {C::DefineSprite, WithActions | WithTexts | WithPlacements, Always, &Dumper::sprite},
+        {{C::DefineSprite}, WithActions | WithTexts | WithPlacements, Always, &Dumper::sprite},
     };
 
     static constexpr std::size_t kLastRowCode = C::PlaceObject4;
 
     static constexpr std::array<const DumpRow*, kLastRowCode + 1> index() {
         std::array<const DumpRow*, kLastRowCode + 1> rows{};
-        for (const DumpRow& row : kRows) rows[row.code] = &row;
+        for (const DumpRow& row : kRows)
+            for (std::uint16_t code : row.codes)
+                if (code) rows[code] = &row;
         return rows;
     }
 };

@@ -4,22 +4,36 @@
 
 namespace swf {
 
+namespace {
+
+struct ContainerNaming {
+    Container container;
+    const char* signature;
+    const char* name;
+};
+
+constexpr ContainerNaming kContainers[] = {
+    {Container::Uncompressed, "FWS", "uncompressed"},
+    {Container::Zlib, "CWS", "zlib"},
+    {Container::Lzma, "ZWS", "LZMA"},
+};
+
+const ContainerNaming* namingOf(Container c) {
+    for (const ContainerNaming& naming : kContainers)
+        if (naming.container == c) return &naming;
+    return nullptr;
+}
+
+}  // namespace
+
 const char* containerSignature(Container c) {
-    switch (c) {
-        case Container::Uncompressed: return "FWS";
-        case Container::Zlib: return "CWS";
-        case Container::Lzma: return "ZWS";
-    }
-    return "?";
+    const ContainerNaming* naming = namingOf(c);
+    return naming ? naming->signature : "?";
 }
 
 const char* containerName(Container c) {
-    switch (c) {
-        case Container::Uncompressed: return "uncompressed";
-        case Container::Zlib: return "zlib";
-        case Container::Lzma: return "LZMA";
-    }
-    return "?";
+    const ContainerNaming* naming = namingOf(c);
+    return naming ? naming->name : "?";
 }
 
 std::size_t countFrames(std::span<const Tag> tags) {

@@ -2,6 +2,8 @@
 #include "code/movie_host.h"
 #include "file/writer.h"
 #include "join/clip_builder.h"
+#include "tags/named_ids.h"
+#include "tags/small_tags.h"
 
 namespace swf {
 
@@ -12,8 +14,6 @@ namespace C = TagCode;
 constexpr std::uint32_t kBinaryDataReserved = 0;
 // The loaded movie keeps its own frames; the clip that loads it needs only one.
 constexpr std::uint16_t kHostClipFrames = 1;
-// The host clip and the binary data, each bound to its class.
-constexpr std::uint16_t kHostSymbols = 2;
 
 }  // namespace
 
@@ -24,21 +24,19 @@ void ClipBuilder::carry(std::size_t i) {
 
     const std::uint16_t clip = parts_.ids.allocate();
     ByteWriter sprite;
-    sprite.u16(clip);
-    sprite.u16(kHostClipFrames);
+    appendStructure(sprite, SpriteHead{clip, kHostClipFrames});
     appendTagRecord(sprite, C::ShowFrame, {});
     appendTagRecord(sprite, C::End, {});
     parts_.out.emitMade(C::DefineSprite, std::move(sprite.buffer()));
 
     parts_.out.emitMade(C::DoABC, movieHostCode(i));
     const MovieHostClasses classes = movieHostClasses(i);
-    ByteWriter symbols;
-    symbols.u16(kHostSymbols);
-    symbols.u16(clip);
-    symbols.cstring(classes.host);
-    symbols.u16(dataId);
-    symbols.cstring(classes.movie);
-    parts_.out.emitMade(C::SymbolClass, std::move(symbols.buffer()));
+    // The host clip and the binary data, each bound to its class.
+    NamedIds symbols;
+    symbols.entries = {{.id = clip, .name = classes.host}, {.id = dataId, .name = classes.movie}};
+    ByteWriter symbolClass;
+    appendNamedIds(symbolClass, symbols);
+    parts_.out.emitMade(C::SymbolClass, std::move(symbolClass.buffer()));
     show(i, clip, m.frameCountFromTags());
 }
 

@@ -28,7 +28,7 @@ struct ButtonRecord {
 // One of DefineButton2's condition actions: the transitions and keys that run it, and its code.
 struct ButtonCondition {
     std::uint16_t conditions = 0;
-    std::span<const std::uint8_t> actions;
+    std::span<const std::uint8_t> actions{};
     std::uint64_t actionsAt = 0;  // absolute offset of the actions
 
     // The same conditions and code, wherever it was read.
@@ -43,12 +43,12 @@ struct Button {
     // DefineButton2: where its condition actions start, counted from the field's own offset
     // (3); 0: it has none.
     std::uint16_t actionOffset = 0;
-    std::vector<ButtonRecord> records;
+    std::vector<ButtonRecord> records{};
     // DefineButton: its actions, the rest of the body after the records.
-    std::span<const std::uint8_t> actions;
+    std::span<const std::uint8_t> actions{};
     std::uint64_t actionsAt = 0;  // absolute offset of those actions
     // DefineButton2: its condition actions, once readButtonConditions has read them.
-    std::vector<ButtonCondition> conditions;
+    std::vector<ButtonCondition> conditions{};
 };
 
 // Reads a DefineButton or DefineButton2 body (code says which) up to the end of its records;

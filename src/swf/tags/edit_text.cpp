@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/fields.h"
+
 namespace swf {
 
 namespace {
@@ -34,11 +36,7 @@ EditTextLayout readLayout(ByteReader& r) {
     const std::uint64_t at = r.absolute();
     ByteReader layout(r.bytes(9), at);
     EditTextLayout l;
-    l.align = layout.u8();
-    l.leftMargin = layout.u16();
-    l.rightMargin = layout.u16();
-    l.indent = layout.u16();
-    l.leading = layout.s16();
+    readFields(layout, l.align, l.leftMargin, l.rightMargin, l.indent, l.leading);
     return l;
 }
 
@@ -90,11 +88,8 @@ void appendEditText(ByteWriter& w, const EditText& t) {
     if (t.color) appendRgba(w, *t.color);
     if (t.maxLength) w.u16(*t.maxLength);
     if (t.layout) {
-        w.u8(t.layout->align);
-        w.u16(t.layout->leftMargin);
-        w.u16(t.layout->rightMargin);
-        w.u16(t.layout->indent);
-        w.u16(std::uint16_t(t.layout->leading));
+        const EditTextLayout& l = *t.layout;
+        appendFields(w, l.align, l.leftMargin, l.rightMargin, l.indent, l.leading);
     }
     w.cstring(t.variable);
     if (t.initialText) w.cstring(*t.initialText);

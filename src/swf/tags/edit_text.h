@@ -21,19 +21,19 @@ struct EditTextLayout {
 
 struct EditText {
     std::uint16_t id = 0;  // at offset 0 of the body
-    Rect bounds;
+    Rect bounds{};
     // The flags that no field below stands for, as the file sets them.
     bool wordWrap = false, multiline = false, password = false, readOnly = false;
     bool autoSize = false, noSelect = false, border = false, wasStatic = false, html = false, useOutlines = false;
-    std::optional<std::uint16_t> font;
+    std::optional<std::uint16_t> font{};
     std::uint32_t fontOffset = 0;  // offset of the font ID in the body when present
-    std::optional<std::string_view> fontClass;
-    std::optional<std::uint16_t> height;  // present with a font or a font class
-    std::optional<Rgba> color;
-    std::optional<std::uint16_t> maxLength;
-    std::optional<EditTextLayout> layout;
-    std::string_view variable;
-    std::optional<std::string_view> initialText;
+    std::optional<std::string_view> fontClass{};
+    std::optional<std::uint16_t> height{};  // present with a font or a font class
+    std::optional<Rgba> color{};
+    std::optional<std::uint16_t> maxLength{};
+    std::optional<EditTextLayout> layout{};
+    std::string_view variable{};
+    std::optional<std::string_view> initialText{};
     std::uint32_t initialTextOffset = 0;  // offset of the initial text in the body when present
     bool operator==(const EditText&) const = default;
 };

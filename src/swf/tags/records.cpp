@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/fields.h"
+
 namespace swf {
 
 Matrix readMatrix(ByteReader& r) {
@@ -40,15 +42,13 @@ ColorTransform readColorTransform(ByteReader& r, bool withAlpha) {
 
 Rgba readRgb(ByteReader& r) {
     Rgba c;
-    c.r = r.u8();
-    c.g = r.u8();
-    c.b = r.u8();
+    readFields(r, c.r, c.g, c.b);
     return c;
 }
 
 Rgba readRgba(ByteReader& r) {
-    Rgba c = readRgb(r);
-    c.a = r.u8();
+    Rgba c;
+    readFields(r, c.r, c.g, c.b, c.a);
     return c;
 }
 
@@ -90,16 +90,9 @@ void appendColorTransform(ByteWriter& w, const ColorTransform& cx) {
     w.flushBits();
 }
 
-void appendRgb(ByteWriter& w, const Rgba& c) {
-    w.u8(c.r);
-    w.u8(c.g);
-    w.u8(c.b);
-}
+void appendRgb(ByteWriter& w, const Rgba& c) { appendFields(w, c.r, c.g, c.b); }
 
-void appendRgba(ByteWriter& w, const Rgba& c) {
-    appendRgb(w, c);
-    w.u8(c.a);
-}
+void appendRgba(ByteWriter& w, const Rgba& c) { appendFields(w, c.r, c.g, c.b, c.a); }
 
 void skipFilterList(ByteReader& r) {
     unsigned count = r.u8();
