@@ -10,7 +10,7 @@
 
 #include "widgets/progress_bar.h"
 #include "widgets/input_list_view.h"
-#include "join_check.h"
+#include "join/join_check.h"
 #include "tags/loaded_movie.h"
 
 namespace vantorel::testing {

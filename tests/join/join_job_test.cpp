@@ -87,7 +87,7 @@ TEST_F(JoinJob, ASingleInputIsJoinedAlone) {
 // What the combine tool says about a join goes beside the joined file; the closing message stays.
 TEST_F(JoinJob, TheToolsNotesGoBesideTheJoinedFileAndLeaveWithTheNextJoin) {
     const QString notes = outputFolder() + QStringLiteral("/joined.txt");
-    // The first input's code keeps the joined file at its rate, which the second does not share.
+    // The first input steps through its frames, which keeps the joined file at its rate; the second does not share it.
     const QString slow = writeInput(QStringLiteral("slow.swf"), smallMovie(1, "slow", 12 << 8, true));
     const QString fast = writeInput(QStringLiteral("fast.swf"), smallMovie(2, "fast", 24 << 8));
     addItems({slow, fast});

@@ -17,7 +17,8 @@ Bytes smallMovie(int frames, const std::string& text, std::uint16_t frameRate, b
         fixtures::tag(C::DefineEditText, Body().u16(1).rect(0, 4000, 0, 400).u8(0x80).u8(0).str("field").str(text)),
         fixtures::tag(C::PlaceObject2, Body().u8(0x06).u16(1).u16(1).translate(100, 100)),
     };
-    if (withCode) tags.push_back(fixtures::tag(C::DoAction, Body().raw({0x06, 0x00})));  // play()
+    // nextFrame(): code that steps through frames keeps the movie at its own frames and rate.
+    if (withCode) tags.push_back(fixtures::tag(C::DoAction, Body().raw({0x04, 0x00})));
     for (int f = 0; f < frames; ++f) tags.push_back(fixtures::tag(C::ShowFrame, {}));
     fixtures::MovieSpec spec;
     spec.frameRate = frameRate;

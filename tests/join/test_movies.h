@@ -8,7 +8,7 @@
 namespace vantorel::testing {
 
 // A small movie of `frames` frames that shows an edit text with `text` in it; with code, its first
-// frame also runs a line of ActionScript.
+// frame also steps to the next frame (code that counts frames).
 fixtures::Bytes smallMovie(int frames, const std::string& text, std::uint16_t frameRate = 24 << 8, bool withCode = false);
 // Large inputs come from fixtures::largeMovie.
 using fixtures::largeMovie;

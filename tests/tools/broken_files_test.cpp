@@ -11,7 +11,7 @@
 #include "child_process.h"
 #include "join/invariants.h"
 #include "tags/loaded_movie.h"
-#include "swf/broken_files.h"
+#include "swf/file/broken_files.h"
 #include "temp_folder.h"
 #include "test_names.h"
 

@@ -5,7 +5,9 @@
 #include "base/error.h"
 #include "base/tag_codes.h"
 #include "file/writer.h"
+#include "code/avm1_sites.h"
 #include "join/code_kinds.h"
+#include "join/frame_code.h"
 #include "tags/named_ids.h"
 #include "tags/sprite.h"
 #include "tags/tag_facts.h"
@@ -20,11 +22,17 @@ namespace C = TagCode;
 constexpr std::uint16_t kNotYetKnown = 0;
 
 // A slower input without code plays its clips and its streaming sound at the joined rate.
-void retime(Relocated& r, const FrameRetiming& timing, IdSpace& ids, std::deque<std::vector<std::uint8_t>>& storage) {
-    const bool sprite = r.tag.code == C::DefineSprite;
-    if (!timing.active() || !(sprite || r.tag.code == C::SoundStreamHead || r.tag.code == C::SoundStreamHead2)) return;
+// A retimed input's tag: a clip's frames repeated, a streaming sound announced per shown frame,
+// and the constant frames its code names sent to their first repeat.
+void retime(Relocated& r, const FrameRetiming& timing, std::uint8_t codeVersion, IdSpace& ids,
+            std::deque<std::vector<std::uint8_t>>& storage) {
+    const std::uint16_t code = r.tag.code;
+    const bool sprite = code == C::DefineSprite, stream = code == C::SoundStreamHead || code == C::SoundStreamHead2;
+    if (!timing.active() || !(sprite || stream || mayHoldAvm1Code(code))) return;
     ids.materialize(r);
-    r.tag.body = storage.emplace_back(sprite ? timing.sprite(r.tag.body) : timing.streamHead(r.tag.body));
+    if (auto retimed = withCodeRetimed(code, r.tag.body, codeVersion, timing)) r.tag.body = storage.emplace_back(std::move(*retimed));
+    if (sprite) r.tag.body = storage.emplace_back(timing.sprite(r.tag.body));
+    if (stream) r.tag.body = storage.emplace_back(timing.streamHead(r.tag.body));
 }
 
 }  // namespace
@@ -60,7 +68,7 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
             continue;
         }
         Relocated r = parts_.tags.relocated(i, k);
-        retime(r, timing, parts_.ids, parts_.out.storage());
+        retime(r, timing, parts_.tags.codeVersion(i), parts_.ids, parts_.out.storage());
         if (facts && facts->timeline) {
             parts_.ids.materialize(r);
             const std::size_t copies = r.tag.code == C::ShowFrame ? timing.copies(ownFrames++) : 1;

@@ -24,9 +24,6 @@ struct CodeKinds {
 
     explicit CodeKinds(const Movie& m);
 
-    // A movie without code anywhere can be shown at another frame rate with its frames
-    // repeated: nothing in it counts frames or runs once per frame.
-    bool retimable() const { return !anyCode; }
     bool runsAs3Code() const { return flaggedAs3 && as3Code; }
     bool runsOlderCode() const { return !flaggedAs3 && olderCode; }
 };

@@ -46,7 +46,15 @@ void InputTags::startInput(std::size_t i) {
         }
 }
 
-void InputTags::startNames(std::size_t i) { clashes_.startInput(movie(i), !plan_.outputAs3()); }
+void InputTags::startNames(std::size_t i) { clashes_.startInput(movie(i), !plan_.outputAs3(), codeVersion(i)); }
+
+std::uint8_t InputTags::codeVersion(std::size_t i) const {
+    return widensClipEvents(i) ? plan_.header().version : movie(i).header.version;
+}
+
+bool InputTags::widensClipEvents(std::size_t i) const {
+    return movie(i).header.version < kFirstWideClipEventsVersion && plan_.header().version >= kFirstWideClipEventsVersion;
+}
 
 bool InputTags::dropped(std::size_t i, const Tag& t) {
     // Older code in a file a player runs as ActionScript 3 never ran; in a joined file that
@@ -77,8 +85,7 @@ Relocated InputTags::relocated(std::size_t i, std::size_t index) {
         r.tag.code = C::DefineBitsJPEG2;
         r.tag.longHeader = true;
     }
-    if (movie(i).header.version < kFirstWideClipEventsVersion && plan_.header().version >= kFirstWideClipEventsVersion &&
-        (mayCarryClipActions(r.tag.code) || r.tag.code == C::DefineSprite))
+    if (widensClipEvents(i) && (mayCarryClipActions(r.tag.code) || r.tag.code == C::DefineSprite))
         widenClipEvents(r);
     // Names may sit between IDs, so a renamed body is made from the one with its IDs in place.
     if (plan_.clipModes() && clashes_.rewrite(r.tag.code, r.tag.body)) {

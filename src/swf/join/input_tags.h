@@ -25,6 +25,8 @@ public:
     void startInput(std::size_t i);
     // Before the input's first tag where clips keep its names apart from the earlier inputs'.
     void startNames(std::size_t i);
+    // The version the input's clip events are read with: its own, or the output's once widened.
+    std::uint8_t codeVersion(std::size_t i) const;
     // What the input had renamed, for the user; empty when nothing.
     std::string renamed() const { return clashes_.summary(); }
 
@@ -35,6 +37,8 @@ public:
 private:
     const Movie& movie(std::size_t i) const { return *inputs_[i].movie; }
     void widenClipEvents(Relocated& r);
+    // Clip events of an input before version 6 in an output of 6 or later get wide flags.
+    bool widensClipEvents(std::size_t i) const;
 
     const std::vector<CombineInput>& inputs_;
     const JoinPlan& plan_;

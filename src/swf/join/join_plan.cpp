@@ -5,6 +5,7 @@
 
 #include "base/byte_reader.h"
 #include "base/tag_codes.h"
+#include "join/frame_code.h"
 #include "tags/file_attributes.h"
 
 namespace swf {
@@ -28,7 +29,10 @@ std::string rate(std::uint16_t fixed) {
 
 JoinPlan::JoinPlan(const std::vector<CombineInput>& inputs, const CombineOptions& options)
     : inputs_(inputs), options_(options) {
-    for (const CombineInput& in : inputs_) kinds_.emplace_back(*in.movie);
+    for (const CombineInput& in : inputs_) {
+        kinds_.emplace_back(*in.movie);
+        retimingBlockers_.push_back(retimingBlocker(*in.movie, kinds_.back()));
+    }
     decideHeader();
     decideFileAttributes();
     // An ActionScript 3 file runs no older code; with every clip in one frame, a movie with
@@ -66,19 +70,19 @@ void JoinPlan::decideHeader() {
     if (options_.heightTwips) h.stage.yMax = h.stage.yMin + *options_.heightTwips;
 }
 
-// The highest of the inputs' rates, which every slower input without code is retimed to,
-// unless an input with code, which cannot be retimed, plays at another rate: then the first
-// input's, as the user sees that first.
+// The highest of the inputs' rates, which every slower input is retimed to, unless an input
+// whose code counts frames itself, which cannot be retimed, plays at another rate: then the
+// first input's, as the user sees that first.
 std::uint16_t JoinPlan::outputFrameRate() const {
     std::uint16_t highest = 0;
     for (const CombineInput& in : inputs_) highest = std::max(highest, in.movie->header.frameRate);
     for (std::size_t i = 0; i < inputs_.size(); ++i)
-        if (movie(i).header.frameRate != highest && !kinds_[i].retimable()) return movie(0).header.frameRate;
+        if (movie(i).header.frameRate != highest && !retimingBlockers_[i].empty()) return movie(0).header.frameRate;
     return highest;
 }
 
 FrameRetiming JoinPlan::retiming(std::size_t i) const {
-    if (!kinds_[i].retimable()) return FrameRetiming(0, 0);
+    if (!retimingBlockers_[i].empty()) return FrameRetiming(0, 0);
     FrameRetiming timing(movie(i).header.frameRate, header_.frameRate);
     // A very slow input beside a fast one would need more frames than a timeline holds.
     if (!timing.fits(movie(i).frameCountFromTags())) return FrameRetiming(0, 0);
@@ -178,9 +182,10 @@ std::vector<std::string> JoinPlan::limitNotes(std::size_t i) const {
         notes.push_back(inputs_[i].name + " plays at " + rate(out.frameRate) +
                         " frames per second in the joined file, not at its own " + rate(own.frameRate) +
                         ": a file has one frame rate, and " +
-                        (!kinds_[i].retimable()          ? "a movie with code keeps its frames, as its code counts them"
-                         : own.frameRate < out.frameRate ? "repeating its frames would make more than 65535"
-                                                         : "frames are repeated, never dropped"));
+                        (!retimingBlockers_[i].empty()
+                             ? "its code counts frames itself (" + retimingBlockers_[i] + "), so it keeps its frames"
+                         : own.frameRate < out.frameRate ? std::string("repeating its frames would make more than 65535")
+                                                         : std::string("frames are repeated, never dropped")));
     if (own.version < out.version && !carried_[i] && (hasAvm1Code(movie(i)) || isAs3(movie(i))))
         notes.push_back(inputs_[i].name + " is a version " + std::to_string(own.version) +
                         " file; its code runs under version " + std::to_string(out.version) +

@@ -61,6 +61,7 @@ private:
     const std::vector<CombineInput>& inputs_;
     const CombineOptions& options_;
     std::vector<CodeKinds> kinds_;  // per input
+    std::vector<std::string> retimingBlockers_;  // per input: empty where it can be retimed
     Header header_;
     std::optional<std::uint32_t> fileAttributes_;
     bool outputAs3_ = false;

@@ -4,6 +4,7 @@
 
 #include "code/abc_rename.h"
 #include "code/avm1_rename.h"
+#include "code/avm1_sites.h"
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "join/name_rewrite.h"
@@ -90,8 +91,9 @@ std::string NameClashes::uniqueAbcName(const std::string& qualified, int input) 
     }
 }
 
-void NameClashes::startInput(const Movie& movie, bool avm1Names) {
+void NameClashes::startInput(const Movie& movie, bool avm1Names, std::uint8_t codeVersion) {
     ++input_;
+    codeVersion_ = codeVersion;
     abcRenames_.clear();
     symbolRenames_.clear();
     fontRenames_.clear();
@@ -177,33 +179,17 @@ std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code
         case C::ExportAssets:
             return exportRenames_.empty() ? std::nullopt : withExportsRenamed(body, exportRenames_);
         case C::DoAction:
-            return codeRenames_.empty() ? std::nullopt : withAvm1StringsRenamed(body, codeRenames_);
-        case C::DoInitAction: {
-            if (codeRenames_.empty() || body.size() < 2) return std::nullopt;
-            auto renamed = withAvm1StringsRenamed(body.subspan(2), codeRenames_);
-            if (!renamed) return std::nullopt;
-            return joined(body.first(2), *renamed);
-        }
-        case C::DefineSprite: {
-            if (codeRenames_.empty() || body.size() < kSpriteHeadSize) return std::nullopt;
-            // Same lengths: the clip keeps every byte but those of the renamed strings.
-            std::optional<SpriteRewriter> sprite;
-            try {
-                sprite.emplace(body);
-            } catch (const SwfError&) {
-                return std::nullopt;
-            }
-            for (const Tag& t : sprite->innerTags()) {
-                auto renamed = t.code == C::DoAction ? withAvm1StringsRenamed(t.body, codeRenames_) : std::nullopt;
-                if (renamed)
-                    sprite->replace(t, *renamed);
-                else
-                    sprite->keep(t);
-            }
-            std::vector<std::uint8_t> out = sprite->finish(SpriteClose::AsRead);
-            if (!sprite->changed()) return std::nullopt;
-            return out;
-        }
+        case C::DoInitAction:
+        case C::DefineButton:
+        case C::DefineButton2:
+        case C::PlaceObject2:
+        case C::PlaceObject3:
+        case C::DefineSprite:
+            // Same lengths: the tag keeps every byte but those of the renamed strings.
+            if (codeRenames_.empty()) return std::nullopt;
+            return withAvm1CodeRewritten(code, body, codeVersion_, [this](std::span<const std::uint8_t> code) {
+                return withAvm1StringsRenamed(code, codeRenames_);
+            });
         default: return std::nullopt;
     }
 }

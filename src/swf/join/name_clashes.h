@@ -20,8 +20,9 @@ class NameClashes {
 public:
     // Decides the renames of the next input against the names the earlier inputs took, then
     // takes its own names. `avm1Names`: rename exports and the ActionScript 2 classes named by
-    // them (the output runs older code).
-    void startInput(const Movie& movie, bool avm1Names);
+    // them (the output runs older code). `codeVersion`: the version the input's clip events are
+    // read with (its own, or the output's once their flags are widened).
+    void startInput(const Movie& movie, bool avm1Names, std::uint8_t codeVersion);
 
     // The body of one of the current input's tags with its clashing names renamed (character
     // IDs already in place); nullopt when the tag names none of them.
@@ -34,6 +35,7 @@ private:
     std::string uniqueAbcName(const std::string& qualified, int input);
 
     int input_ = 0;
+    std::uint8_t codeVersion_ = 0;
     std::set<std::string> abcTaken_, fontsTaken_, exportsTaken_;
     std::map<std::string, std::string> abcRenames_;    // qualified old name -> new local name
     std::map<std::string, std::string> symbolRenames_; // qualified old name -> qualified new name

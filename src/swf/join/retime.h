@@ -3,9 +3,8 @@
 // frames is shown for as many of the faster frames as cover the same time, on the main timeline
 // and in every clip, and its streaming sound is announced per faster frame.
 //
-// Only movies without code are retimed: code counts frames (gotoAndPlay(n), _currentframe,
-// nextFrame) and per-frame handlers run once per shown frame, so repeating frames would change
-// what such code does.
+// A movie with code is retimed only where its code names frames by constants, which are sent to
+// the first repeat of their frame (join/frame_code.h).
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -20,6 +19,8 @@ public:
     FrameRetiming(std::uint16_t ownRate, std::uint16_t outputRate);
 
     bool active() const { return active_; }
+    // The output frame (0-based) that first shows the movie's frame `frame`.
+    std::size_t firstOutputFrame(std::size_t frame) const { return active_ ? start(frame) : frame; }
     // How many frames of the output show the movie's frame `frame` (0-based); at least 1.
     std::size_t copies(std::size_t frame) const;
     // The output frames the movie's first `frames` frames take, and whether that many fit in a

@@ -199,7 +199,7 @@ ClipActionScan scanClipActions(ByteReader& r, std::uint8_t version) {
         }
         r.skip(size);
         // Key press is bit 17 of the 32-bit flags; its record starts with the key code.
-        if (wide && (events & 0x00020000u) && size == 0) {
+        if (wide && (events & clip_event::KeyPress) && size == 0) {
             scan.keyCodeMissing = true;
             continue;
         }

@@ -143,7 +143,7 @@ std::vector<ClipAction> readClipActions(ByteReader& r, std::uint8_t version) {
         const std::uint64_t recordStart = r.absolute();
         ByteReader record(r.bytes(size), recordStart);
         // Key press is bit 17 of the little-endian 32-bit flags (third byte, 0x02).
-        if (wide && (events & 0x00020000u)) a.keyCode = record.u8();
+        if (wide && (events & clip_event::KeyPress)) a.keyCode = record.u8();
         a.actionsOffset = record.absolute();
         a.actions = record.rest();
         actions.push_back(a);
@@ -160,7 +160,7 @@ void appendClipActions(ByteWriter& w, const std::vector<ClipAction>& actions, st
     writeFlags(all);
     for (const ClipAction& a : actions) {
         writeFlags(a.events);
-        const bool keyPress = wide && (a.events & 0x00020000u);
+        const bool keyPress = wide && (a.events & clip_event::KeyPress);
         w.u32(std::uint32_t(a.actions.size() + (keyPress ? 1 : 0)));
         if (keyPress) w.u8(a.keyCode);
         w.bytes(a.actions);

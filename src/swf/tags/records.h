@@ -50,6 +50,12 @@ void appendRgba(ByteWriter& w, const Rgba& c);
 void skipFilterList(ByteReader& r);
 void skipSoundInfo(ByteReader& r);
 
+// Clip event flags, as read in either width (the first byte's bits are the same in both).
+namespace clip_event {
+constexpr std::uint32_t Load = 0x01, EnterFrame = 0x02;
+constexpr std::uint32_t KeyPress = 0x00020000;  // 32-bit flags only: a key code follows the size
+}  // namespace clip_event
+
 struct ClipAction {
     std::uint32_t events = 0;
     std::uint8_t keyCode = 0;

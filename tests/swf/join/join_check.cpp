@@ -89,7 +89,10 @@ std::vector<swf::NameClashes> nameStates(const std::vector<std::unique_ptr<Loade
     std::vector<swf::NameClashes> states;
     swf::NameClashes names;
     for (std::size_t i = 0; i < loaded.size(); ++i) {
-        if (!(i < carried.size() && carried[i])) names.startInput(loaded[i]->movie, !as3);
+        const std::uint8_t version = loaded[i]->movie.header.version;
+        // Clip events are read as the join reads them: widened for a newer file.
+        const std::uint8_t codeVersion = version < 6 && out.header.version >= 6 ? out.header.version : version;
+        if (!(i < carried.size() && carried[i])) names.startInput(loaded[i]->movie, !as3, codeVersion);
         states.push_back(names);
     }
     return states;

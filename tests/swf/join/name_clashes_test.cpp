@@ -149,6 +149,62 @@ TEST(NameClashes, ExportsAndClassesOfALaterInputAreRenamedInItsCodeWithTheSameLe
     }
 }
 
+// Code on buttons and in clip events names exports as frame code does: a button of each kind and
+// a clip event on the main timeline and inside a clip, all naming "box", the export of clip 1.
+Bytes codeSitesInput(std::uint8_t version) {
+    const Bytes code = Body().u8(0x96).u16(5).u8(0).str("box").u8(0x17).u8(0);
+    const bool wide = version >= 6;  // clip event flags are 32 bits from version 6 on
+    const auto eventFlags = [wide](Body& b, std::uint32_t flags) -> Body& {
+        return wide ? b.u32(flags) : b.u16(std::uint16_t(flags));
+    };
+    constexpr std::uint32_t kLoad = 0x01;
+    Body clipEvents;
+    eventFlags(clipEvents.u16(0), kLoad);  // the events the list handles
+    eventFlags(clipEvents, kLoad).u32(std::uint32_t(code.size())).raw(code);
+    eventFlags(clipEvents, 0);  // end of the list
+    const auto placeWithEvents = [&clipEvents](std::uint16_t character) {
+        return fixtures::tag(C::PlaceObject2, Body().u8(0x82).u16(1).u16(character).raw(clipEvents));
+    };
+    const auto sprite = [](std::uint16_t id, const Bytes& inner) {
+        return fixtures::tag(C::DefineSprite, Body().u16(id).u16(1).raw(inner).raw(fixtures::tag(C::ShowFrame, {})).raw({0, 0}));
+    };
+    return fixtures::movie({
+        sprite(1, {}),
+        sprite(4, placeWithEvents(1)),
+        fixtures::tag(C::ExportAssets, Body().u16(1).u16(1).str("box")),
+        // One record (character 1 at depth 1, no matrix) and its end, then the actions.
+        fixtures::tag(C::DefineButton, Body().u16(2).u8(0x0F).u16(1).u16(1).u8(0).u8(0).raw(code)),
+        // The condition actions start 10 bytes after the offset field: a record of 7 bytes (with
+        // its colour transform) and the end of the records.
+        fixtures::tag(C::DefineButton2, Body().u16(3).u8(0).u16(10).u8(0x0F).u16(1).u16(1).u8(0).u8(0).u8(0)
+                                            .u16(0).u16(0x0008).raw(code)),
+        placeWithEvents(4),
+        fixtures::tag(C::ShowFrame, {}),
+    }, {version});
+}
+
+TEST(NameClashes, ExportsAreRenamedInTheCodeOfButtonsAndClipEvents) {
+    struct Versions { std::uint8_t first, second; };
+    // The second: as the first, and older, with its clip events widened for the joined file.
+    for (const Versions v : {Versions{8, 8}, Versions{8, 5}, Versions{5, 5}}) {
+        for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
+            SCOPED_TRACE(testing::Message() << "versions " << int(v.first) << ", " << int(v.second) << ", mode " << int(mode));
+            joincheck::Output out = joincheck::join(
+                joincheck::loadAll({codeSitesInput(v.first), codeSitesInput(v.second)}, {"first.swf", "second.swf"}), mode);
+            std::string all;
+            for (const swf::Tag& t : out.movie.tags) all.append(t.body.begin(), t.body.end());
+            const auto count = [&all](const std::string& s) {
+                std::size_t n = 0;
+                for (std::size_t at = all.find(s); at != std::string::npos; at = all.find(s, at + 1)) ++n;
+                return n;
+            };
+            // The export, two buttons and two clip events of each input.
+            EXPECT_EQ(count(std::string("box") + '\0'), 5u);
+            EXPECT_EQ(count(std::string("bo1") + '\0'), 5u);
+        }
+    }
+}
+
 // When the output runs ActionScript 3, older exports mean nothing to it and stay as they were;
 // with all clips in one frame, movies with older code are carried whole, each loaded as a movie of
 // its own, and keep their exports in it.

@@ -387,13 +387,15 @@ TEST(IdSpace, NumbersEveryInputInTurnAndKnowsWhichFreesAreForGood) {
 // One file has one frame rate. Inputs without code are shown at it with their frames repeated,
 // so the highest rate serves them all; an input with code keeps its frames, as its code counts
 // them, and plays at the joined file's rate.
-TEST(Combine, InputsWithoutCodeKeepTheirPaceAtTheJoinedRate) {
-    auto input = [](double rate, bool code) {
+TEST(Combine, InputsKeepTheirPaceAtTheJoinedRateUnlessTheirCodeCountsFrames) {
+    // Each frame's code: none, play() (it names no frame) or nextFrame() (it steps through frames).
+    enum class Code { None, Play, NextFrame };
+    auto input = [](double rate, Code code) {
         fixtures::MovieSpec spec;
         spec.frameRate = std::uint16_t(rate * 256);
         std::vector<Bytes> tags;
         for (int f = 0; f < 3; ++f) {
-            if (code) tags.push_back(fixtures::tag(C::DoAction, Body().raw({0x06, 0})));
+            if (code != Code::None) tags.push_back(fixtures::tag(C::DoAction, Body().u8(code == Code::Play ? 0x06 : 0x04).u8(0)));
             tags.push_back(fixtures::tag(C::ShowFrame, {}));
         }
         return fixtures::movie(tags, spec);
@@ -407,25 +409,26 @@ TEST(Combine, InputsWithoutCodeKeepTheirPaceAtTheJoinedRate) {
         std::vector<std::string> notes;  // a part of each note, in order
     };
     const Case cases[] = {
-        {"no code: the highest rate", {input(12, false), input(24, false), input(10, false)}, {}, 24, {6, 3, 7}, {}},
-        {"code at the highest rate", {input(12, false), input(24, true)}, {}, 24, {6, 3}, {}},
-        {"code at a lower rate: the first input's",
-         {input(12, true), input(24, false)},
+        {"no code: the highest rate", {input(12, Code::None), input(24, Code::None), input(10, Code::None)}, {}, 24, {6, 3, 7}, {}},
+        {"code at the highest rate", {input(12, Code::None), input(24, Code::Play)}, {}, 24, {6, 3}, {}},
+        {"code that names no frame at a lower rate", {input(12, Code::Play), input(24, Code::None)}, {}, 24, {6, 3}, {}},
+        {"code that counts frames at a lower rate: the first input's",
+         {input(12, Code::NextFrame), input(24, Code::None)},
          {},
          12,
          {3, 3},
          {"in2 plays at 12 frames per second in the joined file, not at its own 24: a file has one frame rate, and "
           "frames are repeated, never dropped"}},
-        {"code at two rates",
-         {input(24, true), input(12, true)},
+        {"code that counts frames at two rates",
+         {input(24, Code::NextFrame), input(12, Code::NextFrame)},
          {},
          24,
          {3, 3},
-         {"in2 plays at 24 frames per second in the joined file, not at its own 12: a file has one frame rate, and a "
-          "movie with code keeps its frames, as its code counts them"}},
-        {"a rate asked for", {input(12, false), input(24, true)}, std::uint16_t(30 * 256), 30, {8, 3}, {"in2 plays at 30"}},
+         {"in2 plays at 24 frames per second in the joined file, not at its own 12: a file has one frame rate, and its "
+          "code counts frames itself (nextFrame()), so it keeps its frames"}},
+        {"a rate asked for", {input(12, Code::None), input(24, Code::Play)}, std::uint16_t(30 * 256), 30, {8, 4}, {}},
         {"too slow to repeat: more frames than a timeline holds",
-         {input(1.0 / 256, false), input(255, false)},
+         {input(1.0 / 256, Code::None), input(255, Code::None)},
          {},
          255,
          {3, 3},
@@ -458,7 +461,7 @@ TEST(Combine, InputsWithoutCodeKeepTheirPaceAtTheJoinedRate) {
                 EXPECT_NE(combined.notes[n].find(c.notes[n]), std::string::npos) << combined.notes[n];
         }
     // The plain concatenation of timelines keeps the first input's rate and every frame as it was.
-    auto loaded = loadAll({input(12, false), input(24, false)});
+    auto loaded = loadAll({input(12, Code::None), input(24, Code::None)});
     swf::CombineOptions plain;
     plain.mode = swf::JoinMode::ConcatenateTimelines;
     swf::Combined combined = swf::combine(joincheck::inputsOf(loaded), plain);

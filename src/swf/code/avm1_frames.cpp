@@ -1,0 +1,314 @@
+#include "code/avm1_frames.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string_view>
+
+#include "base/byte_writer.h"
+#include "code/avm1_walk.h"
+
+namespace swf {
+
+namespace {
+
+// A value on the stack of the code as far as the scan can tell: a constant pushed by the code,
+// with where it lies, or anything.
+struct Value {
+    enum class Kind { Unknown, Number, String };
+    Kind kind = Kind::Unknown;
+    double number = 0;
+    std::string_view text;
+    FrameConstant::Form form = FrameConstant::Form::PushInteger;
+    std::size_t offset = 0;  // of a pushed number's value
+};
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Names that mean the code counts frames itself (read in any case: before version 7 names are
+// case-insensitive), and how a note says each.
+struct FrameCountingName {
+    std::string_view name, said;
+};
+constexpr FrameCountingName kFrameCountingNames[] = {
+    {"_currentframe", "_currentframe"}, {"_totalframes", "_totalframes"}, {"_framesloaded", "_framesloaded"},
+    {"nextFrame", "nextFrame()"},       {"prevFrame", "prevFrame()"},     {"nextScene", "nextScene()"},
+    {"prevScene", "prevScene()"},       {"onEnterFrame", "onEnterFrame"},
+};
+constexpr std::string_view kGotoNames[] = {"gotoAndPlay", "gotoAndStop"};
+
+// GetProperty's indices of the frame properties.
+struct FrameProperty {
+    int index;
+    std::string_view said;
+};
+constexpr FrameProperty kFrameProperties[] = {{4, "_currentframe"}, {5, "_totalframes"}, {12, "_framesloaded"}};
+
+// The highest frame number taken as a constant: more than a timeline holds is no frame.
+constexpr double kMaxFrameNumber = 0xFFFF;
+
+bool isGotoName(std::string_view s) {
+    return std::any_of(std::begin(kGotoNames), std::end(kGotoNames), [s](std::string_view n) { return sameIgnoringCase(s, n); });
+}
+
+// A goto's text names a frame by number ("3", "clip:3") rather than by label.
+bool namesFrameNumber(std::string_view text) {
+    const std::size_t colon = text.rfind(':');
+    const std::string_view frame = colon == std::string_view::npos ? text : text.substr(colon + 1);
+    return !frame.empty() && std::all_of(frame.begin(), frame.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+class FrameScan {
+public:
+    explicit FrameScan(std::span<const std::uint8_t> code) : code_(code) {}
+
+    Avm1FrameUse run() {
+        std::vector<avm1::Record> records;
+        const bool whole = avm1::walkRecordsStrictly(code_, [&](const avm1::Record& r) {
+            records.push_back(r);
+            return true;
+        });
+        if (!whole) block("code that cannot be read");
+        for (const avm1::Record& r : records) findResets(r);
+        for (const avm1::Record& r : records) {
+            if (!use_.blocker.empty()) break;
+            if (resetAt_.count(r.offset)) stack_.clear();
+            scan(r);
+        }
+        if (use_.blocker.empty() && gotoNamesPushed_ != gotoNamesCalled_) block("a goto it computes");
+        if (!use_.blocker.empty()) use_.constants.clear();
+        return std::move(use_);
+    }
+
+private:
+    void block(std::string_view why) {
+        if (use_.blocker.empty()) use_.blocker = why;
+    }
+
+    // Where code may arrive from elsewhere, nothing is known of the stack: branch targets and the
+    // edges of nested blocks.
+    void findResets(const avm1::Record& r) {
+        ByteReader payload = avm1::payloadReader(r);
+        if (r.action == avm1::If || r.action == avm1::Jump) {
+            const auto jump = std::int16_t(payload.u16());
+            resetAt_.insert(std::size_t(std::int64_t(r.end()) + jump));
+            return;
+        }
+        const std::optional<avm1::Blocks> blocks = avm1::readOwnedBlocks(r.action, payload);
+        if (blocks && blocks->count > 0) {
+            std::size_t edge = r.end();
+            resetAt_.insert(edge);
+            for (int i = 0; i < blocks->count; ++i) resetAt_.insert(edge += blocks->sizes[std::size_t(i)]);
+        }
+    }
+
+    Value pop() {
+        if (stack_.empty()) return {};
+        Value v = stack_.back();
+        stack_.pop_back();
+        return v;
+    }
+    void drop(int n) {
+        for (int i = 0; i < n; ++i) pop();
+    }
+    // Takes `n` values and gives one that the scan cannot know.
+    void replaceTop(int n) {
+        drop(n);
+        stack_.emplace_back();
+    }
+
+    void scan(const avm1::Record& r) {
+        using namespace avm1;
+        ByteReader payload = payloadReader(r);
+        switch (r.action) {
+            case Push: push(r); break;
+            case ConstantPool: pool(r); break;
+            case GotoFrame:
+            case WaitForFrame: use_.constants.push_back({FrameConstant::Form::Index16, r.payloadOffset(), payload.u16()}); break;
+            case GotoFrame2:
+                if (payload.u8() & kGotoFrameSceneBias) block("a goto with a scene bias");
+                gotoArgument(pop());
+                break;
+            case WaitForFrame2: gotoArgument(pop()); break;
+            case NextFrame: block("nextFrame()"); break;
+            case PreviousFrame: block("prevFrame()"); break;
+            case GetProperty: property(); break;
+            case CallMethod: call(true); break;
+            case CallFunction: call(false); break;
+            case Play:
+            case Stop:
+            case GotoLabel:
+            case SetTarget:
+            case StopSounds: break;
+            case Pop:
+            case Trace:
+            case DefineLocal2:
+            case If: drop(1); break;
+            case SetVariable:
+            case DefineLocal: drop(2); break;
+            case SetMember: drop(3); break;
+            case GetVariable: replaceTop(1); break;
+            case GetMember: replaceTop(2); break;
+            // The value lives on in a register too: rewriting it would change that use as well.
+            case StoreRegister:
+                if (!stack_.empty()) stack_.back() = Value{};
+                break;
+            default: stack_.clear(); break;  // what it does to the stack is not followed
+        }
+    }
+
+    void push(const avm1::Record& r) {
+        ByteReader payload = avm1::payloadReader(r);
+        while (!payload.atEnd()) {
+            const std::size_t at = r.payloadOffset() + payload.pos() + 1;  // after the type byte
+            const avm1::PushValue v = avm1::readPushValue(payload);
+            if (!v.known) return block("code that cannot be read");
+            stack_.push_back(valueOf(v, at));
+        }
+    }
+
+    Value valueOf(const avm1::PushValue& v, std::size_t at) {
+        Value value;
+        switch (v.type) {
+            case avm1::PushString: return pushedString(v.string.text);
+            case avm1::PushConstant8:
+            case avm1::PushConstant16:
+                if (v.bits < pool_.size()) return pushedString(pool_[v.bits]);
+                return value;
+            case avm1::PushInteger: return number(double(std::int32_t(v.bits)), FrameConstant::Form::PushInteger, at);
+            case avm1::PushDouble: {
+                const std::uint64_t bits = std::uint64_t(v.bits) << 32 | v.lowBits;
+                double d;
+                std::memcpy(&d, &bits, sizeof d);
+                return number(d, FrameConstant::Form::PushDouble, at);
+            }
+            case avm1::PushFloat: {
+                float f;
+                std::memcpy(&f, &v.bits, sizeof f);
+                return number(double(f), FrameConstant::Form::PushFloat, at);
+            }
+            default: return value;
+        }
+    }
+
+    static Value number(double n, FrameConstant::Form form, std::size_t at) {
+        Value v;
+        v.kind = Value::Kind::Number;
+        v.number = n;
+        v.form = form;
+        v.offset = at;
+        return v;
+    }
+
+    Value pushedString(std::string_view text) {
+        checkName(text);
+        if (isGotoName(text)) ++gotoNamesPushed_;
+        Value v;
+        v.kind = Value::Kind::String;
+        v.text = text;
+        return v;
+    }
+
+    void checkName(std::string_view text) {
+        for (const FrameCountingName& n : kFrameCountingNames)
+            if (sameIgnoringCase(text, n.name)) block(n.said);
+    }
+
+    void pool(const avm1::Record& r) {
+        ByteReader payload = avm1::payloadReader(r);
+        pool_.clear();
+        for (const avm1::PayloadString& s : avm1::readConstantPool(payload).entries) {
+            checkName(s.text);
+            pool_.push_back(s.text);
+        }
+    }
+
+    void property() {
+        const Value index = pop();
+        pop();  // the clip
+        stack_.emplace_back();
+        if (index.kind != Value::Kind::Number) return block("a property it computes");
+        for (const FrameProperty& p : kFrameProperties)
+            if (index.number == p.index) block(p.said);
+    }
+
+    // CallMethod: name, object, count, arguments (the first on top); CallFunction has no object.
+    void call(bool method) {
+        const Value name = pop();
+        if (method) pop();
+        const Value count = pop();
+        std::vector<Value> args;
+        const bool counted = count.kind == Value::Kind::Number && count.number >= 0 && count.number <= 255 &&
+                             count.number == std::floor(count.number);
+        if (counted)
+            for (int i = 0; i < int(count.number); ++i) args.push_back(pop());
+        else
+            stack_.clear();
+        stack_.emplace_back();
+        if (name.kind != Value::Kind::String || !isGotoName(name.text)) return;
+        ++gotoNamesCalled_;
+        if (args.size() != 1) return block("a computed goto");
+        gotoArgument(args[0]);
+    }
+
+    void gotoArgument(const Value& v) {
+        if (v.kind == Value::Kind::String) {
+            if (namesFrameNumber(v.text)) block("a goto to a frame number given as text");
+            return;  // a label: it moves with its frame
+        }
+        if (v.kind != Value::Kind::Number || v.number < 1 || v.number > kMaxFrameNumber || v.number != std::floor(v.number))
+            return block("a computed goto");
+        use_.constants.push_back({v.form, v.offset, std::size_t(v.number) - 1});
+    }
+
+    std::span<const std::uint8_t> code_;
+    Avm1FrameUse use_;
+    std::vector<Value> stack_;  // empty below: anything
+    std::vector<std::string_view> pool_;
+    std::set<std::size_t> resetAt_;
+    std::size_t gotoNamesPushed_ = 0, gotoNamesCalled_ = 0;
+};
+
+void putValue(std::vector<std::uint8_t>& code, const FrameConstant& c, std::size_t outputFrame) {
+    ByteWriter w;
+    const double number = double(outputFrame + 1);  // pushed frame numbers count from 1
+    switch (c.form) {
+        // A goto past a timeline's end stays past it.
+        case FrameConstant::Form::Index16: w.u16(std::uint16_t(std::min<std::size_t>(outputFrame, 0xFFFF))); break;
+        case FrameConstant::Form::PushInteger: w.u32(std::uint32_t(outputFrame + 1)); break;
+        case FrameConstant::Form::PushFloat: {
+            const float f = float(number);
+            std::uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            w.u32(bits);
+            break;
+        }
+        case FrameConstant::Form::PushDouble: {
+            std::uint64_t bits;
+            std::memcpy(&bits, &number, sizeof bits);
+            w.u32(std::uint32_t(bits >> 32));  // the high half first
+            w.u32(std::uint32_t(bits));
+            break;
+        }
+    }
+    std::copy(w.buffer().begin(), w.buffer().end(), code.begin() + std::ptrdiff_t(c.offset));
+}
+
+}  // namespace
+
+Avm1FrameUse findAvm1FrameUse(std::span<const std::uint8_t> code) { return FrameScan(code).run(); }
+
+std::vector<std::uint8_t> withAvm1FramesMapped(std::span<const std::uint8_t> code, const Avm1FrameUse& use,
+                                               const std::function<std::size_t(std::size_t)>& outputFrame) {
+    std::vector<std::uint8_t> out(code.begin(), code.end());
+    for (const FrameConstant& c : use.constants) putValue(out, c, outputFrame(c.frame));
+    return out;
+}
+
+}  // namespace swf

@@ -1,0 +1,29 @@
+#pragma once
+// An input's older code as retiming sees it. A movie shown at a faster rate has each frame
+// repeated; frame code runs on a frame's first repeat only (it sits before the first frame end),
+// and gotos to constant frames are sent to the first repeat of their frame, on every timeline of
+// the input (its clips are retimed alike). Code that reads or steps through frames itself, or
+// that runs every frame, would see the repeats, and keeps the input at its own frames.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "file/movie.h"
+#include "join/code_kinds.h"
+#include "join/retime.h"
+
+namespace swf {
+
+// What in the input's code keeps it from being retimed ("_currentframe", "onClipEvent(enterFrame)",
+// "ActionScript 3", ...); empty when it can be retimed.
+std::string retimingBlocker(const Movie& m, const CodeKinds& kinds);
+
+// A tag's body with the constant frames of its code (in a clip's inner tags too) sent to the
+// output frames `timing` shows them in; nullopt when it names none. `codeVersion`: the version its
+// clip events are read with.
+std::optional<std::vector<std::uint8_t>> withCodeRetimed(std::uint16_t code, std::span<const std::uint8_t> body,
+                                                         std::uint8_t codeVersion, const FrameRetiming& timing);
+
+}  // namespace swf
