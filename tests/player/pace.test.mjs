@@ -1,0 +1,133 @@
+// Pace: inputs of different frame rates whose older ActionScript names frames by constants
+// (gotoAndPlay(3), gotoAndStop(4) on a clip, a label, stop()) each keep their own pace in the
+// joined file, which plays at the highest rate: each of their frames is shown for as many of its
+// frames as cover the same time, their frame code runs on the first showing, and their gotos land
+// on the first showing of the frame they name.
+//
+// Checked frame by frame: an input's n-th frame run alone (loops and gotos counted) shows frame f
+// of its own, which the join shows for round((f) * R / r) - round((f - 1) * R / r) frames of the
+// joined rate R (r its own), tracing what it traced alone in the first of them. And by movie
+// time, where the rates divide evenly: at time t of its own an input shows in the joined file what
+// it shows alone at t.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { describe, test } from "node:test";
+import { A, callMethod, makeAvm1Swf, MOVIES } from "./avm1swf.mjs";
+import { caseDir, combine, play, playAtTimes, playerMissing } from "./env.mjs";
+import { Joined, PlayedInput } from "./joined.mjs";
+import { compare } from "./pictures.mjs";
+
+const RED = "e6194b", GREEN = "3cb44b", BLUE = "4363d8", ORANGE = "f58231", PURPLE = "911eb4", CYAN = "42d4f4",
+    MAGENTA = "f032e6", TEAL = "469990", BROWN = "9a6324", NAVY = "000075", OLIVE = "808000", PINK = "fabed4";
+
+// The movies, each with the frame of its own that its n-th frame run shows.
+const PACED = {
+    // gotoAndPlay(3) in frame 1 (a GotoFrame action): 3, 4, 5, 3, 4, 5, ...
+    G: { fps: 12, movie: "gotoNumber", colors: [RED, GREEN, BLUE, ORANGE, PURPLE], frameOfRun: (n) => 3 + ((n - 1) % 3) },
+    // this.gotoAndStop(4) in frame 2 (a method call with its frame pushed): 1, then 4 for good.
+    M: { fps: 24, movie: "methodGoto", colors: [CYAN, MAGENTA, TEAL, BROWN, NAVY], frameOfRun: (n) => (n === 1 ? 1 : 4) },
+    // gotoAndPlay("target") in frame 1, the label on frame 3: 3, 4, 3, 4, ...
+    L: { fps: 15, movie: "gotoLabel", colors: [OLIVE, PINK, RED, GREEN], target: "target", labelAt: 3, frameOfRun: (n) => 3 + ((n - 1) % 2) },
+    // stop() in its last frame, at the highest rate: 1, 2, 3, 3, ...
+    S: { fps: 30, movie: "stopAtEnd", colors: [BLUE, ORANGE, PURPLE], frameOfRun: (n) => Math.min(n, 3) },
+};
+
+const MOVIES_HERE = {
+    ...MOVIES,
+    // this.gotoAndStop(4) in frame 2.
+    methodGoto: (o) => {
+        const m = MOVIES.plain(o);
+        m.frames[1].actions.push(...callMethod("this", "gotoAndStop", 4));
+        return m;
+    },
+};
+
+function pacedMovie(dir, label) {
+    const p = PACED[label];
+    const file = path.join(dir, `${label}.swf`);
+    const movie = MOVIES_HERE[p.movie]({ label, colors: p.colors, at: [10, 10, 60, 40], target: p.target, labelAt: p.labelAt });
+    fs.writeFileSync(file, makeAvm1Swf({ ...movie, fps: p.fps }));
+    return file;
+}
+
+// llround of the engine: halves away from zero.
+const round = (x) => Math.sign(x) * Math.round(Math.abs(x));
+
+// An input as the joined file shows it at `rate`: its frame runs alone, each repeated for as
+// many frames as its own frame takes at that rate, over as many frames as its timeline takes.
+class RetimedInput {
+    constructor(label, alone, rate) {
+        const p = PACED[label], factor = rate / p.fps;
+        this.start = (f) => round(f * factor);  // the joined frame (0-based) its frame f (0-based) starts at
+        this.frameOfRun = p.frameOfRun;
+        this.turn = this.start(p.colors.length);
+        this.runs = [];  // per joined frame: the frame run alone it shows, and whether it is the first showing
+        this.nextRun = 1;
+        Object.assign(this, { alone, label, file: alone.file, frames: this.turn, frameRate: rate,
+            width: alone.width, height: alone.height, background: alone.background, fillsStage: true, traced: true });
+    }
+    // Joined frame k of the input (from 1): stacked, it goes on past its turn.
+    shownAt(k) {
+        while (this.runs.length < k) {
+            const f = this.frameOfRun(this.nextRun) - 1;
+            for (let c = 0; c < this.start(f + 1) - this.start(f); c++) this.runs.push({ run: this.nextRun, first: c === 0 });
+            this.nextRun++;
+        }
+        return this.runs[k - 1];
+    }
+    picture(k) { return this.alone.picture(this.shownAt(k).run); }
+    traces(k) { return this.shownAt(k).first ? this.alone.traces(this.shownAt(k).run) : []; }
+}
+
+async function playedAlone(file, runs) {
+    const input = new PlayedInput(file, 0, { label: path.basename(file) });
+    input.played = await play(file, Array.from({ length: runs }, (_, i) => i + 1));
+    const m = input.played.meta;
+    return Object.assign(input, { width: m.width, height: m.height, frameRate: m.frameRate, background: input.played.background });
+}
+
+const ORDERS = [["G", "M", "L", "S"], ["S", "L", "M", "G"]];
+
+describe("pace of inputs with code", { skip: playerMissing ?? false }, () => {
+    for (const order of ORDERS)
+        for (const mode of ["a", "t"])
+            test(`older code at 12, 24, 15 and 30 fps, ${order.join(", ")}, -${mode} (fault: an input with code plays at the joined rate, faster or slower than alone, or its gotos land on the wrong frame)`, async () => {
+                const name = `pace ${order.join("")} -${mode}`;
+                const dir = caseDir(`${name} inputs`);
+                const rate = Math.max(...order.map((l) => PACED[l].fps));
+                const inputs = await Promise.all(order.map(async (label) => {
+                    const file = pacedMovie(dir, label);
+                    // Enough runs for its turn, and for as many frames as the stack has.
+                    const runs = Math.max(round((PACED[label].colors.length * rate) / PACED[label].fps), order.length);
+                    return new RetimedInput(label, await playedAlone(file, runs), rate);
+                }));
+                const frames = mode === "a" ? inputs.reduce((n, i) => n + i.turn, 0) : inputs.length;
+                const joined = await Joined.make({ name, mode, inputs, outFrames: Array.from({ length: frames }, (_, k) => k + 1) });
+                joined.check({ checkTraces: true });
+            });
+
+    // Rates that divide evenly: every frame boundary of the input falls on one of the joined file.
+    for (const order of [["G", "M"], ["M", "G"]])
+        test(`older code at 12 and 24 fps by movie time, ${order.join(", ")}, -a (fault: an input with code plays faster or slower than alone)`, async () => {
+            const dir = caseDir(`pace by time ${order.join("")} inputs`);
+            const files = order.map((label) => pacedMovie(dir, label));
+            const durations = order.map((l) => (PACED[l].colors.length / PACED[l].fps) * 1000);
+            // A quarter and three quarters into every frame of the slower rate.
+            const timesOf = (j) => Array.from({ length: Math.round((durations[j] * 12) / 1000) * 2 }, (_, k) => Math.round(((k + 0.5) * 500) / 12))
+                .filter((t) => t < durations[j]);
+            const alone = await Promise.all(files.map((f, j) => playAtTimes(f, timesOf(j))));
+            const out = path.join(caseDir(`pace by time ${order.join("")}`), "joined.swf");
+            await combine("a", files, out);
+            const starts = durations.map((_, j) => durations.slice(0, j).reduce((a, b) => a + b, 0));
+            const joined = await playAtTimes(out, files.flatMap((_, j) => timesOf(j).map((t) => Math.round(starts[j] + t))));
+            const problems = [];
+            files.forEach((_, j) => {
+                for (const t of timesOf(j)) {
+                    const c = compare(alone[j].shot(t), joined.shot(Math.round(starts[j] + t)), alone[j].background);
+                    if (!c.ok) problems.push(`${order[j]} (${PACED[order[j]].fps} fps) at ${t} ms of its own: ${c.why}`);
+                }
+            });
+            assert.deepEqual(problems, [], `${out} against its inputs alone`);
+        });
+});
