@@ -40,6 +40,19 @@ struct Recorder {
         b.u16(id);
         return *this;
     }
+    // Fields between IDs, chained with them.
+    Recorder& str(std::string_view text) {
+        b.str(text);
+        return *this;
+    }
+    Recorder& u8(std::uint8_t v) {
+        b.u8(v);
+        return *this;
+    }
+    Recorder& u16(std::uint16_t v) {
+        b.u16(v);
+        return *this;
+    }
     Built done() {
         out.body = b.bytes();
         return out;
@@ -147,13 +160,10 @@ std::vector<FinderCase> cases() {
         {"button: every record's character", C::DefineButton, 4,
          [] {
              Recorder r;
-             r.def(15);
-             r.b.u8(0x01);
-             r.ref(1);
-             r.b.u16(1).translate(0, 0);
-             r.b.u8(0x08);
-             r.ref(2);
-             r.b.u16(2).translate(3, 3);
+             r.def(15).u8(0x01).ref(1).u16(1);
+             r.b.translate(0, 0);
+             r.u8(0x08).ref(2).u16(2);
+             r.b.translate(3, 3);
              r.b.u8(0).u8(0x07).u8(0);  // end of records, Stop, End
              return r.done();
          }},
@@ -224,40 +234,29 @@ std::vector<FinderCase> cases() {
          [] {
              Recorder r;
              r.b.u16(2);
-             r.ref(3);
-             r.b.str("a");
-             r.ref(4);
-             r.b.str("b");
+             r.ref(3).str("a").ref(4).str("b");
              return r.done();
          }},
         {"import assets 2 defines what it imports", C::ImportAssets2, 8,
          [] {
              Recorder r;
              r.b.str("lib.swf").raw({1, 0}).u16(2);
-             r.def(30);
-             r.b.str("x");
-             r.def(31);
-             r.b.str("y");
+             r.def(30).str("x").def(31).str("y");
              return r.done();
          }},
         {"symbol class: 0 is the main timeline, not a character", C::SymbolClass, 9,
          [] {
              Recorder r;
              r.b.u16(2);
-             r.ref(5);
-             r.b.str("A");
+             r.ref(5).str("A");
              r.b.u16(0).str("Main");
              return r.done();
          }},
         {"button sound: the button and each sound", C::DefineButtonSound, 6,
          [] {
              Recorder r;
-             r.ref(15);
-             r.b.u16(0);
-             r.ref(40);
-             r.b.u8(0x04).u16(2);  // loops
-             r.b.u16(0);
-             r.ref(41);
+             r.ref(15).u16(0).ref(40).u8(0x04).u16(2);  // loops
+             r.u16(0).ref(41);
              r.b.u8(0x08).u8(1).raw({0, 0, 0, 0, 1, 0, 1, 0});  // one envelope point
              return r.done();
          }},
