@@ -69,6 +69,38 @@ export async function playedInput(file, options) {
     return new PlayedInput(file, await frameCount(file), options);
 }
 
+// llround of the engine: halves away from zero.
+export const round = (x) => Math.sign(x) * Math.round(Math.abs(x));
+
+// An input as a joined file of a higher frame rate shows it: each of its frame runs alone is
+// repeated for as many joined frames as its own frame takes at that rate, tracing in the first of
+// them, over as many joined frames as its timeline takes (its turn, concatenated). `own`: its
+// { fps, frames, frameOfRun }, frameOfRun giving the frame (from 1) its n-th run shows. A movie
+// of one frame is not repeated, but shows the same for as long.
+export class RetimedInput {
+    constructor(input, { fps, frames, frameOfRun }, rate) {
+        const factor = rate / fps;
+        this.start = (f) => round(f * factor);  // the joined frame (0-based) its frame f (0-based) starts at
+        this.frameOfRun = frameOfRun;
+        this.runs = [];  // per joined frame: the run it shows, and whether it is the first showing
+        this.nextRun = 1;
+        Object.assign(this, { input, file: input.file, frames: this.start(frames), frameRate: rate, width: input.width,
+            height: input.height, background: input.background, label: input.label, traced: input.traced, fillsStage: input.fillsStage });
+    }
+    get turn() { return this.frames; }
+    // Joined frame k of the input (from 1): stacked, it goes on past its turn.
+    shownAt(k) {
+        while (this.runs.length < k) {
+            const f = this.frameOfRun(this.nextRun) - 1;
+            for (let c = 0; c < this.start(f + 1) - this.start(f); c++) this.runs.push({ run: this.nextRun, first: c === 0 });
+            this.nextRun++;
+        }
+        return this.runs[k - 1];
+    }
+    picture(k) { return this.input.picture(this.shownAt(k).run); }
+    traces(k) { return this.shownAt(k).first ? this.input.traces(this.shownAt(k).run) : []; }
+}
+
 // A movie of the player folder's generator (mkswf.mjs), written to FILE: frame n fills its stage with
 // colour n and traces "<label> frame n"; it loops, and a movie of one frame shows it without
 // running its code again. What it shows is known from its making, so it is not played alone;

@@ -4,7 +4,7 @@
 import path from "node:path";
 import { describe, test } from "node:test";
 import { caseDir, playerMissing } from "./env.mjs";
-import { checkJoin, KnownMovie, PlayedInput } from "./joined.mjs";
+import { checkJoin, KnownMovie, PlayedInput, RetimedInput } from "./joined.mjs";
 import { compare } from "./pictures.mjs";
 import assert from "node:assert/strict";
 
@@ -62,7 +62,10 @@ describe("known movies", { concurrency: true, skip: playerMissing ?? false }, ()
 
     for (const c of CASES)
         test(c.name, async () => {
-            const inputs = movies(caseDir(`known ${c.name} inputs`), c.movies);
+            const known = movies(caseDir(`known ${c.name} inputs`), c.movies);
+            // Their code names no frame, so each plays at the highest rate with its frames repeated.
+            const rate = Math.max(...known.map((m) => m.frameRate));
+            const inputs = known.map((m) => new RetimedInput(m, { fps: m.frameRate, frames: m.frames, frameOfRun: (n) => m.own(n) }, rate));
             const counts = inputs.map((i) => i.frames);
             const outFrames = c.frames ?? Array.from({ length: c.mode === "a" ? counts.reduce((a, b) => a + b) : counts.length }, (_, k) => k + 1);
             await checkJoin({ name: `known ${c.name}`, mode: c.mode, inputs, outFrames, checkTraces: true });

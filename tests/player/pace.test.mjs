@@ -13,10 +13,11 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { describe, test } from "node:test";
-import { A, callMethod, makeAvm1Swf, MOVIES } from "./avm1swf.mjs";
+import { makeAs3Swf } from "./as3swf.mjs";
+import { callMethod, makeAvm1Swf, MOVIES } from "./avm1swf.mjs";
 import { caseDir, combine, play, playAtTimes, playerMissing } from "./env.mjs";
-import { Joined, PlayedInput } from "./joined.mjs";
-import { compare } from "./pictures.mjs";
+import { Joined, PlayedInput, RetimedInput, round } from "./joined.mjs";
+import { compare, TOLERANCE } from "./pictures.mjs";
 
 const RED = "e6194b", GREEN = "3cb44b", BLUE = "4363d8", ORANGE = "f58231", PURPLE = "911eb4", CYAN = "42d4f4",
     MAGENTA = "f032e6", TEAL = "469990", BROWN = "9a6324", NAVY = "000075", OLIVE = "808000", PINK = "fabed4";
@@ -33,6 +34,18 @@ const PACED = {
     S: { fps: 30, movie: "stopAtEnd", colors: [BLUE, ORANGE, PURPLE], frameOfRun: (n) => Math.min(n, 3) },
 };
 
+// ActionScript 3 movies (as3swf.mjs): frame n fills the stage with colour n and its frame script
+// traces "<label> frame n", then does what frameCode says. Which frame a run shows is read from
+// its picture.
+const PACED_AS3 = {
+    // gotoAndPlay(3) in frame 1's script.
+    P: { fps: 12, colors: [RED, GREEN, BLUE, ORANGE, PURPLE], frameCode: [{ gotoAndPlay: 3 }, {}, {}, {}, {}] },
+    // gotoAndStop(4) in frame 2's script.
+    Q: { fps: 24, colors: [CYAN, MAGENTA, TEAL, BROWN, NAVY], frameCode: [{}, { gotoAndStop: 4 }, {}, {}, {}] },
+    // stop() in its last frame's script.
+    R: { fps: 15, colors: [OLIVE, PINK, RED], frameCode: [{}, {}, { stop: true }] },
+};
+
 const MOVIES_HERE = {
     ...MOVIES,
     // this.gotoAndStop(4) in frame 2.
@@ -43,41 +56,28 @@ const MOVIES_HERE = {
     },
 };
 
+function pacedAs3Movie(dir, label) {
+    const p = PACED_AS3[label];
+    const file = path.join(dir, `${label}.swf`);
+    fs.writeFileSync(file, makeAs3Swf({ className: `Paced${label}`, label, colors: p.colors, fps: p.fps, frameCode: p.frameCode }));
+    return file;
+}
+
+// The frame (from 1) whose colour a picture shows in its middle.
+function frameShown(picture, colors) {
+    const i = (Math.floor(picture.height / 2) * picture.width + Math.floor(picture.width / 2)) * 4;
+    const pixel = [0, 1, 2].map((n) => picture.data[i + n]);
+    const f = colors.findIndex((c) => [0, 2, 4].every((n, k) => Math.abs(parseInt(c.slice(n, n + 2), 16) - pixel[k]) <= TOLERANCE));
+    if (f < 0) throw new Error(`a picture of none of the colours ${colors.join(", ")}: ${pixel.join(",")}`);
+    return f + 1;
+}
+
 function pacedMovie(dir, label) {
     const p = PACED[label];
     const file = path.join(dir, `${label}.swf`);
     const movie = MOVIES_HERE[p.movie]({ label, colors: p.colors, at: [10, 10, 60, 40], target: p.target, labelAt: p.labelAt });
     fs.writeFileSync(file, makeAvm1Swf({ ...movie, fps: p.fps }));
     return file;
-}
-
-// llround of the engine: halves away from zero.
-const round = (x) => Math.sign(x) * Math.round(Math.abs(x));
-
-// An input as the joined file shows it at `rate`: its frame runs alone, each repeated for as
-// many frames as its own frame takes at that rate, over as many frames as its timeline takes.
-class RetimedInput {
-    constructor(label, alone, rate) {
-        const p = PACED[label], factor = rate / p.fps;
-        this.start = (f) => round(f * factor);  // the joined frame (0-based) its frame f (0-based) starts at
-        this.frameOfRun = p.frameOfRun;
-        this.turn = this.start(p.colors.length);
-        this.runs = [];  // per joined frame: the frame run alone it shows, and whether it is the first showing
-        this.nextRun = 1;
-        Object.assign(this, { alone, label, file: alone.file, frames: this.turn, frameRate: rate,
-            width: alone.width, height: alone.height, background: alone.background, fillsStage: true, traced: true });
-    }
-    // Joined frame k of the input (from 1): stacked, it goes on past its turn.
-    shownAt(k) {
-        while (this.runs.length < k) {
-            const f = this.frameOfRun(this.nextRun) - 1;
-            for (let c = 0; c < this.start(f + 1) - this.start(f); c++) this.runs.push({ run: this.nextRun, first: c === 0 });
-            this.nextRun++;
-        }
-        return this.runs[k - 1];
-    }
-    picture(k) { return this.alone.picture(this.shownAt(k).run); }
-    traces(k) { return this.shownAt(k).first ? this.alone.traces(this.shownAt(k).run) : []; }
 }
 
 async function playedAlone(file, runs) {
@@ -100,11 +100,35 @@ describe("pace of inputs with code", { skip: playerMissing ?? false }, () => {
                     const file = pacedMovie(dir, label);
                     // Enough runs for its turn, and for as many frames as the stack has.
                     const runs = Math.max(round((PACED[label].colors.length * rate) / PACED[label].fps), order.length);
-                    return new RetimedInput(label, await playedAlone(file, runs), rate);
+                    return new RetimedInput(await playedAlone(file, runs), { ...PACED[label], frames: PACED[label].colors.length }, rate);
                 }));
                 const frames = mode === "a" ? inputs.reduce((n, i) => n + i.turn, 0) : inputs.length;
                 const joined = await Joined.make({ name, mode, inputs, outFrames: Array.from({ length: frames }, (_, k) => k + 1) });
                 joined.check({ checkTraces: true });
+            });
+
+    // Concatenated, a clip taken off the stage may run its frame scripts on until the player
+    // collects it (README, Limits), so there only the pictures are checked.
+    for (const order of [["P", "Q", "R"], ["R", "Q", "P"]])
+        for (const mode of ["a", "t"])
+            test(`ActionScript 3 at 12, 24 and 15 fps, ${order.join(", ")}, -${mode} (fault: an input with frame scripts plays at the joined rate, or its gotos and frame scripts land on the wrong frame)`, async () => {
+                const name = `pace as3 ${order.join("")} -${mode}`;
+                const dir = caseDir(`${name} inputs`);
+                const rate = Math.max(...order.map((l) => PACED_AS3[l].fps));
+                const inputs = await Promise.all(order.map(async (label, j) => {
+                    const p = PACED_AS3[label];
+                    const runs = Math.max(round((p.colors.length * rate) / p.fps), order.length);
+                    const alone = await playedAlone(pacedAs3Movie(dir, label), runs);
+                    const shown = Array.from({ length: runs }, (_, n) => frameShown(alone.picture(n + 1), p.colors));
+                    // Alone the class traces the main timeline's name; joined, its clip's.
+                    const [constructed, instance] = alone.played.tracesIn(1);
+                    assert.equal(constructed, `${label} constructed`);
+                    alone.renameTraces({ [instance]: `Frame${String(j).padStart(2, "0")}` });
+                    return new RetimedInput(alone, { fps: p.fps, frames: p.colors.length, frameOfRun: (n) => shown[n - 1] }, rate);
+                }));
+                const frames = mode === "a" ? inputs.reduce((n, i) => n + i.turn, 0) : inputs.length;
+                const joined = await Joined.make({ name, mode, inputs, outFrames: Array.from({ length: frames }, (_, k) => k + 1) });
+                joined.check({ checkTraces: mode === "t" });
             });
 
     // Rates that divide evenly: every frame boundary of the input falls on one of the joined file.

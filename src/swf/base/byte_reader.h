@@ -82,6 +82,12 @@ public:
         return u16At(data_, pos_ - 2);
     }
     std::int16_t s16() { return std::int16_t(u16()); }
+    // 24 bits, as ActionScript 3 branch offsets are stored.
+    std::uint32_t u24() {
+        if (!need(3, "a 24-bit value")) return 0;
+        pos_ += 3;
+        return std::uint32_t(data_[pos_ - 3]) | std::uint32_t(data_[pos_ - 2]) << 8 | std::uint32_t(data_[pos_ - 1]) << 16;
+    }
     std::uint32_t u32() {
         if (!need(4, "a 32-bit value")) return 0;
         pos_ += 4;

@@ -24,13 +24,17 @@ constexpr std::uint16_t kNotYetKnown = 0;
 // A slower input without code plays its clips and its streaming sound at the joined rate.
 // A retimed input's tag: a clip's frames repeated, a streaming sound announced per shown frame,
 // and the constant frames its code names sent to their first repeat.
-void retime(Relocated& r, const FrameRetiming& timing, std::uint8_t codeVersion, IdSpace& ids,
+// `mainRepeats`: the input's own timeline has its frames repeated (not so with one frame), and
+// with them the samples its stream announces per frame.
+void retime(Relocated& r, const FrameRetiming& timing, bool mainRepeats, std::uint8_t codeVersion, bool as3, IdSpace& ids,
             std::deque<std::vector<std::uint8_t>>& storage) {
     const std::uint16_t code = r.tag.code;
-    const bool sprite = code == C::DefineSprite, stream = code == C::SoundStreamHead || code == C::SoundStreamHead2;
-    if (!timing.active() || !(sprite || stream || mayHoldAvm1Code(code))) return;
+    const bool sprite = code == C::DefineSprite;
+    const bool stream = mainRepeats && (code == C::SoundStreamHead || code == C::SoundStreamHead2);
+    const bool mayHoldCode = as3 ? code == C::DoABC || code == C::DoABCDefine : mayHoldAvm1Code(code);
+    if (!timing.active() || !(sprite || stream || mayHoldCode)) return;
     ids.materialize(r);
-    if (auto retimed = withCodeRetimed(code, r.tag.body, codeVersion, timing)) r.tag.body = storage.emplace_back(std::move(*retimed));
+    if (auto retimed = withCodeRetimed(code, r.tag.body, codeVersion, as3, timing)) r.tag.body = storage.emplace_back(std::move(*retimed));
     if (sprite) r.tag.body = storage.emplace_back(timing.sprite(r.tag.body));
     if (stream) r.tag.body = storage.emplace_back(timing.streamHead(r.tag.body));
 }
@@ -44,7 +48,7 @@ void ClipBuilder::clip(std::size_t i) {
     const std::uint16_t clip = parts_.ids.allocate();
     defineClip(i, timeline, clip);
     emitAfterClip(i, timeline.afterClip, clip);
-    show(i, clip, timeline.frames);
+    show(i, clip, timeline.shown);
 }
 
 ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
@@ -58,6 +62,10 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
     // end a character before the clip's own frames use it (see IdSpace::freedForGood).
     const std::vector<bool> freedAfterClip = parts_.ids.freedForGood(i);
     const FrameRetiming timing = parts_.plan.retiming(i);
+    const std::size_t frames = m.frameCountFromTags();
+    const bool repeats = timing.repeats(frames);
+    // Shown for as long as its own frames take, repeated or not.
+    timeline.shown = timing.framesFor(frames);
     std::size_t ownFrames = 0;
     for (std::size_t k = 0; k < m.tags.size(); ++k) {
         const Tag& source = m.tags[k];
@@ -68,10 +76,10 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
             continue;
         }
         Relocated r = parts_.tags.relocated(i, k);
-        retime(r, timing, parts_.tags.codeVersion(i), parts_.ids, parts_.out.storage());
+        retimeCode(i, r, timing, repeats);
         if (facts && facts->timeline) {
             parts_.ids.materialize(r);
-            const std::size_t copies = r.tag.code == C::ShowFrame ? timing.copies(ownFrames++) : 1;
+            const std::size_t copies = r.tag.code == C::ShowFrame && repeats ? timing.copies(ownFrames++) : 1;
             for (std::size_t c = 0; c < copies; ++c) appendTagRecord(sprite, r.tag.code, r.tag.body, r.tag.longHeader);
             timeline.frames += r.tag.code == C::ShowFrame ? copies : 0;
         } else {
@@ -91,14 +99,20 @@ void ClipBuilder::defineClip(std::size_t i, ClipTimeline& timeline, std::uint16_
 }
 
 void ClipBuilder::emitAfterClip(std::size_t i, const std::vector<std::size_t>& afterClip, std::uint16_t clip) {
+    const FrameRetiming timing = parts_.plan.retiming(i);
     for (std::size_t k : afterClip) {
         Relocated r = parts_.tags.relocated(i, k);
+        retimeCode(i, r, timing, false);  // code and classes: no stream heads among them
         if (r.tag.code == C::SymbolClass) {
             parts_.ids.materialize(r);
             r.tag = withDocumentClassOn(r.tag, clip);
         }
         parts_.out.emit(r, int(i), k);
     }
+}
+
+void ClipBuilder::retimeCode(std::size_t i, Relocated& r, const FrameRetiming& timing, bool mainRepeats) {
+    retime(r, timing, mainRepeats, parts_.tags.codeVersion(i), parts_.plan.kinds(i).runsAs3Code(), parts_.ids, parts_.out.storage());
 }
 
 // Binds the input's document class (the entry for ID 0) to the input's own clip.

@@ -24,13 +24,16 @@ private:
     // after it.
     struct ClipTimeline {
         ByteWriter sprite;
-        std::size_t frames = 0;
+        std::size_t frames = 0;  // in the clip
+        std::size_t shown = 0;   // of the joined timeline that show it
         std::vector<std::size_t> afterClip;
     };
     ClipTimeline clipTimeline(std::size_t i);
     void defineClip(std::size_t i, ClipTimeline& timeline, std::uint16_t clip);
     void emitAfterClip(std::size_t i, const std::vector<std::size_t>& afterClip, std::uint16_t clip);
     Tag withDocumentClassOn(const Tag& tag, std::uint16_t clip);
+    // A retimed input's tag with its clips' frames repeated and its code's frames sent to them.
+    void retimeCode(std::size_t i, Relocated& r, const FrameRetiming& timing, bool mainRepeats);
 
     std::uint16_t carriedData(std::size_t i);
 

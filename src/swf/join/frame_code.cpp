@@ -1,12 +1,16 @@
 #include "join/frame_code.h"
 
+#include <algorithm>
+
 #include "base/byte_reader.h"
 #include "base/error.h"
 #include "base/tag_codes.h"
+#include "code/abc_frames.h"
 #include "code/avm1_frames.h"
 #include "code/avm1_sites.h"
 #include "file/tag_stream.h"
 #include "tags/place_object.h"
+#include "tags/small_tags.h"
 
 namespace swf {
 
@@ -35,11 +39,33 @@ std::string tagBlocker(const Tag& t, std::uint8_t version) {
     return {};
 }
 
+bool isAbc(std::uint16_t code) { return code == C::DoABC || code == C::DoABCDefine; }
+
+std::string as3Blocker(const Movie& m) {
+    for (const Tag& t : m.tags)
+        if (isAbc(t.code))
+            if (std::string blocker = findAbcFrameUse(t.body.subspan(abcBlockStart(t.code, t.body))).blocker; !blocker.empty())
+                return blocker;
+    return {};
+}
+
+std::optional<std::vector<std::uint8_t>> withAbcRetimed(std::uint16_t code, std::span<const std::uint8_t> body,
+                                                        const FrameRetiming& timing) {
+    const std::size_t start = abcBlockStart(code, body);
+    const AbcFrameUse use = findAbcFrameUse(body.subspan(start));
+    if (!use.blocker.empty() || use.constants.empty()) return std::nullopt;
+    auto abc = withAbcFramesMapped(body.subspan(start), use, [&timing](std::size_t frame) { return timing.firstOutputFrame(frame); });
+    if (!abc) return std::nullopt;
+    std::vector<std::uint8_t> out(body.begin(), body.begin() + std::ptrdiff_t(start));
+    out.insert(out.end(), abc->begin(), abc->end());
+    return out;
+}
+
 }  // namespace
 
 std::string retimingBlocker(const Movie& m, const CodeKinds& kinds) {
     if (!kinds.anyCode) return {};
-    if (kinds.runsAs3Code()) return "ActionScript 3";
+    if (kinds.runsAs3Code()) return as3Blocker(m);
     const std::uint8_t version = m.header.version;
     for (const Tag& t : m.tags) {
         std::string blocker = tagBlocker(t, version);
@@ -55,9 +81,21 @@ std::string retimingBlocker(const Movie& m, const CodeKinds& kinds) {
     return {};
 }
 
+bool retimedCodeFits(const Movie& m, const CodeKinds& kinds, const FrameRetiming& timing) {
+    if (!timing.active() || !kinds.runsAs3Code()) return true;
+    return std::all_of(m.tags.begin(), m.tags.end(), [&timing](const Tag& t) {
+        if (!isAbc(t.code)) return true;
+        const std::span<const std::uint8_t> abc = t.body.subspan(abcBlockStart(t.code, t.body));
+        const AbcFrameUse use = findAbcFrameUse(abc);
+        return use.constants.empty() ||
+               withAbcFramesMapped(abc, use, [&timing](std::size_t frame) { return timing.firstOutputFrame(frame); });
+    });
+}
+
 std::optional<std::vector<std::uint8_t>> withCodeRetimed(std::uint16_t code, std::span<const std::uint8_t> body,
-                                                         std::uint8_t codeVersion, const FrameRetiming& timing) {
+                                                         std::uint8_t codeVersion, bool as3, const FrameRetiming& timing) {
     if (!timing.active()) return std::nullopt;
+    if (as3) return isAbc(code) ? withAbcRetimed(code, body, timing) : std::nullopt;
     return withAvm1CodeRewritten(code, body, codeVersion, [&timing](std::span<const std::uint8_t> site)
                                      -> std::optional<std::vector<std::uint8_t>> {
         const Avm1FrameUse use = findAvm1FrameUse(site);

@@ -20,10 +20,14 @@ namespace swf {
 // "ActionScript 3", ...); empty when it can be retimed.
 std::string retimingBlocker(const Movie& m, const CodeKinds& kinds);
 
+// Whether every constant frame of the input's ActionScript 3 still fits its instruction once sent
+// to the output frames of `timing` (older code's always do).
+bool retimedCodeFits(const Movie& m, const CodeKinds& kinds, const FrameRetiming& timing);
+
 // A tag's body with the constant frames of its code (in a clip's inner tags too) sent to the
 // output frames `timing` shows them in; nullopt when it names none. `codeVersion`: the version its
-// clip events are read with.
+// clip events are read with; `as3`: the input runs ActionScript 3 (else older code).
 std::optional<std::vector<std::uint8_t>> withCodeRetimed(std::uint16_t code, std::span<const std::uint8_t> body,
-                                                         std::uint8_t codeVersion, const FrameRetiming& timing);
+                                                         std::uint8_t codeVersion, bool as3, const FrameRetiming& timing);
 
 }  // namespace swf

@@ -34,6 +34,7 @@ JoinPlan::JoinPlan(const std::vector<CombineInput>& inputs, const CombineOptions
         retimingBlockers_.push_back(retimingBlocker(*in.movie, kinds_.back()));
     }
     decideHeader();
+    decideRetimings();
     decideFileAttributes();
     // An ActionScript 3 file runs no older code; with every clip in one frame, a movie with
     // such code is carried whole and loaded as a movie of its own (see keepsFirstKindOfCode).
@@ -81,12 +82,18 @@ std::uint16_t JoinPlan::outputFrameRate() const {
     return highest;
 }
 
-FrameRetiming JoinPlan::retiming(std::size_t i) const {
-    if (!retimingBlockers_[i].empty()) return FrameRetiming(0, 0);
-    FrameRetiming timing(movie(i).header.frameRate, header_.frameRate);
-    // A very slow input beside a fast one would need more frames than a timeline holds.
-    if (!timing.fits(movie(i).frameCountFromTags())) return FrameRetiming(0, 0);
-    return timing;
+FrameRetiming JoinPlan::retiming(std::size_t i) const { return retimings_[i]; }
+
+// Once the joined rate is known: each input's repeats, unless its code counts frames, it would
+// need more frames than a timeline holds, or its bytecode's frame numbers outgrow their
+// instructions.
+void JoinPlan::decideRetimings() {
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        FrameRetiming timing(movie(i).header.frameRate, header_.frameRate);
+        const bool keepsFrames = !retimingBlockers_[i].empty() || !timing.fits(movie(i).frameCountFromTags());
+        codeOutgrows_.push_back(!keepsFrames && !retimedCodeFits(movie(i), kinds_[i], timing));
+        retimings_.push_back(keepsFrames || codeOutgrows_.back() ? FrameRetiming(0, 0) : timing);
+    }
 }
 
 // One FileAttributes, first, with the inputs' flags combined.
@@ -173,6 +180,14 @@ std::optional<std::string> JoinPlan::mixedCodeNote() const {
            (keepsFirstKindOfCode() ? " (the joined file runs the kind of the first input with code; -T runs both)" : "");
 }
 
+// Why an input plays at another rate than its own.
+std::string JoinPlan::retimingLimit(std::size_t i) const {
+    if (!retimingBlockers_[i].empty()) return "its code counts frames itself (" + retimingBlockers_[i] + "), so it keeps its frames";
+    if (movie(i).header.frameRate > header_.frameRate) return "frames are repeated, never dropped";
+    if (codeOutgrows_[i]) return "the frame numbers in its bytecode would outgrow the instructions that hold them";
+    return "repeating its frames would make more than 65535";
+}
+
 // What the output cannot keep of an input, said once per input.
 std::vector<std::string> JoinPlan::limitNotes(std::size_t i) const {
     std::vector<std::string> notes;
@@ -182,10 +197,7 @@ std::vector<std::string> JoinPlan::limitNotes(std::size_t i) const {
         notes.push_back(inputs_[i].name + " plays at " + rate(out.frameRate) +
                         " frames per second in the joined file, not at its own " + rate(own.frameRate) +
                         ": a file has one frame rate, and " +
-                        (!retimingBlockers_[i].empty()
-                             ? "its code counts frames itself (" + retimingBlockers_[i] + "), so it keeps its frames"
-                         : own.frameRate < out.frameRate ? std::string("repeating its frames would make more than 65535")
-                                                         : std::string("frames are repeated, never dropped")));
+                        retimingLimit(i));
     if (own.version < out.version && !carried_[i] && (hasAvm1Code(movie(i)) || isAs3(movie(i))))
         notes.push_back(inputs_[i].name + " is a version " + std::to_string(own.version) +
                         " file; its code runs under version " + std::to_string(out.version) +

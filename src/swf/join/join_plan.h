@@ -52,6 +52,8 @@ private:
     const Movie& movie(std::size_t i) const { return *inputs_[i].movie; }
     void decideHeader();
     std::uint16_t outputFrameRate() const;
+    void decideRetimings();
+    std::string retimingLimit(std::size_t i) const;
     void decideFileAttributes();
     bool mixesKinds() const;
     bool firstKindOfCodeIsAs3() const;
@@ -62,6 +64,8 @@ private:
     const CombineOptions& options_;
     std::vector<CodeKinds> kinds_;  // per input
     std::vector<std::string> retimingBlockers_;  // per input: empty where it can be retimed
+    std::vector<FrameRetiming> retimings_;       // per input, at the joined rate
+    std::vector<bool> codeOutgrows_;             // per input: its bytecode's frames would not fit
     Header header_;
     std::optional<std::uint32_t> fileAttributes_;
     bool outputAs3_ = false;

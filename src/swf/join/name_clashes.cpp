@@ -1,6 +1,5 @@
 #include "join/name_clashes.h"
 
-#include <cstring>
 
 #include "code/abc_rename.h"
 #include "code/avm1_rename.h"
@@ -9,6 +8,7 @@
 #include "base/byte_writer.h"
 #include "join/name_rewrite.h"
 #include "tags/named_ids.h"
+#include "tags/small_tags.h"
 #include "base/tag_codes.h"
 #include "tags/sprite.h"
 
@@ -18,13 +18,6 @@ namespace {
 
 namespace C = TagCode;
 
-// DoABC carries flags and a name before the bytecode; the older DoABCDefine is bytecode only.
-std::size_t abcStart(std::uint16_t code, std::span<const std::uint8_t> body) {
-    if (code != C::DoABC) return 0;
-    const auto* end = body.size() > 4 ? static_cast<const std::uint8_t*>(std::memchr(body.data() + 4, 0, body.size() - 4))
-                                      : nullptr;
-    return end ? std::size_t(end - body.data()) + 1 : body.size();
-}
 
 // Fonts without glyphs name a font of the system the movie plays on; that name must stay.
 bool embedsGlyphs(std::span<const std::uint8_t> body) {
@@ -104,7 +97,7 @@ void NameClashes::startInput(const Movie& movie, bool avm1Names, std::uint8_t co
     std::vector<std::string> abcNames, fonts, exports;
     for (const Tag& t : movie.tags) {
         if (t.code == C::DoABC || t.code == C::DoABCDefine)
-            for (std::string& name : abcDefinedNames(t.body.subspan(abcStart(t.code, t.body))).names)
+            for (std::string& name : abcDefinedNames(t.body.subspan(abcBlockStart(t.code, t.body))).names)
                 abcNames.push_back(std::move(name));
         if (namesEmbeddedFont(t.code, t.body))
             if (auto name = declaredFontName(t.code, t.body)) fonts.push_back(std::move(*name));
@@ -156,7 +149,7 @@ std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code
         case C::DoABC:
         case C::DoABCDefine: {
             if (abcRenames_.empty()) return std::nullopt;
-            const std::size_t start = abcStart(code, body);
+            const std::size_t start = abcBlockStart(code, body);
             // Another block of the input may define what this one uses.
             auto abc = renameAbcDefinitions(body.subspan(start), abcRenames_, AbcRenameScope::DefinitionsAndReferences);
             if (!abc) return std::nullopt;

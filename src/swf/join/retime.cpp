@@ -59,8 +59,8 @@ std::vector<std::uint8_t> FrameRetiming::sprite(std::span<const std::uint8_t> bo
         return {body.begin(), body.end()};  // a sprite that cannot be read is copied as it stands
     }
     const std::vector<Tag>& inner = sprite->innerTags();
-    if (!fits(std::size_t(std::count_if(inner.begin(), inner.end(), [](const Tag& t) { return t.code == C::ShowFrame; }))))
-        return {body.begin(), body.end()};
+    const auto frames = std::size_t(std::count_if(inner.begin(), inner.end(), [](const Tag& t) { return t.code == C::ShowFrame; }));
+    if (!repeats(frames) || !fits(frames)) return {body.begin(), body.end()};
     std::size_t frame = 0, shown = 0;
     for (const Tag& t : inner) {
         if (t.code == C::ShowFrame) {

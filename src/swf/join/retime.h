@@ -23,6 +23,9 @@ public:
     std::size_t firstOutputFrame(std::size_t frame) const { return active_ ? start(frame) : frame; }
     // How many frames of the output show the movie's frame `frame` (0-based); at least 1.
     std::size_t copies(std::size_t frame) const;
+    // Whether a timeline of `frames` frames has them repeated. One frame is not: it shows the
+    // same for as long, and repeated it would loop and run its code again, which alone it does not.
+    bool repeats(std::size_t frames) const { return active_ && frames > 1; }
     // The output frames the movie's first `frames` frames take, and whether that many fit in a
     // timeline (65535 frames); a sprite that would not is left as it is.
     std::size_t framesFor(std::size_t frames) const;

@@ -2,11 +2,15 @@
 // Tags of a field or two that the dump shows: ScriptLimits, Metadata, the heads of DoABC,
 // DoInitAction and DefineSprite (what comes before their code or their tags). Each is read and
 // written whole by readStructure / appendStructure (base/fields.h).
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <tuple>
 
+#include "base/error.h"
 #include "base/fields.h"
+#include "base/tag_codes.h"
 
 namespace swf {
 
@@ -28,6 +32,19 @@ struct AbcHead {
     std::string_view name;
     static auto fields(auto& self) { return std::tie(self.flags, self.name); }
 };
+
+// Where the bytecode of a DoABC (after its head) or a DoABCDefine (all of it) starts; the body's
+// end when the head is cut short.
+inline std::size_t abcBlockStart(std::uint16_t tagCode, std::span<const std::uint8_t> body) {
+    if (tagCode != TagCode::DoABC) return 0;
+    try {
+        ByteReader r(body);
+        readStructure<AbcHead>(r);
+        return r.pos();
+    } catch (const SwfError&) {
+        return body.size();
+    }
+}
 
 // DoInitAction: the sprite whose actions follow.
 struct InitActionHead {

@@ -2,6 +2,7 @@
 // where the shared corpus is not beside the project.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -52,18 +53,25 @@ void joinAndCheck(const std::vector<joincheck::Loaded*>& picked) {
         joincheck::Output out = joincheck::join(b.list, mode);
         joincheck::expectFaithful(b.list, out, mode);
         // An input of a lower rate may have its frames repeated in its clip (expectFaithful
-        // holds each clip to its input), so concatenated, the clips' frames add up.
-        std::size_t clipFrames = 0;
+        // holds each clip to its input); a clip of one frame is not repeated but, concatenated,
+        // shown for as long as its one frame takes: up to the rates' ratio.
+        std::size_t clipFrames = 0, longest = 0, input = 0;
         for (std::size_t k = 0; k < out.combined.tags.size(); ++k) {
             const swf::Tag& t = out.combined.tags[k];
-            if (out.combined.sources[k].input < 0 && t.code == swf::TagCode::DefineSprite)
-                clipFrames += std::max(1, t.body[2] | t.body[3] << 8);
+            if (out.combined.sources[k].input >= 0 || t.code != swf::TagCode::DefineSprite) continue;
+            const std::size_t n = std::max(1, t.body[2] | t.body[3] << 8);
+            const std::uint16_t own = input < picked.size() ? picked[input++]->movie.header.frameRate : 0;
+            const double ratio = own > 0 ? double(out.movie.header.frameRate) / own : 1.0;
+            clipFrames += n;
+            longest += n > 1 ? n : std::max<std::size_t>(1, std::size_t(std::llround(ratio)));
         }
         EXPECT_GE(clipFrames, frameSum);
-        const std::size_t expected = mode == swf::JoinMode::Concatenate ? clipFrames
-                                     : mode == swf::JoinMode::Stack     ? picked.size()
-                                                                        : 1;
-        EXPECT_EQ(out.movie.header.frameCount, expected) << int(mode);
+        if (mode == swf::JoinMode::Concatenate) {
+            EXPECT_GE(out.movie.header.frameCount, clipFrames);
+            EXPECT_LE(out.movie.header.frameCount, longest);
+        } else {
+            EXPECT_EQ(out.movie.header.frameCount, mode == swf::JoinMode::Stack ? picked.size() : 1u) << int(mode);
+        }
         if (::testing::Test::HasFailure()) return;  // one report per list is enough
     }
 }
