@@ -29,9 +29,13 @@ std::string rate(std::uint16_t fixed) {
 
 JoinPlan::JoinPlan(const std::vector<CombineInput>& inputs, const CombineOptions& options)
     : inputs_(inputs), options_(options) {
+    // Only an input slower than the joined file is retimed, so only its code is searched.
+    std::uint16_t fastest = options_.frameRate.value_or(0);
+    for (const CombineInput& in : inputs_) fastest = std::max(fastest, in.movie->header.frameRate);
     for (const CombineInput& in : inputs_) {
         kinds_.emplace_back(*in.movie);
-        retimingBlockers_.push_back(retimingBlocker(*in.movie, kinds_.back()));
+        const bool slower = clipModes() && in.movie->header.frameRate < fastest;
+        retimingBlockers_.push_back(slower ? retimingBlocker(*in.movie, kinds_.back()) : std::string());
     }
     decideHeader();
     decideRetimings();

@@ -4,7 +4,7 @@
 // and in every clip, and its streaming sound is announced per faster frame.
 //
 // A movie with code is retimed only where its code names frames by constants, which are sent to
-// the first repeat of their frame (join/frame_code.h).
+// the first repeat of their frame (join/frame_code.h). A timeline of one frame is not repeated.
 #include <cstddef>
 #include <cstdint>
 #include <span>
