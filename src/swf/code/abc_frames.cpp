@@ -96,17 +96,14 @@ public:
     AbcFrameUse run() {
         if (!block_.complete()) block("bytecode that cannot be read");
         for (const abc::MethodBody& body : block_.bodies) {
-            if (!use_.blocker.empty()) break;
+            if (use_.blocked()) break;
             scanBody(body);
         }
-        if (!use_.blocker.empty()) use_.constants.clear();
-        return std::move(use_);
+        return std::move(use_).finished();
     }
 
 private:
-    void block(std::string_view why) {
-        if (use_.blocker.empty()) use_.blocker = why;
-    }
+    void block(std::string_view why) { use_.block(why); }
 
     void scanBody(const abc::MethodBody& body) {
         codeAt_ = std::size_t(body.code.data() - abc_.data());
@@ -122,7 +119,7 @@ private:
         for (const abc::ExceptionHandler& e : body.exceptions) joins.insert(e.target);
         stack_.clear();
         for (const Instruction& in : instructions) {
-            if (!use_.blocker.empty()) return;
+            if (use_.blocked()) return;
             if (joins.count(in.offset)) stack_.clear();
             step(in);
         }

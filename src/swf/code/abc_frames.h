@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "code/frame_use.h"
+
 namespace swf {
 
 struct AbcFrameConstant {
@@ -24,12 +26,7 @@ struct AbcFrameConstant {
     bool oneBased = false;      // a goto's frame number, not a frame script's index
 };
 
-struct AbcFrameUse {
-    std::vector<AbcFrameConstant> constants;
-    // Empty when every frame the bytecode names is one of `constants`; else what in it counts
-    // frames itself, as a note says it ("currentFrame", "an enterFrame listener", ...).
-    std::string blocker;
-};
+using AbcFrameUse = FrameUse<AbcFrameConstant>;
 
 // Reads the block (the bytecode of a DoABC tag) and walks every method body.
 AbcFrameUse findAbcFrameUse(std::span<const std::uint8_t> abc);

@@ -77,19 +77,16 @@ public:
         if (!whole) block("code that cannot be read");
         for (const avm1::Record& r : records) findResets(r);
         for (const avm1::Record& r : records) {
-            if (!use_.blocker.empty()) break;
+            if (use_.blocked()) break;
             if (resetAt_.count(r.offset)) stack_.clear();
             scan(r);
         }
-        if (use_.blocker.empty() && gotoNamesPushed_ != gotoNamesCalled_) block("a goto it computes");
-        if (!use_.blocker.empty()) use_.constants.clear();
-        return std::move(use_);
+        if (!use_.blocked() && gotoNamesPushed_ != gotoNamesCalled_) block("a goto it computes");
+        return std::move(use_).finished();
     }
 
 private:
-    void block(std::string_view why) {
-        if (use_.blocker.empty()) use_.blocker = why;
-    }
+    void block(std::string_view why) { use_.block(why); }
 
     // Where code may arrive from elsewhere, nothing is known of the stack: branch targets and the
     // edges of nested blocks.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "code/frame_use.h"
+
 namespace swf {
 
 // A constant frame number in code, where its value lies.
@@ -26,12 +28,7 @@ struct FrameConstant {
     std::size_t frame = 0;   // the 0-based frame it names
 };
 
-struct Avm1FrameUse {
-    std::vector<FrameConstant> constants;
-    // Empty when every frame the code names is one of `constants`; else what in it counts frames
-    // itself, as a note says it ("_currentframe", "nextFrame()", "a computed goto", ...).
-    std::string blocker;
-};
+using Avm1FrameUse = FrameUse<FrameConstant>;
 
 // Walks the code (a DoAction body, or any other site of AVM1 code) and its nested blocks.
 Avm1FrameUse findAvm1FrameUse(std::span<const std::uint8_t> code);

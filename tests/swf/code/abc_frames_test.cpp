@@ -56,6 +56,7 @@ struct Constant {
     Form form;
     std::size_t frame;
     bool oneBased;
+    bool operator==(const Constant&) const = default;
 };
 
 struct FrameCase {
@@ -105,12 +106,9 @@ TEST(AbcFrames, FrameScriptsAndConstantGotosAreFoundAndAnythingThatCountsFramesB
         const OneBody body(c.code);
         const swf::AbcFrameUse use = swf::findAbcFrameUse(body.block.bytes());
         EXPECT_EQ(use.blocker, c.blocker);
-        ASSERT_EQ(use.constants.size(), c.constants.size());
-        for (std::size_t k = 0; k < c.constants.size(); ++k) {
-            EXPECT_EQ(int(use.constants[k].form), int(c.constants[k].form));
-            EXPECT_EQ(use.constants[k].frame, c.constants[k].frame);
-            EXPECT_EQ(use.constants[k].oneBased, c.constants[k].oneBased);
-        }
+        std::vector<Constant> found;
+        for (const swf::AbcFrameConstant& k : use.constants) found.push_back({k.form, k.frame, k.oneBased});
+        EXPECT_EQ(found, c.constants);
     }
 }
 

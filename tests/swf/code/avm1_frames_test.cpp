@@ -50,6 +50,7 @@ Code end(Code c) { return c.op(0); }
 struct Constant {
     Form form;
     std::size_t frame;
+    bool operator==(const Constant&) const = default;
 };
 
 struct FrameCase {
@@ -116,11 +117,9 @@ TEST(Avm1Frames, ConstantFramesAreFoundAndAnythingThatCountsFramesBlocks) {
         SCOPED_TRACE(c.name);
         const swf::Avm1FrameUse use = swf::findAvm1FrameUse(c.code.bytes());
         EXPECT_EQ(use.blocker, c.blocker);
-        ASSERT_EQ(use.constants.size(), c.constants.size());
-        for (std::size_t k = 0; k < c.constants.size(); ++k) {
-            EXPECT_EQ(int(use.constants[k].form), int(c.constants[k].form));
-            EXPECT_EQ(use.constants[k].frame, c.constants[k].frame);
-        }
+        std::vector<Constant> found;
+        for (const swf::FrameConstant& k : use.constants) found.push_back({k.form, k.frame});
+        EXPECT_EQ(found, c.constants);
     }
 }
 
