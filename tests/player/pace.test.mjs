@@ -131,6 +131,24 @@ describe("pace of inputs with code", { skip: playerMissing ?? false }, () => {
                 joined.check({ checkTraces: mode === "t" });
             });
 
+    // All clips in one frame (-T), an input with older code beside ActionScript 3 is carried whole
+    // and loaded as a movie of its own, which plays at the joined file's rate: so it is retimed in
+    // its own bytes. The older movie draws a rectangle over the ActionScript 3 movie's stage.
+    test("older code carried beside ActionScript 3, at 12 and 24 fps, -T (fault: a carried movie plays at the joined rate, faster than alone)", async () => {
+        const dir = caseDir("pace carried inputs");
+        const rate = 24, runs = 12;
+        const q = await playedAlone(pacedAs3Movie(dir, "Q"), runs);
+        const qShown = Array.from({ length: runs }, (_, n) => frameShown(q.picture(n + 1), PACED_AS3.Q.colors));
+        const [, instance] = q.played.tracesIn(1);
+        q.renameTraces({ [instance]: "Frame00" });
+        const g = await playedAlone(pacedMovie(dir, "G"), runs);
+        g.fillsStage = false;
+        const inputs = [new RetimedInput(q, { fps: 24, frames: 5, frameOfRun: (n) => qShown[n - 1] }, rate),
+            new RetimedInput(g, { ...PACED.G, frames: PACED.G.colors.length }, rate)];
+        const joined = await Joined.make({ name: "pace carried -T", mode: "T", inputs, outFrames: Array.from({ length: runs }, (_, k) => k + 1) });
+        joined.check({ checkTraces: true });
+    });
+
     // Rates that divide evenly: every frame boundary of the input falls on one of the joined file.
     for (const order of [["G", "M"], ["M", "G"]])
         test(`older code at 12 and 24 fps by movie time, ${order.join(", ")}, -a (fault: an input with code plays faster or slower than alone)`, async () => {

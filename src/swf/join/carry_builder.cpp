@@ -1,7 +1,10 @@
+#include <deque>
+
 #include "base/tag_codes.h"
 #include "code/movie_host.h"
 #include "file/writer.h"
 #include "join/clip_builder.h"
+#include "join/frame_code.h"
 #include "tags/named_ids.h"
 #include "tags/small_tags.h"
 
@@ -47,7 +50,18 @@ std::uint16_t ClipBuilder::carriedData(std::size_t i) {
     const std::uint16_t dataId = parts_.ids.allocate();
     data.u16(dataId);
     data.u32(kBinaryDataReserved);
-    data.bytes(writeMovieToBytes(m.header, m.tags));
+    // A loaded movie plays at the joined file's rate: a slower one is retimed in its own bytes.
+    const FrameRetiming timing = parts_.plan.retiming(i);
+    if (timing.active()) {
+        std::deque<std::vector<std::uint8_t>> bodies;
+        const std::vector<Tag> tags = retimedTags(m, timing, bodies);
+        Header header = m.header;
+        header.frameRate = parts_.plan.header().frameRate;
+        header.frameCount = std::uint16_t(countFrames(tags));
+        data.bytes(writeMovieToBytes(header, tags));
+    } else {
+        data.bytes(writeMovieToBytes(m.header, m.tags));
+    }
     parts_.out.emitMade(C::DefineBinaryData, std::move(data.buffer()));
     return dataId;
 }

@@ -21,22 +21,12 @@ namespace C = TagCode;
 // The clip's ID and frame count, known once its tags are written.
 constexpr std::uint16_t kNotYetKnown = 0;
 
-// A slower input without code plays its clips and its streaming sound at the joined rate.
-// A retimed input's tag: a clip's frames repeated, a streaming sound announced per shown frame,
-// and the constant frames its code names sent to their first repeat.
-// `mainRepeats`: the input's own timeline has its frames repeated (not so with one frame), and
-// with them the samples its stream announces per frame.
+// A retimed input's tag, with its IDs in place (see retimedBody).
 void retime(Relocated& r, const FrameRetiming& timing, bool mainRepeats, std::uint8_t codeVersion, bool as3, IdSpace& ids,
             std::deque<std::vector<std::uint8_t>>& storage) {
-    const std::uint16_t code = r.tag.code;
-    const bool sprite = code == C::DefineSprite;
-    const bool stream = mainRepeats && (code == C::SoundStreamHead || code == C::SoundStreamHead2);
-    const bool mayHoldCode = as3 ? code == C::DoABC || code == C::DoABCDefine : mayHoldAvm1Code(code);
-    if (!timing.active() || !(sprite || stream || mayHoldCode)) return;
+    if (!timing.active() || !retimingTouches(r.tag.code, as3)) return;
     ids.materialize(r);
-    if (auto retimed = withCodeRetimed(code, r.tag.body, codeVersion, as3, timing)) r.tag.body = storage.emplace_back(std::move(*retimed));
-    if (sprite) r.tag.body = storage.emplace_back(timing.sprite(r.tag.body));
-    if (stream) r.tag.body = storage.emplace_back(timing.streamHead(r.tag.body));
+    if (auto body = retimedBody(r.tag, timing, mainRepeats, codeVersion, as3)) r.tag.body = storage.emplace_back(std::move(*body));
 }
 
 }  // namespace

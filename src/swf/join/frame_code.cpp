@@ -104,4 +104,32 @@ std::optional<std::vector<std::uint8_t>> withCodeRetimed(std::uint16_t code, std
     });
 }
 
+bool retimingTouches(std::uint16_t code, bool as3) {
+    if (code == C::DefineSprite || code == C::SoundStreamHead || code == C::SoundStreamHead2) return true;
+    return as3 ? isAbc(code) : mayHoldAvm1Code(code);
+}
+
+std::optional<std::vector<std::uint8_t>> retimedBody(const Tag& t, const FrameRetiming& timing, bool mainRepeats,
+                                                     std::uint8_t codeVersion, bool as3) {
+    if (!timing.active() || !retimingTouches(t.code, as3)) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> out = withCodeRetimed(t.code, t.body, codeVersion, as3, timing);
+    const std::span<const std::uint8_t> body = out ? std::span<const std::uint8_t>(*out) : t.body;
+    if (t.code == C::DefineSprite) return timing.sprite(body);
+    if (mainRepeats && (t.code == C::SoundStreamHead || t.code == C::SoundStreamHead2)) return timing.streamHead(body);
+    return out;
+}
+
+std::vector<Tag> retimedTags(const Movie& m, const FrameRetiming& timing, std::deque<std::vector<std::uint8_t>>& storage) {
+    const bool repeats = timing.repeats(m.frameCountFromTags());
+    std::vector<Tag> tags;
+    std::size_t ownFrames = 0;
+    for (const Tag& t : m.tags) {
+        const std::size_t copies = t.code == C::ShowFrame && repeats ? timing.copies(ownFrames++) : 1;
+        Tag retimed = t;
+        if (auto body = retimedBody(t, timing, repeats, m.header.version, false)) retimed.body = storage.emplace_back(std::move(*body));
+        tags.insert(tags.end(), copies, retimed);
+    }
+    return tags;
+}
+
 }  // namespace swf

@@ -5,6 +5,7 @@
 // the input (its clips are retimed alike). Code that reads or steps through frames itself, or
 // that runs every frame, would see the repeats, and keeps the input at its own frames.
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,5 +30,16 @@ bool retimedCodeFits(const Movie& m, const CodeKinds& kinds, const FrameRetiming
 // clip events are read with; `as3`: the input runs ActionScript 3 (else older code).
 std::optional<std::vector<std::uint8_t>> withCodeRetimed(std::uint16_t code, std::span<const std::uint8_t> body,
                                                          std::uint8_t codeVersion, bool as3, const FrameRetiming& timing);
+
+// A retimed input's tag: a clip's frames repeated, the stream of its own timeline announced per
+// shown frame (`mainRepeats`: that timeline's frames are repeated, which one frame's are not),
+// and the constant frames of its code sent to their first showing; nullopt when it stays as it
+// is. Only the kinds `retimingTouches` names change.
+bool retimingTouches(std::uint16_t code, bool as3);
+std::optional<std::vector<std::uint8_t>> retimedBody(const Tag& t, const FrameRetiming& timing, bool mainRepeats,
+                                                     std::uint8_t codeVersion, bool as3);
+
+// A whole movie's tags retimed so, its own timeline's frames repeated too (where it has more than one).
+std::vector<Tag> retimedTags(const Movie& m, const FrameRetiming& timing, std::deque<std::vector<std::uint8_t>>& storage);
 
 }  // namespace swf

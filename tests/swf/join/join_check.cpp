@@ -1,6 +1,7 @@
 #include "join_check.h"
 
 #include <cmath>
+#include <set>
 
 #include "join/invariants.h"
 #include "join/made_tags.h"
@@ -183,17 +184,36 @@ std::optional<Bytes> carriedMovie(const swf::Movie& out, const swf::Tag& clip, s
     return Bytes{};
 }
 
-// The carried movie is the input as it was: its header and every tag.
-void expectCarried(const Bytes& carried, const Loaded& in) {
+// The carried movie is the input as it was: its header and every tag. Slower than the joined
+// file, it may be retimed: then it has the joined rate, its frames repeated (one frame is not),
+// and the same tags in the same order, changed only where frames are named or streamed.
+void expectCarried(const Bytes& carried, const Loaded& in, std::uint16_t outputRate) {
     const swf::Movie m = swf::readMovie(carried);
     EXPECT_EQ(m.header.version, in.movie.header.version) << in.name;
-    EXPECT_EQ(m.header.frameRate, in.movie.header.frameRate) << in.name;
     EXPECT_EQ(m.header.stage, in.movie.header.stage) << in.name;
-    ASSERT_EQ(m.tags.size(), in.movie.tags.size()) << in.name;
-    for (std::size_t k = 0; k < m.tags.size(); ++k) {
-        EXPECT_EQ(m.tags[k].code, in.movie.tags[k].code) << in.name << " tag " << k;
-        EXPECT_TRUE(std::equal(m.tags[k].body.begin(), m.tags[k].body.end(), in.movie.tags[k].body.begin(),
-                               in.movie.tags[k].body.end()))
+    const bool retimed = m.header.frameRate != in.movie.header.frameRate;
+    if (retimed) {
+        EXPECT_EQ(m.header.frameRate, outputRate) << in.name;
+        EXPECT_LT(in.movie.header.frameRate, outputRate) << in.name;
+        const std::size_t own = in.movie.frameCountFromTags(), shown = m.frameCountFromTags();
+        const double ratio = double(outputRate) / in.movie.header.frameRate;
+        EXPECT_EQ(shown, own > 1 ? std::size_t(std::llround(double(own) * ratio)) : own) << in.name;
+    }
+    const auto others = [](const swf::Movie& movie) {
+        std::vector<const swf::Tag*> tags;
+        for (const swf::Tag& t : movie.tags)
+            if (t.code != C::ShowFrame) tags.push_back(&t);
+        return tags;
+    };
+    const std::vector<const swf::Tag*> got = others(m), want = others(in.movie);
+    ASSERT_EQ(got.size(), want.size()) << in.name;
+    const std::set<std::uint16_t> changedByRetiming = {C::DefineSprite, C::SoundStreamHead, C::SoundStreamHead2, C::DoAction,
+                                                       C::DoInitAction, C::DefineButton, C::DefineButton2, C::PlaceObject2,
+                                                       C::PlaceObject3};
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k]->code, want[k]->code) << in.name << " tag " << k;
+        if (retimed && changedByRetiming.count(got[k]->code)) continue;
+        EXPECT_TRUE(std::equal(got[k]->body.begin(), got[k]->body.end(), want[k]->body.begin(), want[k]->body.end()))
             << in.name << " tag " << k;
     }
 }
@@ -259,7 +279,7 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             const Loaded& in = *loaded[clips];
             ++clips;
             if (const std::optional<Bytes> carried = carriedMovie(out.movie, tag, clips - 1)) {
-                expectCarried(*carried, in);
+                expectCarried(*carried, in, out.movie.header.frameRate);
                 continue;
             }
             std::vector<swf::Tag> inner = swf::readSpriteTags(tag.body);
