@@ -150,8 +150,8 @@ const SOUND = { name: "MP3 streaming sound at two rates and sizes, and sound alo
 // Frame rates: inputs without code, each of its own rate, compared by movie time rather than by
 // frame: input i, alone at time t, shows what the join shows at t plus the time the inputs before
 // it take alone. Made by ffmpeg (Sorenson video at 12 and 24 frames a second) and here (a movie
-// of solid colours, its code taken out). Inputs with code keep their frames (their code counts
-// them), so they are not in this case; swfcombine's tests hold that and the note it gives.
+// of solid colours, its code taken out). Inputs with code have cases of their own
+// (pace.test.mjs).
 const RATES = { name: "inputs of different frame rates", modes: ["a", "T"],
     proves: "a later input of another frame rate plays at the first input's rate, faster or slower than alone",
     inputs: [{ own: { fps: 12, colors: [RED, GREEN, BLUE] } }, { ffmpeg: "video-only" }, { ffmpeg: "video-only-24fps" }] };
