@@ -15,19 +15,7 @@ namespace {
 
 using abc::Instruction;
 
-// The instructions the scan follows the stack through.
-namespace op {
-constexpr std::uint8_t PushByte = 0x24, PushShort = 0x25, PushString = 0x2C, PushInt = 0x2D, PushUint = 0x2E,
-                       PushDouble = 0x2F, Pop = 0x29, Dup = 0x2A, Swap = 0x2B, PushScope = 0x30, PushWith = 0x1C;
-constexpr std::uint8_t GetSuper = 0x04, SetSuper = 0x05, Call = 0x41, Construct = 0x42, CallMethod = 0x43,
-                       CallStatic = 0x44, CallSuper = 0x45, CallProperty = 0x46, ConstructSuper = 0x49,
-                       ConstructProp = 0x4A, CallPropLex = 0x4C, CallSuperVoid = 0x4E, CallPropVoid = 0x4F;
-constexpr std::uint8_t NewObject = 0x55, NewArray = 0x56, FindPropStrict = 0x5D, FindProperty = 0x5E, FindDef = 0x5F,
-                       GetLex = 0x60, SetProperty = 0x61, GetProperty = 0x66, InitProperty = 0x68,
-                       DeleteProperty = 0x6A, GetDescendants = 0x59;
-constexpr std::uint8_t IfTrue = 0x11, IfFalse = 0x12, Jump = 0x10, LookupSwitch = 0x1B, ReturnVoid = 0x47,
-                       ReturnValue = 0x48, Throw = 0x03;
-}  // namespace op
+namespace op = abc::opcode;
 
 // What pushes one value and takes none: the scan only knows it is some value.
 constexpr std::uint8_t kPushesAValue[] = {0x20, 0x21, 0x26, 0x27, 0x28, 0x31, 0x40, 0x57, 0x62, 0x64,

@@ -65,11 +65,17 @@ namespace instance_flag {
 constexpr std::uint8_t Sealed = 0x01, Final = 0x02, Interface = 0x04, ProtectedNamespace = 0x08;
 }
 
-// The instructions the engine writes itself.
+// The instructions the engine writes itself, or follows by name when it reads bytecode.
 namespace opcode {
-constexpr std::uint8_t PushScope = 0x30, ReturnVoid = 0x47, ConstructSuper = 0x49, ConstructProp = 0x4A;
-constexpr std::uint8_t CallPropVoid = 0x4F, NewClass = 0x58, FindPropStrict = 0x5D, GetLex = 0x60;
-constexpr std::uint8_t InitProperty = 0x68, GetLocal0 = 0xD0, GetLocal1 = 0xD1, SetLocal1 = 0xD5;
+constexpr std::uint8_t Throw = 0x03, GetSuper = 0x04, SetSuper = 0x05, Jump = 0x10, IfTrue = 0x11, IfFalse = 0x12;
+constexpr std::uint8_t LookupSwitch = 0x1B, PushWith = 0x1C, PushByte = 0x24, PushShort = 0x25, Pop = 0x29, Dup = 0x2A;
+constexpr std::uint8_t Swap = 0x2B, PushString = 0x2C, PushInt = 0x2D, PushUint = 0x2E, PushDouble = 0x2F;
+constexpr std::uint8_t PushScope = 0x30, Call = 0x41, Construct = 0x42, CallMethod = 0x43, CallStatic = 0x44;
+constexpr std::uint8_t CallSuper = 0x45, CallProperty = 0x46, ReturnVoid = 0x47, ReturnValue = 0x48, ConstructSuper = 0x49;
+constexpr std::uint8_t ConstructProp = 0x4A, CallPropLex = 0x4C, CallSuperVoid = 0x4E, CallPropVoid = 0x4F;
+constexpr std::uint8_t NewObject = 0x55, NewArray = 0x56, NewClass = 0x58, GetDescendants = 0x59, FindPropStrict = 0x5D;
+constexpr std::uint8_t FindProperty = 0x5E, FindDef = 0x5F, GetLex = 0x60, SetProperty = 0x61, GetProperty = 0x66;
+constexpr std::uint8_t InitProperty = 0x68, DeleteProperty = 0x6A, GetLocal0 = 0xD0, GetLocal1 = 0xD1, SetLocal1 = 0xD5;
 }  // namespace opcode
 
 }  // namespace swf::abc

@@ -42,7 +42,9 @@ bool isOlderCode(const Tag& t) {
     }
 }
 
-bool isAs3Code(const Tag& t) { return t.code == C::DoABC || t.code == C::DoABCDefine; }
+bool holdsAs3Code(std::uint16_t tagCode) { return tagCode == C::DoABC || tagCode == C::DoABCDefine; }
+
+bool isAs3Code(const Tag& t) { return holdsAs3Code(t.code); }
 
 bool isAs3(const Movie& m) {
     for (const Tag& t : m.tags) {

@@ -8,6 +8,7 @@ namespace swf {
 // Older code sits in frame code, and also on buttons and in the clip events of placements,
 // where it names _root as often as frame code does.
 bool isOlderCode(const Tag& t);
+bool holdsAs3Code(std::uint16_t tagCode);  // DoABC, DoABCDefine
 bool isAs3Code(const Tag& t);
 // Flagged as ActionScript 3 or holding its bytecode.
 bool isAs3(const Movie& m);

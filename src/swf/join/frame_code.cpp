@@ -39,11 +39,9 @@ std::string tagBlocker(const Tag& t, std::uint8_t version) {
     return {};
 }
 
-bool isAbc(std::uint16_t code) { return code == C::DoABC || code == C::DoABCDefine; }
-
 std::string as3Blocker(const Movie& m) {
     for (const Tag& t : m.tags)
-        if (isAbc(t.code))
+        if (isAs3Code(t))
             if (std::string blocker = findAbcFrameUse(t.body.subspan(abcBlockStart(t.code, t.body))).blocker; !blocker.empty())
                 return blocker;
     return {};
@@ -84,7 +82,7 @@ std::string retimingBlocker(const Movie& m, const CodeKinds& kinds) {
 bool retimedCodeFits(const Movie& m, const CodeKinds& kinds, const FrameRetiming& timing) {
     if (!timing.active() || !kinds.runsAs3Code()) return true;
     return std::all_of(m.tags.begin(), m.tags.end(), [&timing](const Tag& t) {
-        if (!isAbc(t.code)) return true;
+        if (!isAs3Code(t)) return true;
         const std::span<const std::uint8_t> abc = t.body.subspan(abcBlockStart(t.code, t.body));
         const AbcFrameUse use = findAbcFrameUse(abc);
         return use.constants.empty() ||
@@ -95,7 +93,7 @@ bool retimedCodeFits(const Movie& m, const CodeKinds& kinds, const FrameRetiming
 std::optional<std::vector<std::uint8_t>> withCodeRetimed(std::uint16_t code, std::span<const std::uint8_t> body,
                                                          std::uint8_t codeVersion, bool as3, const FrameRetiming& timing) {
     if (!timing.active()) return std::nullopt;
-    if (as3) return isAbc(code) ? withAbcRetimed(code, body, timing) : std::nullopt;
+    if (as3) return holdsAs3Code(code) ? withAbcRetimed(code, body, timing) : std::nullopt;
     return withAvm1CodeRewritten(code, body, codeVersion, [&timing](std::span<const std::uint8_t> site)
                                      -> std::optional<std::vector<std::uint8_t>> {
         const Avm1FrameUse use = findAvm1FrameUse(site);
@@ -106,7 +104,7 @@ std::optional<std::vector<std::uint8_t>> withCodeRetimed(std::uint16_t code, std
 
 bool retimingTouches(std::uint16_t code, bool as3) {
     if (code == C::DefineSprite || code == C::SoundStreamHead || code == C::SoundStreamHead2) return true;
-    return as3 ? isAbc(code) : mayHoldAvm1Code(code);
+    return as3 ? holdsAs3Code(code) : mayHoldAvm1Code(code);
 }
 
 std::optional<std::vector<std::uint8_t>> retimedBody(const Tag& t, const FrameRetiming& timing, bool mainRepeats,

@@ -88,7 +88,7 @@ Relocated InputTags::relocated(std::size_t i, std::size_t index) {
     if (widensClipEvents(i) && (mayCarryClipActions(r.tag.code) || r.tag.code == C::DefineSprite))
         widenClipEvents(r);
     // Names may sit between IDs, so a renamed body is made from the one with its IDs in place.
-    if (plan_.clipModes() && clashes_.rewrite(r.tag.code, r.tag.body)) {
+    if (plan_.clipModes() && clashes_.mayRewrite(r.tag.code)) {
         ids_.materialize(r);
         if (auto renamed = clashes_.rewrite(r.tag.code, r.tag.body)) r.tag.body = storage_.emplace_back(std::move(*renamed));
     }

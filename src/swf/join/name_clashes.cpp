@@ -6,6 +6,7 @@
 #include "code/avm1_sites.h"
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
+#include "join/code_kinds.h"
 #include "join/name_rewrite.h"
 #include "tags/named_ids.h"
 #include "tags/small_tags.h"
@@ -185,6 +186,16 @@ std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code
             });
         default: return std::nullopt;
     }
+}
+
+bool NameClashes::mayRewrite(std::uint16_t code) const {
+    if (holdsAs3Code(code)) return !abcRenames_.empty();
+    if (code == C::SymbolClass) return !symbolRenames_.empty();
+    if (code == C::ExportAssets) return !exportRenames_.empty();
+    if (code == C::DefineFont2 || code == C::DefineFont3 || code == C::DefineFontInfo || code == C::DefineFontInfo2 ||
+        code == C::DefineEditText)
+        return !fontRenames_.empty();
+    return (code == C::DefineSprite || mayHoldAvm1Code(code)) && !codeRenames_.empty();
 }
 
 std::string NameClashes::summary() const {

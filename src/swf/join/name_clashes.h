@@ -27,6 +27,8 @@ public:
     // The body of one of the current input's tags with its clashing names renamed (character
     // IDs already in place); nullopt when the tag names none of them.
     std::optional<std::vector<std::uint8_t>> rewrite(std::uint16_t code, std::span<const std::uint8_t> body) const;
+    // False when no tag of this kind can change for the current input: rewrite need not be asked.
+    bool mayRewrite(std::uint16_t code) const;
 
     // What the current input had renamed, for the user; empty when nothing.
     std::string summary() const;
