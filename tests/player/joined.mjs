@@ -4,7 +4,7 @@
 // Frame k of the output is a stack of layers, bottom first, each an input at one of its own frame
 // runs (the n-th frame the input shows when played alone, loops counted):
 //   concatenate (-a, and -A, the plain timeline): the one input that owns frame k, at frame k
-//                     minus the frames before it;
+//                     minus the frames before it (counted from the last loop of the output);
 //   stack (-t):       inputs 1..k, input j at its frame k - j + 1 (its clip arrived in frame j);
 //   stack (-T):       every input, each at frame k (all clips arrived in frame 1).
 import assert from "node:assert/strict";
@@ -17,12 +17,14 @@ const concatenated = (mode) => mode === "a" || mode === "A";
 
 export function layersAt(mode, frameCounts, k) {
     if (concatenated(mode)) {
+        // Past its end the joined file loops, and each input starts afresh at its turn.
+        const total = frameCounts.reduce((a, b) => a + b, 0);
         let before = 0;
+        const inLoop = ((k - 1) % total) + 1;
         for (let j = 0; j < frameCounts.length; j++) {
-            if (k <= before + frameCounts[j]) return [{ input: j, frame: k - before }];
+            if (inLoop <= before + frameCounts[j]) return [{ input: j, frame: inLoop - before }];
             before += frameCounts[j];
         }
-        throw new Error(`frame ${k} is past the end of the concatenation`);
     }
     if (mode === "t") {
         if (k > frameCounts.length) throw new Error(`frame ${k} is past the end of the stack`);

@@ -87,7 +87,11 @@ async function playedAlone(file, runs) {
     return Object.assign(input, { width: m.width, height: m.height, frameRate: m.frameRate, background: input.played.background });
 }
 
-const ORDERS = [["G", "M", "L", "S"], ["S", "L", "M", "G"]];
+// Three concatenated inputs too: the last clip must leave the first one's place free when the
+// joined file loops.
+const ORDERS = [["G", "M", "L", "S"], ["S", "L", "M", "G"], ["G", "M", "L"]];
+// Concatenated, the joined file is played twice through: every input starts afresh at its turn.
+const LOOPS = { a: 2, t: 1 };
 
 describe("pace of inputs with code", { skip: playerMissing ?? false }, () => {
     for (const order of ORDERS)
@@ -102,13 +106,13 @@ describe("pace of inputs with code", { skip: playerMissing ?? false }, () => {
                     const runs = Math.max(round((PACED[label].colors.length * rate) / PACED[label].fps), order.length);
                     return new RetimedInput(await playedAlone(file, runs), { ...PACED[label], frames: PACED[label].colors.length }, rate);
                 }));
-                const frames = mode === "a" ? inputs.reduce((n, i) => n + i.turn, 0) : inputs.length;
+                const frames = mode === "a" ? inputs.reduce((n, i) => n + i.turn, 0) * LOOPS.a : inputs.length;
                 const joined = await Joined.make({ name, mode, inputs, outFrames: Array.from({ length: frames }, (_, k) => k + 1) });
                 joined.check({ checkTraces: true });
             });
 
-    // Concatenated, a clip taken off the stage may run its frame scripts on until the player
-    // collects it (README, Limits), so there only the pictures are checked.
+    // Concatenated, a clip taken off the stage must not run the frame script of the frame it had
+    // reached, nor run on; looping, each input's class is built afresh.
     for (const order of [["P", "Q", "R"], ["R", "Q", "P"]])
         for (const mode of ["a", "t"])
             test(`ActionScript 3 at 12, 24 and 15 fps, ${order.join(", ")}, -${mode} (fault: an input with frame scripts plays at the joined rate, or its gotos and frame scripts land on the wrong frame)`, async () => {
@@ -126,9 +130,9 @@ describe("pace of inputs with code", { skip: playerMissing ?? false }, () => {
                     alone.renameTraces({ [instance]: `Frame${String(j).padStart(2, "0")}` });
                     return new RetimedInput(alone, { fps: p.fps, frames: p.colors.length, frameOfRun: (n) => shown[n - 1] }, rate);
                 }));
-                const frames = mode === "a" ? inputs.reduce((n, i) => n + i.turn, 0) : inputs.length;
+                const frames = mode === "a" ? inputs.reduce((n, i) => n + i.turn, 0) * LOOPS.a : inputs.length;
                 const joined = await Joined.make({ name, mode, inputs, outFrames: Array.from({ length: frames }, (_, k) => k + 1) });
-                joined.check({ checkTraces: mode === "t" });
+                joined.check({ checkTraces: true });
             });
 
     // All clips in one frame (-T), an input with older code beside ActionScript 3 is carried whole

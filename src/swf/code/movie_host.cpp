@@ -5,10 +5,8 @@
 #include <utility>
 #include <string_view>
 
-#include "base/byte_writer.h"
+#include "code/abc_assembly.h"
 #include "code/abc_kinds.h"
-#include "code/abc_reader.h"
-#include "code/abc_writer.h"
 
 namespace swf {
 
@@ -32,42 +30,16 @@ enum : std::uint8_t { ScriptInit, HostConstructor, HostClassInit, MovieConstruct
 
 using namespace abc::opcode;
 
-struct Body {
-    std::uint8_t method, maxStack, locals;
-    std::initializer_list<std::uint8_t> code;  // every operand is below 128: one byte each
-};
-
-// Both classes are sealed, built by their constructor, with no traits of their own.
-abc::Instance sealedClass(abc::Index name, abc::Index base, abc::Index constructor) {
-    abc::Instance instance;
-    instance.name = name;
-    instance.superName = base;
-    instance.flags = abc::instance_flag::Sealed;
-    instance.init = constructor;
-    return instance;
-}
-
-// The script's traits: the two classes, in slots 1 and 2.
-abc::Trait classSlot(abc::Index name, abc::Index slot, abc::Index classIndex) {
-    abc::Trait trait;
-    trait.name = name;
-    trait.kindAndAttributes = abc::trait_kind::Class;
-    trait.id = slot;
-    trait.index = classIndex;
-    return trait;
-}
-
 void addPool(abc::ConstantPool& pool, const std::string& host, const std::string& movie) {
     pool.strings = {"", "flash.display", "MovieClip", "flash.utils", "ByteArray", "Loader", "addChild", "loadBytes",
                     kPackage, host, movie};
     for (std::uint8_t name : {str::Empty, str::FlashDisplay, str::FlashUtils, str::Package})
         pool.namespaces.push_back({.start = 0, .name = name, .kind = abc::namespace_kind::Package});
-    const std::pair<std::uint8_t, std::uint8_t> qnames[] = {
+    const std::pair<abc::Index, abc::Index> qnames[] = {
         {ns::Package, str::Host},     {ns::FlashDisplay, str::MovieClip}, {ns::Package, str::Movie},
         {ns::FlashUtils, str::ByteArray}, {ns::FlashDisplay, str::Loader}, {ns::Public, str::AddChild},
         {ns::Public, str::LoadBytes}};
-    for (auto [space, name] : qnames)
-        pool.multinames.push_back({.start = 0, .name = name, .ns = space, .nsSet = 0, .kind = abc::multiname_kind::QName});
+    abc::addQNames(pool, qnames);
 }
 
 }  // namespace
@@ -79,16 +51,14 @@ MovieHostClasses movieHostClasses(std::size_t index) {
 
 std::vector<std::uint8_t> movieHostCode(std::size_t index) {
     const std::string n = std::to_string(index), host = "Host" + n, movie = "Movie" + n;
-    abc::Block block;
-    block.minorVersion = 16;
-    block.majorVersion = 46;
+    abc::Block block = abc::newBlock();
     addPool(block.pool, host, movie);
     block.methods.resize(method::End);  // no parameters, any return type, no name, no flags
-    block.instances = {sealedClass(mn::Host, mn::MovieClip, method::HostConstructor),
-                       sealedClass(mn::Movie, mn::ByteArray, method::MovieConstructor)};
+    block.instances = {abc::classOf(mn::Host, mn::MovieClip, abc::instance_flag::Sealed, method::HostConstructor),
+                       abc::classOf(mn::Movie, mn::ByteArray, abc::instance_flag::Sealed, method::MovieConstructor)};
     block.classes = {{.init = method::HostClassInit, .traits = {}}, {.init = method::MovieClassInit, .traits = {}}};
-    block.scripts = {{.init = method::ScriptInit, .traits = {classSlot(mn::Host, 1, 0), classSlot(mn::Movie, 2, 1)}}};
-    const Body bodies[] = {
+    block.scripts = {{.init = method::ScriptInit, .traits = {abc::classSlot(mn::Host, 1, 0), abc::classSlot(mn::Movie, 2, 1)}}};
+    const abc::AssembledBody bodies[] = {
         // The script makes both classes and stores them in its slots.
         {method::ScriptInit, 2, 1,
          {GetLocal0, PushScope, GetLocal0, GetLex, mn::MovieClip, NewClass, 0, InitProperty, mn::Host, GetLocal0, GetLex,
@@ -102,20 +72,8 @@ std::vector<std::uint8_t> movieHostCode(std::size_t index) {
         {method::MovieConstructor, 1, 1, {GetLocal0, PushScope, GetLocal0, ConstructSuper, 0, ReturnVoid}},
         {method::MovieClassInit, 1, 1, {GetLocal0, PushScope, ReturnVoid}},
     };
-    for (const Body& b : bodies) {
-        abc::MethodBody& body = block.bodies.emplace_back();
-        body.method = b.method;
-        body.maxStack = b.maxStack;
-        body.localCount = b.locals;
-        body.initScopeDepth = 0;
-        body.maxScopeDepth = 1;
-        body.code = std::span(b.code.begin(), b.code.size());
-    }
-    ByteWriter w;
-    w.u32(1);  // DoABC flags: lazy initialisation, as compilers write it
-    w.u8(0);   // no name
-    w.bytes(abc::writeBlock(block));
-    return std::move(w.buffer());
+    abc::addBodies(block, bodies);
+    return abc::doAbcBody(block);
 }
 
 }  // namespace swf

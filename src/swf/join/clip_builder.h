@@ -40,6 +40,7 @@ private:
     // shown_clip.cpp
     void show(std::size_t i, std::uint16_t clip, std::size_t frames);
     void removeShown();
+    std::size_t concatenatedBand(std::size_t i) const;
     std::optional<Matrix> fitOf(std::size_t i) const;
 
     JoinParts parts_;

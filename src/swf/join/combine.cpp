@@ -3,8 +3,10 @@
 #include "base/byte_writer.h"
 #include "base/error.h"
 #include "base/tag_codes.h"
+#include "code/clip_turns.h"
 #include "join/clip_builder.h"
 #include "join/timeline_builder.h"
+#include "tags/named_ids.h"
 
 namespace swf {
 
@@ -29,6 +31,16 @@ void emitFirstBackground(const Movie& first, OutputBuilder& out) {
             out.emit(t, kMadeByJoin, 0);
             break;
         }
+}
+
+// The main timeline's class, which ends each clip's turn (see clip_turns.h).
+void emitClipTurns(OutputBuilder& out) {
+    out.emitMade(C::DoABC, clipTurnsCode());
+    NamedIds symbols;
+    symbols.entries = {{.id = 0, .name = kClipTurnsClass}};
+    ByteWriter symbolClass;
+    appendNamedIds(symbolClass, symbols);
+    out.emitMade(C::SymbolClass, std::move(symbolClass.buffer()));
 }
 
 void note(OutputBuilder& out, std::optional<std::string> line) {
@@ -70,6 +82,7 @@ Combined combine(const std::vector<CombineInput>& inputs, const CombineOptions& 
     emitFileAttributes(plan, out);
     note(out, plan.mixedCodeNote());
     if (plan.clipModes()) emitFirstBackground(*inputs[0].movie, out);
+    if (plan.endsClipTurns()) emitClipTurns(out);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         switch (plan.role(i)) {
             case InputRole::Carried:

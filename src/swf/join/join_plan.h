@@ -40,6 +40,12 @@ public:
     const CodeKinds& kinds(std::size_t i) const { return kinds_[i]; }
     Rgba background(std::size_t i) const { return backgrounds_[i]; }
 
+    // Clips leave the stage of an ActionScript 3 file, where the player lets them run on: the
+    // main timeline gets a class that ends each clip's turn.
+    bool endsClipTurns() const {
+        return outputAs3_ && (options_.mode == JoinMode::Concatenate || options_.mode == JoinMode::Stack);
+    }
+
     FrameRetiming retiming(std::size_t i) const;
     bool locksRoot(std::size_t i) const;
 

@@ -8,7 +8,7 @@ namespace swf {
 namespace {
 
 // What the join adds at most besides one clip, placement, removal and frame an input.
-constexpr std::size_t kMadeTags = 8, kMadeTagsPerInput = 4;
+constexpr std::size_t kMadeTags = 10, kMadeTagsPerInput = 4;
 
 }  // namespace
 

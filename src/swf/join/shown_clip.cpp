@@ -13,8 +13,11 @@ namespace C = TagCode;
 
 // Each input takes a band of three depths: its background, its mask and its clip.
 constexpr std::size_t kDepthsPerBand = 3, kBackgroundInBand = 1, kMaskInBand = 2, kClipInBand = 3;
-// Concatenated clips take turns, so two bands serve them all.
-constexpr std::size_t kConcatenatedBands = 2;
+// Concatenated clips take turns, so two bands serve them all, and a third the last of an odd
+// count: when the joined file loops, the first clip comes back at its band, and a player that
+// finds another clip there keeps that object and swaps its character in, without building the
+// first input's clip afresh (its class and frame scripts never run again).
+constexpr std::size_t kConcatenatedBands = 2, kLastOfOddBand = 2;
 constexpr std::size_t kMaxDepth = 0xFFFF;
 
 }  // namespace
@@ -26,7 +29,7 @@ constexpr std::size_t kMaxDepth = 0xFFFF;
 void ClipBuilder::show(std::size_t i, std::uint16_t clip, std::size_t frames) {
     const bool concatenate = parts_.plan.mode() == JoinMode::Concatenate;
     // A clip never takes the depth of the one it replaces in the same frame.
-    const std::size_t band = kDepthsPerBand * (concatenate ? i % kConcatenatedBands : i);
+    const std::size_t band = kDepthsPerBand * (concatenate ? concatenatedBand(i) : i);
     if (band + kClipInBand > kMaxDepth) throw SwfError("more inputs than the stack's depths can hold");
     const auto background = std::uint16_t(band + kBackgroundInBand), mask = std::uint16_t(band + kMaskInBand),
                top = std::uint16_t(band + kClipInBand);
@@ -61,6 +64,12 @@ void ClipBuilder::show(std::size_t i, std::uint16_t clip, std::size_t frames) {
     if (parts_.plan.mode() == JoinMode::Stack) parts_.out.emitMade(C::ShowFrame, {});
     if (concatenate)  // a player shows a file without frames for one
         for (std::size_t f = 0; f < std::max<std::size_t>(frames, 1); ++f) parts_.out.emitMade(C::ShowFrame, {});
+}
+
+std::size_t ClipBuilder::concatenatedBand(std::size_t i) const {
+    const std::size_t count = parts_.inputs.size();
+    if (count > 1 && count % kConcatenatedBands == 1 && i + 1 == count) return kLastOfOddBand;
+    return i % kConcatenatedBands;
 }
 
 void ClipBuilder::removeShown() {

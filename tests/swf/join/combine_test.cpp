@@ -3,6 +3,8 @@
 // becomes and the one ID space.
 #include <gtest/gtest.h>
 
+#include "code/abc.h"
+#include "code/clip_turns.h"
 #include "join/combine.h"
 #include "join/id_space.h"
 #include "join/invariants.h"
@@ -10,6 +12,7 @@
 #include "tags/loaded_movie.h"
 #include "file/writer.h"
 #include "join_check.h"
+#include "tags/named_ids.h"
 #include "tags/place_object.h"
 #include "tags/tag_facts.h"
 
@@ -149,7 +152,8 @@ TEST(Combine, ClipModesShowEachInputInAClipOfItsOwn) {
         {swf::JoinMode::Concatenate,
          {"frame 0: place 3 Frame00 clip of 2 frames", "frame 2: remove 3", "frame 2: place 4 scaled DefineShape",
           "frame 2: place 5 masking to 6 scaled DefineShape", "frame 2: place 6 Frame01 scaled clip of 1 frames",
-          "frame 3: remove 4", "frame 3: remove 5", "frame 3: remove 6", "frame 3: place 3 Frame02 clip of 2 frames",
+          // The last of an odd count leaves the first one's depth free for when the file loops.
+          "frame 3: remove 4", "frame 3: remove 5", "frame 3: remove 6", "frame 3: place 9 Frame02 clip of 2 frames",
           "frames: 5"}},
     };
     for (const Case& c : cases) {
@@ -223,17 +227,33 @@ TEST(Combine, ActionScript3DocumentClassesFollowTheMode) {
                                 fixtures::tag(C::SymbolClass, Body().u16(1).u16(0).str(cls)),
                                 fixtures::tag(C::ShowFrame, {})});
     };
+    // The classes bound to the main timeline (ID 0), in order.
+    auto mainTimelineClasses = [](const swf::Movie& m) {
+        std::vector<std::string> names;
+        for (const swf::Tag* t : tagsOf(m, C::SymbolClass)) {
+            swf::ByteReader r(t->body);
+            for (const swf::NamedId& entry : swf::readNamedIds(r).entries)
+                if (entry.id == 0) names.emplace_back(entry.name);
+        }
+        return names;
+    };
     auto loaded = loadAll({as3("First"), as3("Second")});
-    joincheck::Output stacked = joincheck::join(loaded, swf::JoinMode::Stack);
-    // Each document class is bound to its input's clip, never to the main timeline.
-    for (const swf::Tag* t : tagsOf(stacked.movie, C::SymbolClass)) EXPECT_NE(t->body[2] | t->body[3] << 8, 0);
-    EXPECT_EQ(tagsOf(stacked.movie, C::SymbolClass).size(), 2u);
-    EXPECT_TRUE(stacked.combined.notes.empty());
-
-    // Concatenated, each class owns its input's clip too.
-    joincheck::Output clips = joincheck::join(loaded, swf::JoinMode::Concatenate);
-    for (const swf::Tag* t : tagsOf(clips.movie, C::SymbolClass)) EXPECT_NE(t->body[2] | t->body[3] << 8, 0);
-    EXPECT_TRUE(clips.combined.notes.empty());
+    // Stacked or concatenated, each document class is bound to its input's clip; the main
+    // timeline takes the class that ends each clip's turn, defined ahead of the first clip.
+    for (swf::JoinMode mode : {swf::JoinMode::Stack, swf::JoinMode::Concatenate}) {
+        SCOPED_TRACE(int(mode));
+        joincheck::Output clips = joincheck::join(loaded, mode);
+        EXPECT_EQ(mainTimelineClasses(clips.movie), std::vector<std::string>{std::string(swf::kClipTurnsClass)});
+        EXPECT_EQ(tagsOf(clips.movie, C::SymbolClass).size(), 3u);
+        const swf::Tag* firstCode = tagsOf(clips.movie, C::DoABC).front();
+        const swf::AbcSummary turns = swf::summarizeAbc(std::span(firstCode->body).subspan(5));
+        EXPECT_EQ(turns.classNames, std::vector<std::string>{std::string(swf::kClipTurnsClass)});
+        EXPECT_TRUE(clips.combined.notes.empty());
+    }
+    // All in one frame nothing leaves the stage, and older outputs run no such class.
+    EXPECT_TRUE(mainTimelineClasses(joincheck::join(loaded, swf::JoinMode::StackOneFrame).movie).empty());
+    auto older = loadAll({richInput(), richInput()});
+    EXPECT_TRUE(tagsOf(joincheck::join(older, swf::JoinMode::Concatenate).movie, C::DoABC).empty());
 
     // One timeline has room for one document class.
     joincheck::Output concatenated = joincheck::join(loaded, swf::JoinMode::ConcatenateTimelines);

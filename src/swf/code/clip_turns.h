@@ -1,0 +1,38 @@
+#pragma once
+// The class the join binds to the main timeline of an ActionScript 3 file whose clips take
+// turns. A clip the timeline takes off the stage is not ended by the player: it runs on, off
+// the stage, playing its frames and their scripts and sounds until it is collected. So the
+// class ends each turn itself:
+//
+//     package vantorel.join {
+//         public dynamic class Turns extends flash.display.MovieClip {
+//             public function Turns() { addEventListener("removed", ended); }
+//             private function ended(e) {        // "removed" reaches the timeline from below
+//                 var clip = e.target;
+//                 if (clip.parent != this) return;  // a clip's own removals are its own
+//                 halt(clip); flash.media.SoundMixer.stopAll();
+//             }
+//             private function halt(o) {          // every timeline in the clip
+//                 if (o is MovieClip) {             // and a frame script queued already
+//                     o.stop();
+//                     for (var f = 0; f < o.totalFrames; f++) o.addFrameScript(f, null);
+//                 }
+//                 if (o is DisplayObjectContainer)
+//                     for (var i = 0; i < o.numChildren; i++) halt(o.getChildAt(i));
+//             }
+//         }
+//     }
+//
+// Dynamic, as the main timeline's own class is: inputs' code may store on the root.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace swf {
+
+inline constexpr std::string_view kClipTurnsClass = "vantorel.join.Turns";
+
+// A DoABC body (flags, name, bytecode) that defines the class.
+std::vector<std::uint8_t> clipTurnsCode();
+
+}  // namespace swf
