@@ -23,8 +23,9 @@ class Bytes {
 // frame a script that traces "<label> frame <currentFrame>", as the older movies trace theirs.
 // With frameCode (one entry per frame), frame n gets a script of its own that traces
 // "<label> frame n" and then does what its entry says: { stop: true }, { gotoAndPlay: k } or
-// { gotoAndStop: k } (k a frame number or a label).
-function abcBlock(className, label, { frameScripts = 0, frameCode = [] } = {}) {
+// { gotoAndStop: k } (k a frame number or a label). With timer (a delay in milliseconds, below
+// 128), the constructor also starts a flash.utils.Timer whose every tick traces "<label> tick".
+function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 0 } = {}) {
     const frameNames = frameCode.map((_, k) => `frame${k + 1}`);
     const frameLines = frameCode.map((_, k) => `${label} frame ${k + 1}`);
     const labels = frameCode.flatMap((c) => [c.gotoAndPlay, c.gotoAndStop].filter((g) => typeof g === "string"));
@@ -32,13 +33,15 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [] } = {}) {
     const strings = ["", "flash.display", "MovieClip", className, "trace", "name", `${label} constructed`,
         ...(anyScripts ? ["addFrameScript"] : []),
         ...(frameScripts ? ["currentFrame", "frameScript", `${label} frame `] : []),
-        ...(frameCode.length ? ["stop", "gotoAndPlay", "gotoAndStop", ...frameNames, ...frameLines, ...labels] : [])];
+        ...(frameCode.length ? ["stop", "gotoAndPlay", "gotoAndStop", ...frameNames, ...frameLines, ...labels] : []),
+        ...(timer ? ["flash.utils", "Timer", "addEventListener", "timer", "start", "tick", `${label} tick`] : [])];
     const S = (s) => strings.indexOf(s) + 1;                   // index 0 is the implicit empty entry
-    const PUBLIC = 1, FLASH_DISPLAY = 2;                        // namespaces
+    const PUBLIC = 1, FLASH_DISPLAY = 2, FLASH_UTILS = 3;       // namespaces
     const multinames = [[PUBLIC, className], [FLASH_DISPLAY, "MovieClip"], [PUBLIC, "trace"], [PUBLIC, "name"],
         ...(anyScripts ? [[PUBLIC, "addFrameScript"]] : []),
         ...(frameScripts ? [[PUBLIC, "currentFrame"], [PUBLIC, "frameScript"]] : []),
-        ...(frameCode.length ? ["stop", "gotoAndPlay", "gotoAndStop", ...frameNames].map((n) => [PUBLIC, n]) : [])];
+        ...(frameCode.length ? ["stop", "gotoAndPlay", "gotoAndStop", ...frameNames].map((n) => [PUBLIC, n]) : []),
+        ...(timer ? [[FLASH_UTILS, "Timer"], ...["addEventListener", "start", "tick"].map((n) => [PUBLIC, n])] : [])];
     const M = (n) => multinames.findIndex(([, s]) => s === n) + 1;
     // Each frame's script method: frameScript for all of them, or frame1, frame2, ...
     const scripts = frameScripts ? Array.from({ length: frameScripts }, (_, f) => [f, "frameScript"]) : frameNames.map((n, f) => [f, n]);
@@ -47,18 +50,24 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [] } = {}) {
     const a = new Bytes().u16(16).u16(46);                      // minor, major version
     a.u30(0).u30(0).u30(0);                                     // no ints, uints, doubles
     a.u30(strings.length + 1); strings.forEach((s) => a.str(s));
-    a.u30(3).u8(0x16).u30(S("")).u8(0x16).u30(S("flash.display")); // two package namespaces
+    a.u30(timer ? 4 : 3).u8(0x16).u30(S("")).u8(0x16).u30(S("flash.display")); // package namespaces
+    if (timer) a.u8(0x16).u30(S("flash.utils"));
     a.u30(0);                                                   // no namespace sets
     a.u30(multinames.length + 1);
     for (const [ns, name] of multinames) a.u8(0x07).u30(ns).u30(S(name)); // QName
-    const methods = 3 + scriptMethods.length;                   // script init, constructor, class init, frame scripts
+    const methods = 3 + scriptMethods.length + (timer ? 1 : 0); // script init, constructor, class init, frame scripts, tick
+    const tick = methods - 1;                                   // tick(event)
     a.u30(methods);
-    for (let i = 0; i < methods; i++) a.u30(0).u30(0).u30(0).u8(0);
+    for (let i = 0; i < methods; i++) {
+        if (timer && i === tick) a.u30(1).u30(0).u30(0).u30(0).u8(0);
+        else a.u30(0).u30(0).u30(0).u8(0);
+    }
     a.u30(0);                                                   // no metadata
     a.u30(1);                                                   // one class
     a.u30(M(className)).u30(M("MovieClip")).u8(0x01).u30(0).u30(1); // sealed, no interfaces, iinit 1
-    a.u30(scriptMethods.length);                                // a method trait for each frame script
+    a.u30(scriptMethods.length + (timer ? 1 : 0));              // a method trait for each frame script, and tick
     scriptMethods.forEach((n, k) => a.u30(M(n)).u8(1).u30(0).u30(3 + k));
+    if (timer) a.u30(M("tick")).u8(1).u30(0).u30(tick);
     a.u30(2).u30(0);                                            // cinit 2
     a.u30(1).u30(0).u30(1).u30(M(className)).u8(4).u30(1).u30(0); // script: init 0, one class trait, slot 1
     // What a frame's own script does after its trace.
@@ -72,12 +81,15 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [] } = {}) {
         // script init: global.className = new class (base MovieClip)
         [0, 2, [0xd0, 0x30, 0xd0, 0x60, M("MovieClip"), 0x58, 0, 0x68, M(className), 0x47]],
         // constructor: super(); trace("<label> constructed"); trace(this.name)
-        [1, 3 + 2 * scripts.length, [0xd0, 0x30, 0xd0, 0x49, 0,
+        [1, 5 + 2 * scripts.length, [0xd0, 0x30, 0xd0, 0x49, 0,
             0x5d, M("trace"), 0x2c, S(`${label} constructed`), 0x4f, M("trace"), 1,
             0x5d, M("trace"), 0xd0, 0x66, M("name"), 0x4f, M("trace"), 1,
             // addFrameScript(0, script, 1, script, ...)
             ...(scripts.length ? [0xd0, ...scripts.map(([f, n]) => [0x24, f, 0xd0, 0x66, M(n)]).flat(),
                 0x4f, M("addFrameScript"), 2 * scripts.length] : []),
+            // var t = new Timer(timer); t.addEventListener("timer", tick); t.start()
+            ...(timer ? [0x5d, M("Timer"), 0x24, timer, 0x4a, M("Timer"), 1, 0x2a,
+                0x2c, S("timer"), 0xd0, 0x66, M("tick"), 0x4f, M("addEventListener"), 2, 0x4f, M("start"), 0] : []),
             0x47]],
         [2, 1, [0xd0, 0x30, 0x47]],                             // class init: nothing
         // frame script: trace("<label> frame " + currentFrame)
@@ -85,10 +97,12 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [] } = {}) {
             0x4f, M("trace"), 1, 0x47]]] : []),
         // frame n's own script: trace("<label> frame n"), then its entry
         ...frameCode.map((c, k) => [3 + k, 3, [0xd0, 0x30, 0x5d, M("trace"), 0x2c, S(frameLines[k]), 0x4f, M("trace"), 1, ...then(c), 0x47]]),
+        // tick(event): trace("<label> tick")
+        ...(timer ? [[tick, 2, [0xd0, 0x30, 0x5d, M("trace"), 0x2c, S(`${label} tick`), 0x4f, M("trace"), 1, 0x47], 2]] : []),
     ];
     a.u30(bodies.length);
-    for (const [method, maxStack, code] of bodies) {
-        a.u30(method).u30(maxStack).u30(1).u30(0).u30(1);       // locals, scope depths
+    for (const [method, maxStack, code, locals = 1] of bodies) {
+        a.u30(method).u30(maxStack).u30(locals).u30(0).u30(1);  // locals, scope depths
         const c = new Bytes(); code.forEach((x) => c.u8(x));    // every operand here is below 128: one byte
         a.u30(c.buffer.length).raw(c.buffer).u30(0).u30(0);     // no exceptions, no traits
     }
@@ -102,13 +116,13 @@ function tag(code, body) {
 
 // makeSwf's file with FileAttributes (ActionScript 3), the bytecode and the document class
 // binding put in front of its first tag.
-export function makeAs3Swf({ className, label, colors = ["808080"], width = 200, height = 150, fps = 24, frameTraces = false, frameCode = [] }) {
+export function makeAs3Swf({ className, label, colors = ["808080"], width = 200, height = 150, fps = 24, frameTraces = false, frameCode = [], timer = 0 }) {
     const base = makeSwf({ colors, width, height, fps, label, version: 10 });
     const rectBytes = Math.ceil((5 + 4 * (base[8] >> 3)) / 8);
     const tagsAt = 8 + rectBytes + 4;                           // after stage, frame rate and count
     const added = Buffer.concat([
         tag(69, new Bytes().u32(0x08).buffer),                  // FileAttributes: ActionScript 3
-        tag(82, new Bytes().u32(1).u8(0).raw(abcBlock(className, label, { frameScripts: frameTraces ? colors.length : 0, frameCode })).buffer), // DoABC, lazy, no name
+        tag(82, new Bytes().u32(1).u8(0).raw(abcBlock(className, label, { frameScripts: frameTraces ? colors.length : 0, frameCode, timer })).buffer), // DoABC, lazy, no name
         tag(76, new Bytes().u16(1).u16(0).raw(Buffer.from(`${className}\0`)).buffer), // SymbolClass: ID 0
     ]);
     const out = Buffer.concat([base.subarray(0, tagsAt), added, base.subarray(tagsAt)]);

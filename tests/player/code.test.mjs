@@ -5,8 +5,8 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, test } from "node:test";
 import { makeAs3Swf } from "./as3swf.mjs";
-import { caseDir, corpusDir, corpusMissing, playerMissing } from "./env.mjs";
-import { checkJoin, KnownMovie, PlayedInput, playedInput } from "./joined.mjs";
+import { caseDir, combine, corpusDir, corpusMissing, play, playerMissing } from "./env.mjs";
+import { checkJoin, KnownMovie, layersAt, PlayedInput, playedInput } from "./joined.mjs";
 
 const corpus = (name) => ({ corpus: name });
 // A known movie: frame n fills its stage with colour n and traces "<label> frame n".
@@ -83,5 +83,38 @@ describe("code in joined files", { concurrency: true, skip: playerMissing ?? fal
 
             const joined = await checkJoin({ name: `code ${c.name}`, mode: c.mode, inputs, outFrames, checkTraces: c.traces ?? true });
             if (c.note) assert.match(joined.stderr, c.note);
+        });
+});
+
+// A timer belongs to the player, not to the clip that started it: concatenated, an input's timer
+// must stop with its turn and start afresh with its next one, when the joined file loops.
+describe("timers of ActionScript 3 inputs", { skip: playerMissing ?? false }, () => {
+    for (const order of [["T", "U"], ["U", "T"]])
+        test(`a timer that traces ticks in its input's turns only, ${order.join(", ")}, -a (fault: it ticks on into the next input's turn)`, async () => {
+            const dir = caseDir(`timer ${order.join("")} inputs`);
+            const movies = {
+                T: { className: "Ticking", label: "T", colors: ["e6194b", "3cb44b", "4363d8"], fps: 12, timer: 40 },
+                U: { className: "Plain", label: "U", colors: ["911eb4", "42d4f4"], fps: 12, frameTraces: true },
+            };
+            const files = order.map((label) => {
+                const file = path.join(dir, `${label}.swf`);
+                fs.writeFileSync(file, makeAs3Swf(movies[label]));
+                return file;
+            });
+            const out = path.join(caseDir(`timer ${order.join("")}`), "joined.swf");
+            await combine("a", files, out);
+            const counts = order.map((label) => movies[label].colors.length);
+            const frames = 2 * counts.reduce((a, b) => a + b);  // looping once
+            const joined = await play(out, Array.from({ length: frames }, (_, k) => k + 1));
+            const problems = [];
+            let ticksInTurns = 0;
+            for (let k = 1; k <= frames; k++) {
+                const owner = order[layersAt("a", counts, k)[0].input];
+                const ticks = joined.tracesIn(k).filter((line) => line === "T tick").length;
+                if (owner === "T") ticksInTurns += ticks;
+                else if (ticks) problems.push(`frame ${k} (${owner}'s turn): ${ticks} ticks of T`);
+            }
+            assert.deepEqual(problems, [], out);
+            assert.ok(ticksInTurns >= 2 * counts[order.indexOf("T")], `${out}: T ticked ${ticksInTurns} times in its turns`);
         });
 });

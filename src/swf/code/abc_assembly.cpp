@@ -36,6 +36,14 @@ Trait classSlot(Index name, Index slot, Index classIndex) {
     return trait;
 }
 
+Trait slotTrait(Index name, Index slot) {
+    Trait trait;
+    trait.name = name;
+    trait.kindAndAttributes = trait_kind::Slot;
+    trait.id = slot;
+    return trait;
+}
+
 Trait methodTrait(Index name, Index method) {
     Trait trait;
     trait.name = name;

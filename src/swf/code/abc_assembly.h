@@ -29,6 +29,9 @@ Instance classOf(Index name, Index base, std::uint8_t flags, Index constructor);
 // A script's trait that holds class `classIndex` in `slot`.
 Trait classSlot(Index name, Index slot, Index classIndex);
 
+// A slot of any type, without a default value.
+Trait slotTrait(Index name, Index slot);
+
 // An instance method.
 Trait methodTrait(Index name, Index method);
 

@@ -61,6 +61,11 @@ constexpr std::uint8_t NeedArguments = 0x01, NeedActivation = 0x02, NeedRest = 0
 constexpr std::uint8_t SetDxns = 0x40, HasParamNames = 0x80;
 }  // namespace method_flag
 
+// The kinds of a default value (of an optional parameter, a slot or a constant).
+namespace value_kind {
+constexpr std::uint8_t Int = 0x03;
+}
+
 namespace instance_flag {
 constexpr std::uint8_t Sealed = 0x01, Final = 0x02, Interface = 0x04, ProtectedNamespace = 0x08;
 }

@@ -6,11 +6,13 @@
 //
 //     package vantorel.join {
 //         public dynamic class Turns extends flash.display.MovieClip {
+//             static var timers = [];            // every Timer the inputs made (see abc_timers.h)
 //             public function Turns() { addEventListener("removed", ended); }
 //             private function ended(e) {        // "removed" reaches the timeline from below
 //                 var clip = e.target;
 //                 if (clip.parent != this) return;  // a clip's own removals are its own
 //                 halt(clip); flash.media.SoundMixer.stopAll();
+//                 while (timers.length) timers.pop().stop();
 //             }
 //             private function halt(o) {          // every timeline in the clip
 //                 if (o is MovieClip) {             // and a frame script queued already
@@ -21,6 +23,9 @@
 //                     for (var i = 0; i < o.numChildren; i++) halt(o.getChildAt(i));
 //             }
 //         }
+//         public class Timer extends flash.utils.Timer {
+//             public function Timer(delay, repeatCount = 0) { super(delay, repeatCount); Turns.timers.push(this); }
+//         }
 //     }
 //
 // Dynamic, as the main timeline's own class is: inputs' code may store on the root.
@@ -30,9 +35,11 @@
 
 namespace swf {
 
+inline constexpr std::string_view kJoinPackage = "vantorel.join";
 inline constexpr std::string_view kClipTurnsClass = "vantorel.join.Turns";
+inline constexpr std::string_view kRecordingTimerClass = "vantorel.join.Timer";
 
-// A DoABC body (flags, name, bytecode) that defines the class.
+// A DoABC body (flags, name, bytecode) that defines both classes.
 std::vector<std::uint8_t> clipTurnsCode();
 
 }  // namespace swf

@@ -5,10 +5,13 @@
 #include "base/error.h"
 #include "base/tag_codes.h"
 #include "file/writer.h"
+#include "code/abc_timers.h"
 #include "code/avm1_sites.h"
+#include "code/clip_turns.h"
 #include "join/code_kinds.h"
 #include "join/frame_code.h"
 #include "tags/named_ids.h"
+#include "tags/small_tags.h"
 #include "tags/sprite.h"
 #include "tags/tag_facts.h"
 
@@ -93,12 +96,25 @@ void ClipBuilder::emitAfterClip(std::size_t i, const std::vector<std::size_t>& a
     for (std::size_t k : afterClip) {
         Relocated r = parts_.tags.relocated(i, k);
         retimeCode(i, r, timing, false);  // code and classes: no stream heads among them
+        if (parts_.plan.endsClipTurns()) recordTimers(r);
         if (r.tag.code == C::SymbolClass) {
             parts_.ids.materialize(r);
             r.tag = withDocumentClassOn(r.tag, clip);
         }
         parts_.out.emit(r, int(i), k);
     }
+}
+
+// The input's timers are stopped with its turn (see abc_timers.h).
+void ClipBuilder::recordTimers(Relocated& r) {
+    if (!isAs3Code(r.tag)) return;
+    const std::size_t start = abcBlockStart(r.tag.code, r.tag.body);
+    std::optional<std::vector<std::uint8_t>> abc = withTimersIn(r.tag.body.subspan(start), kJoinPackage);
+    if (!abc) return;
+    parts_.ids.materialize(r);
+    std::vector<std::uint8_t> body(r.tag.body.begin(), r.tag.body.begin() + std::ptrdiff_t(start));
+    body.insert(body.end(), abc->begin(), abc->end());
+    r.tag.body = parts_.out.storage().emplace_back(std::move(body));
 }
 
 void ClipBuilder::retimeCode(std::size_t i, Relocated& r, const FrameRetiming& timing, bool mainRepeats) {

@@ -41,6 +41,7 @@ private:
     void show(std::size_t i, std::uint16_t clip, std::size_t frames);
     void removeShown();
     std::size_t concatenatedBand(std::size_t i) const;
+    void recordTimers(Relocated& r);
     std::optional<Matrix> fitOf(std::size_t i) const;
 
     JoinParts parts_;

@@ -1,6 +1,7 @@
-// The class the join binds to the main timeline to end each clip's turn: its bytecode reads back
-// whole, every method body walks instruction by instruction with its branches inside it, and the
-// class stays dynamic, as a main timeline's class is.
+// The class the join binds to the main timeline to end each clip's turn, and the Timer that
+// records the inputs' timers: the bytecode reads back whole, every method body walks instruction
+// by instruction with its branches inside it, and the main timeline's class stays dynamic, as a
+// main timeline's class is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 
 namespace {
 
-TEST(ClipTurns, TheCodeReadsWholeAndDefinesOneDynamicClass) {
+TEST(ClipTurns, TheCodeReadsWholeAndDefinesTheDynamicClassAndTheRecordingTimer) {
     const std::vector<std::uint8_t> body = swf::clipTurnsCode();
     ASSERT_GT(body.size(), 5u);
     EXPECT_EQ(body[0], 1);  // lazy initialisation
@@ -23,12 +24,17 @@ TEST(ClipTurns, TheCodeReadsWholeAndDefinesOneDynamicClass) {
     const std::span<const std::uint8_t> bytecode = std::span(body).subspan(5);
     const swf::AbcSummary summary = swf::summarizeAbc(bytecode);
     EXPECT_EQ(summary.note, "");
-    EXPECT_EQ(summary.classNames, std::vector<std::string>{std::string(swf::kClipTurnsClass)});
+    EXPECT_EQ(summary.classNames,
+              (std::vector<std::string>{std::string(swf::kClipTurnsClass), std::string(swf::kRecordingTimerClass)}));
 
     const swf::abc::Block block = swf::abc::readBlock(bytecode);
     ASSERT_TRUE(block.complete()) << block.stopReason;
-    ASSERT_EQ(block.instances.size(), 1u);
+    ASSERT_EQ(block.instances.size(), 2u);
     EXPECT_EQ(block.instances[0].flags & swf::abc::instance_flag::Sealed, 0);
+    // The recording Timer is one: what the inputs' code takes for a Timer must behave as one.
+    const swf::abc::Multiname& base = block.pool.multinames[block.instances[1].superName - 1];
+    EXPECT_EQ(block.pool.strings[base.name - 1], "Timer");
+    EXPECT_EQ(block.pool.strings[block.pool.namespaces[base.ns - 1].name - 1], "flash.utils");
     EXPECT_EQ(swf::abc::writeBlock(block), std::vector<std::uint8_t>(bytecode.begin(), bytecode.end()));
 }
 

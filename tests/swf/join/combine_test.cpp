@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "code/abc.h"
+#include "code/abc_kinds.h"
+#include "code/abc_writer.h"
 #include "code/clip_turns.h"
 #include "join/combine.h"
 #include "join/id_space.h"
@@ -247,7 +249,8 @@ TEST(Combine, ActionScript3DocumentClassesFollowTheMode) {
         EXPECT_EQ(tagsOf(clips.movie, C::SymbolClass).size(), 3u);
         const swf::Tag* firstCode = tagsOf(clips.movie, C::DoABC).front();
         const swf::AbcSummary turns = swf::summarizeAbc(std::span(firstCode->body).subspan(5));
-        EXPECT_EQ(turns.classNames, std::vector<std::string>{std::string(swf::kClipTurnsClass)});
+        EXPECT_EQ(turns.classNames,
+                  (std::vector<std::string>{std::string(swf::kClipTurnsClass), std::string(swf::kRecordingTimerClass)}));
         EXPECT_TRUE(clips.combined.notes.empty());
     }
     // All in one frame nothing leaves the stage, and older outputs run no such class.
@@ -270,6 +273,33 @@ TEST(Combine, ActionScript3DocumentClassesFollowTheMode) {
     joincheck::Output carried = joincheck::join(mixed, swf::JoinMode::StackOneFrame);
     EXPECT_EQ(carried.combined.carried, (std::vector<bool>{false, true}));
     EXPECT_TRUE(carried.combined.notes.empty());
+}
+
+// An input's timers are stopped with its turn: where clips take turns, its bytecode's Timer is
+// the join's recording one; all in one frame nothing ends, and the bytecode is kept as it is.
+TEST(Combine, ActionScript3TimersAreRecordedWhereClipsTakeTurns) {
+    swf::abc::Block block;
+    block.minorVersion = 16;
+    block.majorVersion = 46;
+    block.pool.strings = {"flash.utils", "Timer"};
+    block.pool.namespaces = {{.start = 0, .name = 1, .kind = swf::abc::namespace_kind::Package}};
+    block.pool.multinames = {{.start = 0, .name = 2, .ns = 1, .nsSet = 0, .kind = swf::abc::multiname_kind::QName}};
+    const std::vector<std::uint8_t> abc = swf::abc::writeBlock(block);
+    auto ticking = fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
+                                    fixtures::tag(C::DoABC, Body().u32(1).str("").raw(abc)), fixtures::tag(C::ShowFrame, {})});
+    auto loaded = loadAll({ticking, ticking});
+    auto namesJoinPackage = [](const swf::Tag* t) {
+        const std::string_view body(reinterpret_cast<const char*>(t->body.data()), t->body.size());
+        return body.find(swf::kJoinPackage) != std::string_view::npos;
+    };
+    for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::StackOneFrame}) {
+        SCOPED_TRACE(int(mode));
+        const joincheck::Output out = joincheck::join(loaded, mode);
+        std::vector<const swf::Tag*> code = tagsOf(out.movie, C::DoABC);
+        if (mode != swf::JoinMode::StackOneFrame) code.erase(code.begin());  // the join's own classes
+        ASSERT_EQ(code.size(), 2u);
+        for (const swf::Tag* t : code) EXPECT_EQ(namesJoinPackage(t), mode != swf::JoinMode::StackOneFrame);
+    }
 }
 
 // A player runs the kind of code the output's FileAttributes names. With all clips in one frame
