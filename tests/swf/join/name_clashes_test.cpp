@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "code/clip_turns.h"
 #include "abc_fixture.h"
 #include "code/abc_rename.h"
 #include "join/combine.h"
@@ -54,13 +55,19 @@ TEST(NameClashes, ActionScript3DefinitionsOfALaterInputGetNamesOfTheirOwn) {
             const std::size_t abcAt = 4 + std::string_view(reinterpret_cast<const char*>(t->body.data() + 4)).size() + 1;
             const swf::AbcDefinedNames names = swf::abcDefinedNames(t->body.subspan(abcAt));
             EXPECT_TRUE(names.complete);
-            defined.insert(defined.end(), names.names.begin(), names.names.end());
+            // The join's own classes, which end each clip's turn, are no input's.
+            for (const std::string& name : names.names)
+                if (!name.starts_with(std::string(swf::kJoinPackage) + ".")) defined.push_back(name);
         }
         std::sort(defined.begin(), defined.end());
         EXPECT_EQ(defined, (std::vector<std::string>{"Test", "Test_2", "game.MAX", "game.MAX_2", "game.Player",
                                                      "game.Player_2", "game.helper", "game.helper_2"}));
         // The second input binds its own, renamed classes.
-        const auto symbols = tagsOf(out.movie, C::SymbolClass);
+        auto symbols = tagsOf(out.movie, C::SymbolClass);
+        std::erase_if(symbols, [](const swf::Tag* t) {
+            return std::string_view(reinterpret_cast<const char*>(t->body.data()), t->body.size()).find(swf::kClipTurnsClass) !=
+                   std::string_view::npos;
+        });
         ASSERT_EQ(symbols.size(), 2u);
         const std::string second(symbols[1]->body.begin(), symbols[1]->body.end());
         EXPECT_NE(second.find(std::string("Test_2") + '\0'), std::string::npos);
