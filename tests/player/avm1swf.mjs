@@ -253,6 +253,15 @@ export const MOVIES = {
         frames[0].place = [{ sprite: "clip1", name: "clip1", depth: 20 }];
         return { sprites: [{ name: "clip1", rects: [{ color: o.clipColor, ...beside(o.at) }] }], frames };
     },
+    // _root.x = label, then through _level0 (its own root, alone): trace(label + " level0 sees " +
+    // _level0.x), and a path into its clip: _level0.clip1.v = label; trace(... + _level0.clip1.v).
+    level0Path: (o) => {
+        const frames = framesOf(o, { 1: [A.push("_root"), A.getVariable, A.push("x", o.label), A.setMember,
+            ...traceOf(`${o.label} level0 sees `, { get: "_level0.x" }),
+            ...setVariable("_level0.clip1.v", o.label), ...traceOf(`${o.label} level0 clip sees `, { get: "_level0.clip1.v" })] });
+        frames[0].place = [{ sprite: "clip1", name: "clip1", depth: 20 }];
+        return { sprites: [{ name: "clip1", rects: [{ color: o.clipColor, ...beside(o.at) }] }], frames };
+    },
     // attachMovie(o.linkage, "t1", 10) of its clip exported as o.linkage, which draws in
     // o.clipColor and traces "<label> attached clip".
     attach: (o) => ({

@@ -6,6 +6,7 @@
 #include "base/tag_codes.h"
 #include "file/writer.h"
 #include "code/abc_timers.h"
+#include "code/avm1_levels.h"
 #include "code/avm1_sites.h"
 #include "code/clip_turns.h"
 #include "join/code_kinds.h"
@@ -70,6 +71,7 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
         }
         Relocated r = parts_.tags.relocated(i, k);
         retimeCode(i, r, timing, repeats);
+        if (parts_.plan.locksRoot(i)) level0AsClip(i, r);
         if (facts && facts->timeline) {
             parts_.ids.materialize(r);
             const std::size_t copies = r.tag.code == C::ShowFrame && repeats ? timing.copies(ownFrames++) : 1;
@@ -103,6 +105,17 @@ void ClipBuilder::emitAfterClip(std::size_t i, const std::vector<std::size_t>& a
         }
         parts_.out.emit(r, int(i), k);
     }
+}
+
+// Locked to the clip, `_root` is the input's own root, as `_level0` was alone (see avm1_levels.h).
+void ClipBuilder::level0AsClip(std::size_t i, Relocated& r) {
+    if (!mayHoldAvm1Code(r.tag.code) && r.tag.code != C::DefineSprite) return;
+    const std::uint8_t version = parts_.tags.codeVersion(i);
+    // The IDs are put in first where the code moves them, and only there: it is rare.
+    if (!withAvm1CodeRewritten(r.tag.code, r.tag.body, version, withLevel0AsRoot)) return;
+    parts_.ids.materialize(r);
+    if (auto body = withAvm1CodeRewritten(r.tag.code, r.tag.body, version, withLevel0AsRoot))
+        r.tag.body = parts_.out.storage().emplace_back(std::move(*body));
 }
 
 // The input's timers are stopped with its turn (see abc_timers.h).

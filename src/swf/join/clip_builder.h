@@ -42,6 +42,7 @@ private:
     void removeShown();
     std::size_t concatenatedBand(std::size_t i) const;
     void recordTimers(Relocated& r);
+    void level0AsClip(std::size_t i, Relocated& r);
     std::optional<Matrix> fitOf(std::size_t i) const;
 
     JoinParts parts_;

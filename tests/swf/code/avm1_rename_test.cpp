@@ -18,34 +18,11 @@ namespace {
 
 using fixtures::Bytes;
 using avm1fixture::Code;
-
-Code constantPool(std::initializer_list<std::string_view> entries) {
-    Code p;
-    p.u16(unsigned(entries.size()));
-    for (auto e : entries) p.str(e);
-    return Code().record(0x88, p);
-}
-
-Code defineFunction2(std::string_view name, const Code& body) {
-    Code header;
-    header.str(name).u16(1).u8(3).u16(0x0002).u8(1).str("arg").u16(unsigned(body.size()));
-    return Code().record(0x8E, header).append(body);
-}
-
-Code defineFunction(std::string_view name, const Code& body) {
-    Code header;
-    header.str(name).u16(1).str("arg").u16(unsigned(body.size()));
-    return Code().record(0x9B, header).append(body);
-}
-
-Code withBlock(const Code& body) { return Code().record(0x94, Code().u16(unsigned(body.size()))).append(body); }
-
-Code tryBlocks(const Code& tryBody, const Code& catchBody, const Code& finallyBody) {
-    Code header;
-    header.u8(0).u16(unsigned(tryBody.size())).u16(unsigned(catchBody.size())).u16(unsigned(finallyBody.size()));
-    header.str("e");
-    return Code().record(0x8F, header).append(tryBody).append(catchBody).append(finallyBody);
-}
+using avm1fixture::constantPool;
+using avm1fixture::defineFunction;
+using avm1fixture::defineFunction2;
+using avm1fixture::tryBlocks;
+using avm1fixture::withBlock;
 
 // The names a case's code holds where renaming applies; the code is built once with the old
 // names and once with the new ones, everything else identical.
