@@ -19,38 +19,22 @@ void addQNames(ConstantPool& pool, std::span<const std::pair<Index, Index>> name
 }
 
 Instance classOf(Index name, Index base, std::uint8_t flags, Index constructor) {
-    Instance instance;
-    instance.name = name;
-    instance.superName = base;
-    instance.flags = flags;
-    instance.init = constructor;
-    return instance;
+    return {.name = name, .superName = base, .flags = flags, .protectedNs = 0, .interfaces = {}, .init = constructor, .traits = {}};
 }
 
-Trait classSlot(Index name, Index slot, Index classIndex) {
-    Trait trait;
-    trait.name = name;
-    trait.kindAndAttributes = trait_kind::Class;
-    trait.id = slot;
-    trait.index = classIndex;
-    return trait;
+namespace {
+
+Trait traitOf(Index name, std::uint8_t kind, Index id, Index index) {
+    return {.name = name, .kindAndAttributes = kind, .id = id, .index = index, .value = 0, .valueKind = 0, .metadata = {}};
 }
 
-Trait slotTrait(Index name, Index slot) {
-    Trait trait;
-    trait.name = name;
-    trait.kindAndAttributes = trait_kind::Slot;
-    trait.id = slot;
-    return trait;
-}
+}  // namespace
 
-Trait methodTrait(Index name, Index method) {
-    Trait trait;
-    trait.name = name;
-    trait.kindAndAttributes = trait_kind::Method;
-    trait.index = method;
-    return trait;
-}
+Trait classSlot(Index name, Index slot, Index classIndex) { return traitOf(name, trait_kind::Class, slot, classIndex); }
+
+Trait slotTrait(Index name, Index slot) { return traitOf(name, trait_kind::Slot, slot, 0); }
+
+Trait methodTrait(Index name, Index method) { return traitOf(name, trait_kind::Method, 0, method); }
 
 void addBodies(Block& block, std::span<const AssembledBody> bodies) {
     for (const AssembledBody& b : bodies) {

@@ -21,12 +21,7 @@
 
 namespace {
 
-using avm1fixture::Code;
-using avm1fixture::constantPool;
-using avm1fixture::defineFunction;
-using avm1fixture::defineFunction2;
-using avm1fixture::tryBlocks;
-using avm1fixture::withBlock;
+using namespace avm1fixture;
 namespace C = swf::TagCode;
 
 TEST(Avm1Levels, PathsFromLevelZeroStartAtTheRoot) {

@@ -17,12 +17,7 @@
 namespace {
 
 using fixtures::Bytes;
-using avm1fixture::Code;
-using avm1fixture::constantPool;
-using avm1fixture::defineFunction;
-using avm1fixture::defineFunction2;
-using avm1fixture::tryBlocks;
-using avm1fixture::withBlock;
+using namespace avm1fixture;
 
 // The names a case's code holds where renaming applies; the code is built once with the old
 // names and once with the new ones, everything else identical.
