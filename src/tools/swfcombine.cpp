@@ -58,7 +58,7 @@ constexpr const char* kAfterOptions =
     "as a movie of its own, so both kinds run; -a and -t run the kind of the first input with\n"
     "code (a loaded movie cannot be stopped when its turn ends).\n"
     "In -a and -t an ActionScript 3 input's turn ends with its clip: its timelines, frame\n"
-    "scripts, sounds and Timers stop (enterFrame listeners and setInterval run on). In older\n"
+    "scripts, sounds, Timers and setInterval stop (enterFrame listeners run on). In older\n"
     "code _level0 paths start at the input's own root (_lockroot), other levels are kept.\n"
     "Limits: a joined file has one SWF version, the newest input's (older code runs under it),\n"
     "one frame rate, and at most 65,535 frames and 65,535 characters; paths the player writes\n"

@@ -24,8 +24,10 @@ class Bytes {
 // With frameCode (one entry per frame), frame n gets a script of its own that traces
 // "<label> frame n" and then does what its entry says: { stop: true }, { gotoAndPlay: k } or
 // { gotoAndStop: k } (k a frame number or a label). With timer (a delay in milliseconds, below
-// 128), the constructor also starts a flash.utils.Timer whose every tick traces "<label> tick".
-function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 0 } = {}) {
+// 128), the constructor also starts a flash.utils.Timer whose every tick traces "<label> tick";
+// with interval, it calls flash.utils.setInterval with the same tick.
+function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 0, interval = 0 } = {}) {
+    const ticks = timer || interval;
     const frameNames = frameCode.map((_, k) => `frame${k + 1}`);
     const frameLines = frameCode.map((_, k) => `${label} frame ${k + 1}`);
     const labels = frameCode.flatMap((c) => [c.gotoAndPlay, c.gotoAndStop].filter((g) => typeof g === "string"));
@@ -34,14 +36,17 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
         ...(anyScripts ? ["addFrameScript"] : []),
         ...(frameScripts ? ["currentFrame", "frameScript", `${label} frame `] : []),
         ...(frameCode.length ? ["stop", "gotoAndPlay", "gotoAndStop", ...frameNames, ...frameLines, ...labels] : []),
-        ...(timer ? ["flash.utils", "Timer", "addEventListener", "timer", "start", "tick", `${label} tick`] : [])];
+        ...(ticks ? ["flash.utils", "tick", `${label} tick`] : []),
+        ...(timer ? ["Timer", "addEventListener", "timer", "start"] : []), ...(interval ? ["setInterval"] : [])];
     const S = (s) => strings.indexOf(s) + 1;                   // index 0 is the implicit empty entry
     const PUBLIC = 1, FLASH_DISPLAY = 2, FLASH_UTILS = 3;       // namespaces
     const multinames = [[PUBLIC, className], [FLASH_DISPLAY, "MovieClip"], [PUBLIC, "trace"], [PUBLIC, "name"],
         ...(anyScripts ? [[PUBLIC, "addFrameScript"]] : []),
         ...(frameScripts ? [[PUBLIC, "currentFrame"], [PUBLIC, "frameScript"]] : []),
         ...(frameCode.length ? ["stop", "gotoAndPlay", "gotoAndStop", ...frameNames].map((n) => [PUBLIC, n]) : []),
-        ...(timer ? [[FLASH_UTILS, "Timer"], ...["addEventListener", "start", "tick"].map((n) => [PUBLIC, n])] : [])];
+        ...(ticks ? [[PUBLIC, "tick"]] : []),
+        ...(timer ? [[FLASH_UTILS, "Timer"], [PUBLIC, "addEventListener"], [PUBLIC, "start"]] : []),
+        ...(interval ? [[FLASH_UTILS, "setInterval"]] : [])];
     const M = (n) => multinames.findIndex(([, s]) => s === n) + 1;
     // Each frame's script method: frameScript for all of them, or frame1, frame2, ...
     const scripts = frameScripts ? Array.from({ length: frameScripts }, (_, f) => [f, "frameScript"]) : frameNames.map((n, f) => [f, n]);
@@ -50,24 +55,24 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
     const a = new Bytes().u16(16).u16(46);                      // minor, major version
     a.u30(0).u30(0).u30(0);                                     // no ints, uints, doubles
     a.u30(strings.length + 1); strings.forEach((s) => a.str(s));
-    a.u30(timer ? 4 : 3).u8(0x16).u30(S("")).u8(0x16).u30(S("flash.display")); // package namespaces
-    if (timer) a.u8(0x16).u30(S("flash.utils"));
+    a.u30(ticks ? 4 : 3).u8(0x16).u30(S("")).u8(0x16).u30(S("flash.display")); // package namespaces
+    if (ticks) a.u8(0x16).u30(S("flash.utils"));
     a.u30(0);                                                   // no namespace sets
     a.u30(multinames.length + 1);
     for (const [ns, name] of multinames) a.u8(0x07).u30(ns).u30(S(name)); // QName
-    const methods = 3 + scriptMethods.length + (timer ? 1 : 0); // script init, constructor, class init, frame scripts, tick
+    const methods = 3 + scriptMethods.length + (ticks ? 1 : 0); // script init, constructor, class init, frame scripts, tick
     const tick = methods - 1;                                   // tick(event)
     a.u30(methods);
     for (let i = 0; i < methods; i++) {
-        if (timer && i === tick) a.u30(1).u30(0).u30(0).u30(0).u8(0);
+        if (ticks && i === tick) a.u30(1).u30(0).u30(0).u30(0).u8(0);
         else a.u30(0).u30(0).u30(0).u8(0);
     }
     a.u30(0);                                                   // no metadata
     a.u30(1);                                                   // one class
     a.u30(M(className)).u30(M("MovieClip")).u8(0x01).u30(0).u30(1); // sealed, no interfaces, iinit 1
-    a.u30(scriptMethods.length + (timer ? 1 : 0));              // a method trait for each frame script, and tick
+    a.u30(scriptMethods.length + (ticks ? 1 : 0));              // a method trait for each frame script, and tick
     scriptMethods.forEach((n, k) => a.u30(M(n)).u8(1).u30(0).u30(3 + k));
-    if (timer) a.u30(M("tick")).u8(1).u30(0).u30(tick);
+    if (ticks) a.u30(M("tick")).u8(1).u30(0).u30(tick);
     a.u30(2).u30(0);                                            // cinit 2
     a.u30(1).u30(0).u30(1).u30(M(className)).u8(4).u30(1).u30(0); // script: init 0, one class trait, slot 1
     // What a frame's own script does after its trace.
@@ -90,6 +95,8 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
             // var t = new Timer(timer); t.addEventListener("timer", tick); t.start()
             ...(timer ? [0x5d, M("Timer"), 0x24, timer, 0x4a, M("Timer"), 1, 0x2a,
                 0x2c, S("timer"), 0xd0, 0x66, M("tick"), 0x4f, M("addEventListener"), 2, 0x4f, M("start"), 0] : []),
+            // setInterval(tick, interval, null): tick takes one argument, as a Timer's listener does
+            ...(interval ? [0x5d, M("setInterval"), 0xd0, 0x66, M("tick"), 0x24, interval, 0x20, 0x4f, M("setInterval"), 3] : []),
             0x47]],
         [2, 1, [0xd0, 0x30, 0x47]],                             // class init: nothing
         // frame script: trace("<label> frame " + currentFrame)
@@ -98,7 +105,7 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
         // frame n's own script: trace("<label> frame n"), then its entry
         ...frameCode.map((c, k) => [3 + k, 3, [0xd0, 0x30, 0x5d, M("trace"), 0x2c, S(frameLines[k]), 0x4f, M("trace"), 1, ...then(c), 0x47]]),
         // tick(event): trace("<label> tick")
-        ...(timer ? [[tick, 2, [0xd0, 0x30, 0x5d, M("trace"), 0x2c, S(`${label} tick`), 0x4f, M("trace"), 1, 0x47], 2]] : []),
+        ...(ticks ? [[tick, 2, [0xd0, 0x30, 0x5d, M("trace"), 0x2c, S(`${label} tick`), 0x4f, M("trace"), 1, 0x47], 2]] : []),
     ];
     a.u30(bodies.length);
     for (const [method, maxStack, code, locals = 1] of bodies) {
@@ -116,13 +123,13 @@ function tag(code, body) {
 
 // makeSwf's file with FileAttributes (ActionScript 3), the bytecode and the document class
 // binding put in front of its first tag.
-export function makeAs3Swf({ className, label, colors = ["808080"], width = 200, height = 150, fps = 24, frameTraces = false, frameCode = [], timer = 0 }) {
+export function makeAs3Swf({ className, label, colors = ["808080"], width = 200, height = 150, fps = 24, frameTraces = false, frameCode = [], timer = 0, interval = 0 }) {
     const base = makeSwf({ colors, width, height, fps, label, version: 10 });
     const rectBytes = Math.ceil((5 + 4 * (base[8] >> 3)) / 8);
     const tagsAt = 8 + rectBytes + 4;                           // after stage, frame rate and count
     const added = Buffer.concat([
         tag(69, new Bytes().u32(0x08).buffer),                  // FileAttributes: ActionScript 3
-        tag(82, new Bytes().u32(1).u8(0).raw(abcBlock(className, label, { frameScripts: frameTraces ? colors.length : 0, frameCode, timer })).buffer), // DoABC, lazy, no name
+        tag(82, new Bytes().u32(1).u8(0).raw(abcBlock(className, label, { frameScripts: frameTraces ? colors.length : 0, frameCode, timer, interval })).buffer), // DoABC, lazy, no name
         tag(76, new Bytes().u16(1).u16(0).raw(Buffer.from(`${className}\0`)).buffer), // SymbolClass: ID 0
     ]);
     const out = Buffer.concat([base.subarray(0, tagsAt), added, base.subarray(tagsAt)]);

@@ -87,13 +87,14 @@ describe("code in joined files", { concurrency: true, skip: playerMissing ?? fal
 });
 
 // A timer belongs to the player, not to the clip that started it: concatenated, an input's timer
-// must stop with its turn and start afresh with its next one, when the joined file loops.
+// (a flash.utils.Timer, or setInterval) must stop with its turn and start afresh with its next
+// one, when the joined file loops.
 describe("timers of ActionScript 3 inputs", { skip: playerMissing ?? false }, () => {
-    for (const order of [["T", "U"], ["U", "T"]])
-        test(`a timer that traces ticks in its input's turns only, ${order.join(", ")}, -a (fault: it ticks on into the next input's turn)`, async () => {
-            const dir = caseDir(`timer ${order.join("")} inputs`);
+    for (const [order, ticking] of [[["T", "U"], "timer"], [["U", "T"], "timer"], [["T", "U"], "interval"]])
+        test(`${ticking === "timer" ? "a Timer" : "setInterval"} that traces ticks in its input's turns only, ${order.join(", ")}, -a (fault: it ticks on into the next input's turn)`, async () => {
+            const dir = caseDir(`${ticking} ${order.join("")} inputs`);
             const movies = {
-                T: { className: "Ticking", label: "T", colors: ["e6194b", "3cb44b", "4363d8"], fps: 12, timer: 40 },
+                T: { className: "Ticking", label: "T", colors: ["e6194b", "3cb44b", "4363d8"], fps: 12, [ticking]: 40 },
                 U: { className: "Plain", label: "U", colors: ["911eb4", "42d4f4"], fps: 12, frameTraces: true },
             };
             const files = order.map((label) => {
@@ -101,7 +102,7 @@ describe("timers of ActionScript 3 inputs", { skip: playerMissing ?? false }, ()
                 fs.writeFileSync(file, makeAs3Swf(movies[label]));
                 return file;
             });
-            const out = path.join(caseDir(`timer ${order.join("")}`), "joined.swf");
+            const out = path.join(caseDir(`${ticking} ${order.join("")}`), "joined.swf");
             await combine("a", files, out);
             const counts = order.map((label) => movies[label].colors.length);
             const frames = 2 * counts.reduce((a, b) => a + b);  // looping once

@@ -24,6 +24,9 @@ describe("frames of a joined file", () => {
         { mode: "a", k: 3, layers: [[0, 3]] },
         { mode: "a", k: 4, layers: [[1, 1]] },
         { mode: "a", k: 6, layers: [[2, 2]] },
+        // Looping, each input starts afresh at its turn.
+        { mode: "a", k: 7, layers: [[0, 1]] },
+        { mode: "a", k: 10, layers: [[1, 1]] },
         { mode: "t", k: 1, layers: [[0, 1]] },
         { mode: "t", k: 2, layers: [[0, 2], [1, 1]] },
         { mode: "t", k: 3, layers: [[0, 3], [1, 2], [2, 1]] },
@@ -35,8 +38,7 @@ describe("frames of a joined file", () => {
             assert.deepEqual(layersAt(c.mode, counts, c.k).map((l) => [l.input, l.frame]), c.layers);
         });
 
-    test("frames past the end are refused", () => {
-        assert.throws(() => layersAt("a", counts, 7), /past the end/);
+    test("stacked frames past the end are refused", () => {
         assert.throws(() => layersAt("t", counts, 4), /past the end/);
     });
 

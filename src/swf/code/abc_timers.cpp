@@ -14,7 +14,9 @@ namespace {
 namespace mk = abc::multiname_kind;
 namespace nk = abc::namespace_kind;
 
-constexpr std::string_view kTimerPackage = "flash.utils", kTimer = "Timer";
+constexpr std::string_view kTimerPackage = "flash.utils";
+// What starts a timer: the class, and the functions that call back later.
+constexpr std::string_view kTimerNames[] = {"Timer", "setInterval", "setTimeout"};
 
 std::string_view stringAt(const abc::ConstantPool& pool, abc::Index index) {
     return index >= 1 && index <= pool.strings.size() ? pool.strings[index - 1] : std::string_view();
@@ -32,17 +34,27 @@ bool setHoldsTimerPackage(const abc::ConstantPool& pool, abc::Index set) {
     return std::any_of(members.begin(), members.end(), [&pool](abc::Index ns) { return isTimerPackage(pool, ns); });
 }
 
-// A Timer of the block's own would be found through a namespace set too.
-bool definesTimer(const abc::Block& block) {
-    return std::any_of(block.instances.begin(), block.instances.end(), [&block](const abc::Instance& instance) {
-        const abc::Index name = instance.name;
+bool isTimerName(std::string_view name) {
+    return std::find(std::begin(kTimerNames), std::end(kTimerNames), name) != std::end(kTimerNames);
+}
+
+// A definition of the block's own under one of the names (a class, or a function or variable of
+// a script) would be found through a namespace set too.
+bool definesTimerName(const abc::Block& block) {
+    auto named = [&block](abc::Index name) {
         return name >= 1 && name <= block.pool.multinames.size() &&
-               stringAt(block.pool, block.pool.multinames[name - 1].name) == kTimer;
-    });
+               isTimerName(stringAt(block.pool, block.pool.multinames[name - 1].name));
+    };
+    for (const abc::Instance& instance : block.instances)
+        if (named(instance.name)) return true;
+    for (const abc::Script& script : block.scripts)
+        for (const abc::Trait& trait : script.traits)
+            if (named(trait.name)) return true;
+    return false;
 }
 
 bool namesTimer(const abc::ConstantPool& pool, const abc::Multiname& m, bool bySet) {
-    if (stringAt(pool, m.name) != kTimer) return false;
+    if (!isTimerName(stringAt(pool, m.name))) return false;
     if (m.kind == mk::QName) return isTimerPackage(pool, m.ns);
     return bySet && m.kind == mk::Multiname && setHoldsTimerPackage(pool, m.nsSet);
 }
@@ -54,7 +66,7 @@ std::optional<std::vector<std::uint8_t>> withTimersIn(std::span<const std::uint8
         abc::Block block = abc::readBlock(abc);
         if (!block.complete()) return std::nullopt;
         abc::ConstantPool& pool = block.pool;
-        const bool bySet = !definesTimer(block);
+        const bool bySet = !definesTimerName(block);
         std::vector<abc::Multiname*> timers;
         for (abc::Multiname& m : pool.multinames)
             if (namesTimer(pool, m, bySet)) timers.push_back(&m);

@@ -1,9 +1,10 @@
 #pragma once
 // Timers that an ActionScript 3 movie starts are kept by the player, not by the movie's clips: a
 // clip taken off the stage leaves its timers ticking and tracing into whatever plays next. So the
-// join points every name of flash.utils.Timer in a joined input's bytecode at a subclass of its
-// own that records each timer made (the input's own subclasses of Timer included), and stops
-// them when the input's turn ends (see clip_turns.h). Internal to the engine.
+// join points every name of flash.utils.Timer, setInterval and setTimeout in a joined input's
+// bytecode at its own: a subclass of Timer and two functions that record each timer made (the
+// input's own subclasses of Timer included), which are stopped when the input's turn ends (see
+// clip_turns.h). Internal to the engine.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,9 +13,9 @@
 
 namespace swf {
 
-// The block with each multiname naming flash.utils.Timer naming `package`.Timer instead: a
-// qualified name in flash.utils, or a name looked up in a namespace set holding flash.utils
-// where the block defines no Timer of its own. Only the constant pool changes. nullopt when the
+// The block with each multiname naming flash.utils.Timer, setInterval or setTimeout naming the
+// same name in `package` instead: a qualified name in flash.utils, or a name looked up in a
+// namespace set holding flash.utils where the block defines none of the three itself. Only the constant pool changes. nullopt when the
 // block names no such Timer or cannot be read completely; never throws.
 std::optional<std::vector<std::uint8_t>> withTimersIn(std::span<const std::uint8_t> abc, std::string_view package);
 

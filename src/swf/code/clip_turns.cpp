@@ -14,7 +14,8 @@ namespace str {
 enum : std::uint8_t {
     Empty = 1, FlashDisplay, MovieClip, Container, FlashMedia, SoundMixer, FlashUtils, Timer, Package, Turns, Private,
     AddEventListener, Removed, Ended, Halt, Target, Parent, Stop, NumChildren, GetChildAt, StopAll, TotalFrames,
-    AddFrameScript, Timers, Push, Pop, Length, End
+    AddFrameScript, Timers, Push, Pop, Length, Intervals, Timeouts, Drain, StopTimer, SetInterval, SetTimeout,
+    ClearInterval, ClearTimeout, Concat, Apply, End
 };
 }
 namespace ns {
@@ -23,61 +24,82 @@ enum : std::uint8_t { Public = 1, FlashDisplay, FlashMedia, FlashUtils, Package,
 namespace mn {
 enum : std::uint8_t {
     Turns = 1, MovieClip, Container, SoundMixer, JoinTimer, FlashTimer, AddEventListener, Ended, Halt, Timers, Target,
-    Parent, Stop, NumChildren, GetChildAt, StopAll, TotalFrames, AddFrameScript, Push, Pop, Length, End
+    Parent, Stop, NumChildren, GetChildAt, StopAll, TotalFrames, AddFrameScript, Push, Pop, Length, Intervals, Timeouts,
+    Drain, StopTimer, JoinSetInterval, JoinSetTimeout, FlashSetInterval, FlashSetTimeout, ClearInterval, ClearTimeout,
+    Concat, Apply, End
 };
 }
 namespace method {
-enum : std::uint8_t { ScriptInit, Constructor, ClassInit, Ended, Halt, TimerConstructor, TimerClassInit, End };
+enum : std::uint8_t {
+    ScriptInit, Constructor, ClassInit, Ended, Halt, Drain, StopTimer, TimerConstructor, TimerClassInit, SetInterval,
+    SetTimeout, End
+};
 }
 constexpr std::uint8_t kIntZero = 1;  // in the int pool
 
 using namespace abc::opcode;
 
 // A branch offset of three bytes, from the end of the branch to its target.
-constexpr std::uint8_t kForward9 = 9, kForward11 = 11, kForward12 = 12, kForward27 = 27, kForward28 = 28,
-                       kForward35 = 35;
-constexpr std::uint8_t kBack17 = 0xEF, kBack20 = 0xEC, kBack21 = 0xEB, kHigh = 0x00, kHighBack = 0xFF;
+constexpr std::uint8_t kForward9 = 9, kForward10 = 10, kForward12 = 12, kForward27 = 27, kForward28 = 28,
+                       kForward41 = 41;
+constexpr std::uint8_t kBack17 = 0xEF, kBack20 = 0xEC, kHigh = 0x00, kHighBack = 0xFF;
 
 void addPool(abc::ConstantPool& pool) {
     pool.ints = {0};
     pool.strings = {"", "flash.display", "MovieClip", "DisplayObjectContainer", "flash.media", "SoundMixer",
                     "flash.utils", "Timer", std::string_view(kJoinPackage), "Turns", "vantorel.join:Turns",
                     "addEventListener", "removed", "ended", "halt", "target", "parent", "stop", "numChildren",
-                    "getChildAt", "stopAll", "totalFrames", "addFrameScript", "timers", "push", "pop", "length"};
+                    "getChildAt", "stopAll", "totalFrames", "addFrameScript", "timers", "push", "pop", "length",
+                    "intervals", "timeouts", "drain", "stopTimer", "setInterval", "setTimeout", "clearInterval",
+                    "clearTimeout", "concat", "apply"};
     const std::pair<std::uint8_t, std::uint8_t> namespaces[] = {
         {str::Empty, abc::namespace_kind::Package},      {str::FlashDisplay, abc::namespace_kind::Package},
         {str::FlashMedia, abc::namespace_kind::Package}, {str::FlashUtils, abc::namespace_kind::Package},
         {str::Package, abc::namespace_kind::Package},    {str::Private, abc::namespace_kind::Private}};
     for (auto [name, kind] : namespaces) pool.namespaces.push_back({.start = 0, .name = name, .kind = kind});
     const std::pair<abc::Index, abc::Index> qnames[] = {
-        {ns::Package, str::Turns},          {ns::FlashDisplay, str::MovieClip},  {ns::FlashDisplay, str::Container},
-        {ns::FlashMedia, str::SoundMixer},  {ns::Package, str::Timer},           {ns::FlashUtils, str::Timer},
-        {ns::Public, str::AddEventListener}, {ns::Private, str::Ended},          {ns::Private, str::Halt},
-        {ns::Private, str::Timers},         {ns::Public, str::Target},           {ns::Public, str::Parent},
-        {ns::Public, str::Stop},            {ns::Public, str::NumChildren},      {ns::Public, str::GetChildAt},
-        {ns::Public, str::StopAll},         {ns::Public, str::TotalFrames},      {ns::Public, str::AddFrameScript},
-        {ns::Public, str::Push},            {ns::Public, str::Pop},              {ns::Public, str::Length}};
+        {ns::Package, str::Turns},          {ns::FlashDisplay, str::MovieClip},   {ns::FlashDisplay, str::Container},
+        {ns::FlashMedia, str::SoundMixer},  {ns::Package, str::Timer},            {ns::FlashUtils, str::Timer},
+        {ns::Public, str::AddEventListener}, {ns::Private, str::Ended},           {ns::Private, str::Halt},
+        {ns::Private, str::Timers},         {ns::Public, str::Target},            {ns::Public, str::Parent},
+        {ns::Public, str::Stop},            {ns::Public, str::NumChildren},       {ns::Public, str::GetChildAt},
+        {ns::Public, str::StopAll},         {ns::Public, str::TotalFrames},       {ns::Public, str::AddFrameScript},
+        {ns::Public, str::Push},            {ns::Public, str::Pop},               {ns::Public, str::Length},
+        {ns::Private, str::Intervals},      {ns::Private, str::Timeouts},         {ns::Private, str::Drain},
+        {ns::Private, str::StopTimer},      {ns::Package, str::SetInterval},      {ns::Package, str::SetTimeout},
+        {ns::FlashUtils, str::SetInterval}, {ns::FlashUtils, str::SetTimeout},    {ns::FlashUtils, str::ClearInterval},
+        {ns::FlashUtils, str::ClearTimeout}, {ns::Public, str::Concat},           {ns::Public, str::Apply}};
     abc::addQNames(pool, qnames);
 }
 
 void addMethods(abc::Block& block) {
     block.methods.resize(method::End);  // any return type, no name, no flags
-    block.methods[method::Ended].paramTypes = {0};  // the event
-    block.methods[method::Halt].paramTypes = {0};   // a display object
+    block.methods[method::Ended].paramTypes = {0};      // the event
+    block.methods[method::Halt].paramTypes = {0};       // a display object
+    block.methods[method::Drain].paramTypes = {0, 0};   // a list, what to call with each entry
+    block.methods[method::StopTimer].paramTypes = {0};  // a Timer
     abc::MethodSignature& timer = block.methods[method::TimerConstructor];  // (delay, repeatCount = 0)
     timer.paramTypes = {0, 0};
     timer.flags = abc::method_flag::HasOptional;
     timer.optionalParams = {{.value = kIntZero, .kind = abc::value_kind::Int}};
+    for (std::uint8_t m : {method::SetInterval, method::SetTimeout}) {  // (closure, delay, ...rest)
+        block.methods[m].paramTypes = {0, 0};
+        block.methods[m].flags = abc::method_flag::NeedRest;
+    }
 }
 
 void addClasses(abc::Block& block) {
     abc::Instance turns = abc::classOf(mn::Turns, mn::MovieClip, 0, method::Constructor);  // dynamic
-    turns.traits = {abc::methodTrait(mn::Ended, method::Ended), abc::methodTrait(mn::Halt, method::Halt)};
+    turns.traits = {abc::methodTrait(mn::Ended, method::Ended), abc::methodTrait(mn::Halt, method::Halt),
+                    abc::methodTrait(mn::Drain, method::Drain), abc::methodTrait(mn::StopTimer, method::StopTimer)};
     block.instances = {turns, abc::classOf(mn::JoinTimer, mn::FlashTimer, abc::instance_flag::Sealed, method::TimerConstructor)};
-    block.classes = {{.init = method::ClassInit, .traits = {abc::slotTrait(mn::Timers, 1)}},
+    block.classes = {{.init = method::ClassInit,
+                      .traits = {abc::slotTrait(mn::Timers, 1), abc::slotTrait(mn::Intervals, 2), abc::slotTrait(mn::Timeouts, 3)}},
                      {.init = method::TimerClassInit, .traits = {}}};
     block.scripts = {{.init = method::ScriptInit,
-                      .traits = {abc::classSlot(mn::Turns, 1, 0), abc::classSlot(mn::JoinTimer, 2, 1)}}};
+                      .traits = {abc::classSlot(mn::Turns, 1, 0), abc::classSlot(mn::JoinTimer, 2, 1),
+                                 abc::methodTrait(mn::JoinSetInterval, method::SetInterval),
+                                 abc::methodTrait(mn::JoinSetTimeout, method::SetTimeout)}}};
 }
 
 }  // namespace
@@ -95,20 +117,24 @@ std::vector<std::uint8_t> clipTurnsCode() {
         {method::Constructor, 3, 1,
          {GetLocal0, PushScope, GetLocal0, ConstructSuper, 0, GetLocal0, PushString, str::Removed, GetLocal0, GetProperty,
           mn::Ended, CallPropVoid, mn::AddEventListener, 2, ReturnVoid}},
-        // timers = [];
-        {method::ClassInit, 2, 1, {GetLocal0, PushScope, GetLocal0, NewArray, 0, InitProperty, mn::Timers, ReturnVoid}},
+        // timers = []; intervals = []; timeouts = [];
+        {method::ClassInit, 2, 1,
+         {GetLocal0, PushScope, GetLocal0, NewArray, 0, InitProperty, mn::Timers, GetLocal0, NewArray, 0, InitProperty,
+          mn::Intervals, GetLocal0, NewArray, 0, InitProperty, mn::Timeouts, ReturnVoid}},
         // var clip = e.target;
         // if (clip.parent === this) {
         //     halt(clip); SoundMixer.stopAll();
-        //     while (Turns.timers.length) Turns.timers.pop().stop();
+        //     drain(Turns.timers, stopTimer); drain(Turns.intervals, clearInterval);
+        //     drain(Turns.timeouts, clearTimeout);
         // }
-        {method::Ended, 3, 3,
+        {method::Ended, 4, 3,
          {GetLocal0, PushScope, GetLocal1, GetProperty, mn::Target, SetLocal2,                       //
-          GetLocal2, GetProperty, mn::Parent, GetLocal0, IfStrictNe, kForward35, kHigh, kHigh,       // to the return
+          GetLocal2, GetProperty, mn::Parent, GetLocal0, IfStrictNe, kForward41, kHigh, kHigh,       // to the return
           GetLocal0, GetLocal2, CallPropVoid, mn::Halt, 1, GetLex, mn::SoundMixer, CallPropVoid, mn::StopAll, 0,
-          Jump, kForward11, kHigh, kHigh,                                                            // to the test
-          Label, GetLex, mn::Turns, GetProperty, mn::Timers, CallProperty, mn::Pop, 0, CallPropVoid, mn::Stop, 0,
-          GetLex, mn::Turns, GetProperty, mn::Timers, GetProperty, mn::Length, IfTrue, kBack21, kHighBack, kHighBack,
+          GetLocal0, GetLex, mn::Turns, GetProperty, mn::Timers, GetLocal0, GetProperty, mn::StopTimer, CallPropVoid,
+          mn::Drain, 2,                                                                              //
+          GetLocal0, GetLex, mn::Turns, GetProperty, mn::Intervals, GetLex, mn::ClearInterval, CallPropVoid, mn::Drain, 2,
+          GetLocal0, GetLex, mn::Turns, GetProperty, mn::Timeouts, GetLex, mn::ClearTimeout, CallPropVoid, mn::Drain, 2,
           ReturnVoid}},
         // if (o is MovieClip) {
         //     o.stop();
@@ -127,11 +153,28 @@ std::vector<std::uint8_t> clipTurnsCode() {
           IncLocalI, 2,                                                                     //
           GetLocal2, GetLocal1, GetProperty, mn::NumChildren, IfLt, kBack20, kHighBack, kHighBack,  // to the label
           ReturnVoid}},
+        // while (list.length) f(list.pop());
+        {method::Drain, 4, 3,
+         {GetLocal0, PushScope, Jump, kForward10, kHigh, kHigh,                                   // to the test
+          Label, GetLocal2, PushNull, GetLocal1, CallProperty, mn::Pop, 0, Call, 1, Pop,         //
+          GetLocal1, GetProperty, mn::Length, IfTrue, kBack17, kHighBack, kHighBack,              // to the label
+          ReturnVoid}},
+        {method::StopTimer, 1, 2, {GetLocal0, PushScope, GetLocal1, CallPropVoid, mn::Stop, 0, ReturnVoid}},
         // super(delay, repeatCount); Turns.timers.push(this);
         {method::TimerConstructor, 3, 3,
          {GetLocal0, PushScope, GetLocal0, GetLocal1, GetLocal2, ConstructSuper, 2,  //
           GetLex, mn::Turns, GetProperty, mn::Timers, GetLocal0, CallPropVoid, mn::Push, 1, ReturnVoid}},
         {method::TimerClassInit, 1, 1, {GetLocal0, PushScope, ReturnVoid}},
+        // var id = flash.utils.setInterval.apply(null, [closure, delay].concat(rest));
+        // Turns.intervals.push(id); return id;    (and the same for setTimeout)
+        {method::SetInterval, 4, 4,
+         {GetLocal0, PushScope, GetLex, mn::FlashSetInterval, PushNull, GetLocal1, GetLocal2, NewArray, 2, GetLocal3,
+          CallProperty, mn::Concat, 1, CallProperty, mn::Apply, 2, Dup, GetLex, mn::Turns, GetProperty, mn::Intervals,
+          Swap, CallPropVoid, mn::Push, 1, ReturnValue}},
+        {method::SetTimeout, 4, 4,
+         {GetLocal0, PushScope, GetLex, mn::FlashSetTimeout, PushNull, GetLocal1, GetLocal2, NewArray, 2, GetLocal3,
+          CallProperty, mn::Concat, 1, CallProperty, mn::Apply, 2, Dup, GetLex, mn::Turns, GetProperty, mn::Timeouts,
+          Swap, CallPropVoid, mn::Push, 1, ReturnValue}},
     };
     abc::addBodies(block, bodies);
     return abc::doAbcBody(block);

@@ -6,14 +6,17 @@
 //
 //     package vantorel.join {
 //         public dynamic class Turns extends flash.display.MovieClip {
-//             static var timers = [];            // every Timer the inputs made (see abc_timers.h)
+//             static var timers = [], intervals = [], timeouts = [];  // what the inputs started
 //             public function Turns() { addEventListener("removed", ended); }
 //             private function ended(e) {        // "removed" reaches the timeline from below
 //                 var clip = e.target;
 //                 if (clip.parent != this) return;  // a clip's own removals are its own
 //                 halt(clip); flash.media.SoundMixer.stopAll();
-//                 while (timers.length) timers.pop().stop();
+//                 drain(timers, stopTimer); drain(intervals, flash.utils.clearInterval);
+//                 drain(timeouts, flash.utils.clearTimeout);
 //             }
+//             private function drain(list, f) { while (list.length) f(list.pop()); }
+//             private function stopTimer(t) { t.stop(); }
 //             private function halt(o) {          // every timeline in the clip
 //                 if (o is MovieClip) {             // and a frame script queued already
 //                     o.stop();
@@ -23,8 +26,12 @@
 //                     for (var i = 0; i < o.numChildren; i++) halt(o.getChildAt(i));
 //             }
 //         }
-//         public class Timer extends flash.utils.Timer {
+//         public class Timer extends flash.utils.Timer {  // the inputs' Timers (see abc_timers.h)
 //             public function Timer(delay, repeatCount = 0) { super(delay, repeatCount); Turns.timers.push(this); }
+//         }
+//         public function setInterval(closure, delay, ...rest) {  // and setTimeout alike
+//             var id = flash.utils.setInterval.apply(null, [closure, delay].concat(rest));
+//             Turns.intervals.push(id); return id;
 //         }
 //     }
 //

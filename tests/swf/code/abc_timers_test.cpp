@@ -1,6 +1,6 @@
-// Every name of flash.utils.Timer in a block is pointed at the join's recording Timer, and only
-// those: a Timer of another package, or of the block's own where a lookup could find either,
-// keeps its name.
+// Every name of flash.utils.Timer, setInterval and setTimeout in a block is pointed at the join's
+// recording ones, and only those: a name of another package, or of the block's own where a lookup
+// could find either, is kept.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -17,13 +17,13 @@ namespace {
 namespace mk = swf::abc::multiname_kind;
 namespace nk = swf::abc::namespace_kind;
 
-// Strings: 1 "", 2 "flash.utils", 3 "Timer", 4 "my.pkg". Namespaces: 1 flash.utils, 2 my.pkg,
+// Strings: 1 "", 2 "flash.utils", 3 "Timer", 4 "my.pkg", 5 "setTimeout". Namespaces: 1 flash.utils, 2 my.pkg,
 // 3 the unnamed package. Set 1: {unnamed, flash.utils}.
 swf::abc::Block blockNaming(const std::vector<swf::abc::Multiname>& names, bool ownTimer = false) {
     swf::abc::Block block;
     block.minorVersion = 16;
     block.majorVersion = 46;
-    block.pool.strings = {"", "flash.utils", "Timer", "my.pkg"};
+    block.pool.strings = {"", "flash.utils", "Timer", "my.pkg", "setTimeout"};
     block.pool.namespaces = {{.start = 0, .name = 2, .kind = nk::Package},
                              {.start = 0, .name = 4, .kind = nk::Package},
                              {.start = 0, .name = 1, .kind = nk::Package}};
@@ -45,6 +45,7 @@ swf::abc::Block blockNaming(const std::vector<swf::abc::Multiname>& names, bool 
 const swf::abc::Multiname kQName{.start = 0, .name = 3, .ns = 1, .nsSet = 0, .kind = mk::QName};
 const swf::abc::Multiname kBySet{.start = 0, .name = 3, .ns = 0, .nsSet = 1, .kind = mk::Multiname};
 const swf::abc::Multiname kOtherPackage{.start = 0, .name = 3, .ns = 2, .nsSet = 0, .kind = mk::QName};
+const swf::abc::Multiname kSetTimeout{.start = 0, .name = 5, .ns = 1, .nsSet = 0, .kind = mk::QName};
 
 TEST(AbcTimers, TimerNamesPointAtTheRecordingTimer) {
     struct Case {
@@ -58,6 +59,7 @@ TEST(AbcTimers, TimerNamesPointAtTheRecordingTimer) {
         {"a name looked up in a set holding flash.utils", {kBySet}, false, {true}},
         {"both forms", {kBySet, kQName}, false, {true, true}},
         {"a Timer of another package", {kOtherPackage}, false, {}},
+        {"setTimeout by its qualified name, beside a Timer looked up in a set", {kSetTimeout, kBySet}, false, {true, true}},
         {"a lookup that could find the block's own Timer", {kBySet}, true, {}},
         {"the qualified name beside the block's own Timer", {kQName, kBySet}, true, {true, false}},
     };
@@ -75,9 +77,9 @@ TEST(AbcTimers, TimerNamesPointAtTheRecordingTimer) {
         EXPECT_EQ(pool.strings[pool.namespaces[3].name - 1], "vantorel.join");
         for (std::size_t n = 0; n < c.renamed.size(); ++n) {
             const swf::abc::Multiname& m = pool.multinames[n];
-            EXPECT_EQ(pool.strings[m.name - 1], "Timer");
             if (c.renamed[n])
-                EXPECT_EQ(m, (swf::abc::Multiname{.start = m.start, .name = 3, .ns = 4, .nsSet = 0, .kind = mk::QName})) << n;
+                EXPECT_EQ(m, (swf::abc::Multiname{.start = m.start, .name = c.names[n].name, .ns = 4, .nsSet = 0, .kind = mk::QName}))
+                    << n;
             else
                 EXPECT_EQ(m.kind, c.names[n].kind) << n;
         }

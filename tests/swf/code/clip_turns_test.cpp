@@ -52,7 +52,7 @@ TEST(ClipTurns, EveryBranchLandsOnAnInstruction) {
             return true;
         });
         ASSERT_TRUE(whole);
-        EXPECT_EQ(method.code.back(), swf::abc::opcode::ReturnVoid);
+        EXPECT_TRUE(method.code.back() == swf::abc::opcode::ReturnVoid || method.code.back() == swf::abc::opcode::ReturnValue);
         for (std::size_t target : targets) EXPECT_NE(std::find(starts.begin(), starts.end(), target), starts.end()) << target;
     }
 }
