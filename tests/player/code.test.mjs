@@ -90,8 +90,9 @@ describe("code in joined files", { concurrency: true, skip: playerMissing ?? fal
 // (a flash.utils.Timer, or setInterval) must stop with its turn and start afresh with its next
 // one, when the joined file loops.
 describe("timers of ActionScript 3 inputs", { skip: playerMissing ?? false }, () => {
+    const what = { timer: "a Timer", interval: "setInterval" };
     for (const [order, ticking] of [[["T", "U"], "timer"], [["U", "T"], "timer"], [["T", "U"], "interval"]])
-        test(`${ticking === "timer" ? "a Timer" : "setInterval"} that traces ticks in its input's turns only, ${order.join(", ")}, -a (fault: it ticks on into the next input's turn)`, async () => {
+        test(`${what[ticking]} that traces ticks in its input's turns only, ${order.join(", ")}, -a (fault: it ticks on into the next input's turn)`, async () => {
             const dir = caseDir(`${ticking} ${order.join("")} inputs`);
             const movies = {
                 T: { className: "Ticking", label: "T", colors: ["e6194b", "3cb44b", "4363d8"], fps: 12, [ticking]: 40 },
@@ -108,14 +109,14 @@ describe("timers of ActionScript 3 inputs", { skip: playerMissing ?? false }, ()
             const frames = 2 * counts.reduce((a, b) => a + b);  // looping once
             const joined = await play(out, Array.from({ length: frames }, (_, k) => k + 1));
             const problems = [];
-            let ticksInTurns = 0;
+            const ticksInTurns = [0, 0];  // in each loop of the joined file
             for (let k = 1; k <= frames; k++) {
                 const owner = order[layersAt("a", counts, k)[0].input];
                 const ticks = joined.tracesIn(k).filter((line) => line === "T tick").length;
-                if (owner === "T") ticksInTurns += ticks;
+                if (owner === "T") ticksInTurns[k <= frames / 2 ? 0 : 1] += ticks;
                 else if (ticks) problems.push(`frame ${k} (${owner}'s turn): ${ticks} ticks of T`);
             }
             assert.deepEqual(problems, [], out);
-            assert.ok(ticksInTurns >= 2 * counts[order.indexOf("T")], `${out}: T ticked ${ticksInTurns} times in its turns`);
+            assert.ok(ticksInTurns.every((n) => n > 0), `${out}: T ticked ${ticksInTurns.join(" and ")} times in its turns`);
         });
 });

@@ -40,7 +40,7 @@ constexpr std::uint8_t kIntZero = 1;  // in the int pool
 using namespace abc::opcode;
 
 // A branch offset of three bytes, from the end of the branch to its target.
-constexpr std::uint8_t kForward9 = 9, kForward10 = 10, kForward12 = 12, kForward27 = 27, kForward28 = 28,
+constexpr std::uint8_t kForward1 = 1, kForward9 = 9, kForward10 = 10, kForward12 = 12, kForward27 = 27, kForward28 = 28,
                        kForward41 = 41;
 constexpr std::uint8_t kBack17 = 0xEF, kBack20 = 0xEC, kHigh = 0x00, kHighBack = 0xFF;
 
@@ -136,13 +136,15 @@ std::vector<std::uint8_t> clipTurnsCode() {
           GetLocal0, GetLex, mn::Turns, GetProperty, mn::Intervals, GetLex, mn::ClearInterval, CallPropVoid, mn::Drain, 2,
           GetLocal0, GetLex, mn::Turns, GetProperty, mn::Timeouts, GetLex, mn::ClearTimeout, CallPropVoid, mn::Drain, 2,
           ReturnVoid}},
+        // if (!o) return;
         // if (o is MovieClip) {
         //     o.stop();
         //     for (f = 0; f < o.totalFrames; f++) o.addFrameScript(f, null);  // also one queued this frame
         // }
         // if (o is DisplayObjectContainer) for (i = 0; i < o.numChildren; i++) halt(o.getChildAt(i));
         {method::Halt, 4, 4,
-         {GetLocal0, PushScope, GetLocal1, GetLex, mn::MovieClip, IsTypeLate, IfFalse, kForward28, kHigh, kHigh,  //
+         {GetLocal0, PushScope, GetLocal1, IfTrue, kForward1, kHigh, kHigh, ReturnVoid,  // a child without an object: null
+          GetLocal1, GetLex, mn::MovieClip, IsTypeLate, IfFalse, kForward28, kHigh, kHigh,       //
           GetLocal1, CallPropVoid, mn::Stop, 0,                                                                  //
           PushByte, 0, SetLocal3, Jump, kForward9, kHigh, kHigh,                          // to the test
           Label, GetLocal1, GetLocal3, PushNull, CallPropVoid, mn::AddFrameScript, 2, IncLocalI, 3,  //

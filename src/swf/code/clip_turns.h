@@ -18,6 +18,7 @@
 //             private function drain(list, f) { while (list.length) f(list.pop()); }
 //             private function stopTimer(t) { t.stop(); }
 //             private function halt(o) {          // every timeline in the clip
+//                 if (!o) return;                   // a child the player made no object for
 //                 if (o is MovieClip) {             // and a frame script queued already
 //                     o.stop();
 //                     for (var f = 0; f < o.totalFrames; f++) o.addFrameScript(f, null);
