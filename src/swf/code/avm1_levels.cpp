@@ -11,10 +11,10 @@ namespace {
 
 constexpr std::string_view kLevel0 = "_level0", kRoot = "_root", kPathSeparators = "./:";
 
+bool sameLetter(char lower, char any) { return lower == std::tolower(static_cast<unsigned char>(any)); }
+
 bool startsWithLevel0(std::string_view text) {
-    return text.size() >= kLevel0.size() &&
-           std::equal(kLevel0.begin(), kLevel0.end(), text.begin(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    return text.size() >= kLevel0.size() && std::equal(kLevel0.begin(), kLevel0.end(), text.begin(), sameLetter);
 }
 
 }  // namespace
@@ -24,6 +24,12 @@ std::optional<std::string> level0AsRoot(std::string_view text) {
     const std::string_view rest = text.substr(kLevel0.size());
     if (!rest.empty() && kPathSeparators.find(rest.front()) == std::string_view::npos) return std::nullopt;
     return std::string(kRoot) + std::string(rest);
+}
+
+bool mentionsLevel0(std::span<const std::uint8_t> bytes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return std::search(text.begin(), text.end(), kLevel0.begin(), kLevel0.end(),
+                       [](char any, char lower) { return sameLetter(lower, any); }) != text.end();
 }
 
 std::optional<std::vector<std::uint8_t>> withLevel0AsRoot(std::span<const std::uint8_t> code) {

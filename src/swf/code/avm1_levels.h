@@ -17,6 +17,10 @@ namespace swf {
 // with `_root` in place of `_level0`; nullopt for any other text.
 std::optional<std::string> level0AsRoot(std::string_view text);
 
+// Whether `bytes` hold the text `_level0` in any case: code without it has nothing to replace,
+// and a look through a tag's bytes costs far less than reading its code.
+bool mentionsLevel0(std::span<const std::uint8_t> bytes);
+
 // The code with every such string replaced (see avm1_resize.h); nullopt when none changed or the
 // code cannot be rewritten safely.
 std::optional<std::vector<std::uint8_t>> withLevel0AsRoot(std::span<const std::uint8_t> code);

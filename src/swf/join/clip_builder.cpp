@@ -51,7 +51,8 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
     ByteWriter& sprite = timeline.sprite;
     sprite.u16(kNotYetKnown);  // the clip's ID: the input's characters take theirs first
     sprite.u16(kNotYetKnown);  // frame count
-    if (parts_.plan.locksRoot(i)) appendTagRecord(sprite, C::DoAction, lockRoot_);
+    const bool locksRoot = parts_.plan.locksRoot(i);  // reads the whole input: asked once
+    if (locksRoot) appendTagRecord(sprite, C::DoAction, lockRoot_);
     // ActionScript 3 tags that may name the clip, and FreeCharacter tags that would otherwise
     // end a character before the clip's own frames use it (see IdSpace::freedForGood).
     const std::vector<bool> freedAfterClip = parts_.ids.freedForGood(i);
@@ -71,7 +72,7 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
         }
         Relocated r = parts_.tags.relocated(i, k);
         retimeCode(i, r, timing, repeats);
-        if (parts_.plan.locksRoot(i)) level0AsClip(i, r);
+        if (locksRoot) level0AsClip(i, r);
         if (facts && facts->timeline) {
             parts_.ids.materialize(r);
             const std::size_t copies = r.tag.code == C::ShowFrame && repeats ? timing.copies(ownFrames++) : 1;
@@ -109,7 +110,7 @@ void ClipBuilder::emitAfterClip(std::size_t i, const std::vector<std::size_t>& a
 
 // Locked to the clip, `_root` is the input's own root, as `_level0` was alone (see avm1_levels.h).
 void ClipBuilder::level0AsClip(std::size_t i, Relocated& r) {
-    if (!mayHoldAvm1Code(r.tag.code) && r.tag.code != C::DefineSprite) return;
+    if ((!mayHoldAvm1Code(r.tag.code) && r.tag.code != C::DefineSprite) || !mentionsLevel0(r.tag.body)) return;
     const std::uint8_t version = parts_.tags.codeVersion(i);
     // The IDs are put in first where the code moves them, and only there: it is rare.
     if (!withAvm1CodeRewritten(r.tag.code, r.tag.body, version, withLevel0AsRoot)) return;
