@@ -44,7 +44,7 @@ void addBodies(Block& block, std::span<const AssembledBody> bodies) {
         body.localCount = b.locals;
         body.initScopeDepth = 0;
         body.maxScopeDepth = 1;
-        body.code = std::span(b.code.begin(), b.code.size());
+        body.code = b.code;
     }
 }
 

@@ -3,14 +3,17 @@
 // constructor, their slots and methods, method bodies written out instruction by instruction,
 // and the DoABC tag body around a block.
 #include <cstdint>
-#include <initializer_list>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "code/abc_reader.h"
 
 namespace swf::abc {
+
+// The package of every class the join writes.
+inline constexpr std::string_view kJoinPackage = "vantorel.join";
 
 // An empty block of the version compilers write.
 Block newBlock();
@@ -20,7 +23,7 @@ void addQNames(ConstantPool& pool, std::span<const std::pair<Index, Index>> name
 
 struct AssembledBody {
     std::uint8_t method, maxStack, locals;
-    std::initializer_list<std::uint8_t> code;  // every operand is below 128: one byte each
+    std::vector<std::uint8_t> code;  // every operand is below 128: one byte each
 };
 
 // A class that takes no interfaces; `flags` say whether it is sealed.

@@ -44,10 +44,19 @@ constexpr std::uint8_t kForward1 = 1, kForward9 = 9, kForward10 = 10, kForward12
                        kForward41 = 41;
 constexpr std::uint8_t kBack17 = 0xEF, kBack20 = 0xEC, kHigh = 0x00, kHighBack = 0xFF;
 
+// var id = flash.utils.<f>.apply(null, [closure, delay].concat(rest)); Turns.<list>.push(id);
+// return id;
+abc::AssembledBody recordingTimerFunction(std::uint8_t body, std::uint8_t flashFunction, std::uint8_t list) {
+    return {body, 4, 4,
+            {GetLocal0, PushScope, GetLex, flashFunction, PushNull, GetLocal1, GetLocal2, NewArray, 2, GetLocal3,
+             CallProperty, mn::Concat, 1, CallProperty, mn::Apply, 2, Dup, GetLex, mn::Turns, GetProperty, list, Swap,
+             CallPropVoid, mn::Push, 1, ReturnValue}};
+}
+
 void addPool(abc::ConstantPool& pool) {
     pool.ints = {0};
     pool.strings = {"", "flash.display", "MovieClip", "DisplayObjectContainer", "flash.media", "SoundMixer",
-                    "flash.utils", "Timer", std::string_view(kJoinPackage), "Turns", "vantorel.join:Turns",
+                    "flash.utils", "Timer", std::string_view(abc::kJoinPackage), "Turns", "vantorel.join:Turns",
                     "addEventListener", "removed", "ended", "halt", "target", "parent", "stop", "numChildren",
                     "getChildAt", "stopAll", "totalFrames", "addFrameScript", "timers", "push", "pop", "length",
                     "intervals", "timeouts", "drain", "stopTimer", "setInterval", "setTimeout", "clearInterval",
@@ -167,16 +176,8 @@ std::vector<std::uint8_t> clipTurnsCode() {
          {GetLocal0, PushScope, GetLocal0, GetLocal1, GetLocal2, ConstructSuper, 2,  //
           GetLex, mn::Turns, GetProperty, mn::Timers, GetLocal0, CallPropVoid, mn::Push, 1, ReturnVoid}},
         {method::TimerClassInit, 1, 1, {GetLocal0, PushScope, ReturnVoid}},
-        // var id = flash.utils.setInterval.apply(null, [closure, delay].concat(rest));
-        // Turns.intervals.push(id); return id;    (and the same for setTimeout)
-        {method::SetInterval, 4, 4,
-         {GetLocal0, PushScope, GetLex, mn::FlashSetInterval, PushNull, GetLocal1, GetLocal2, NewArray, 2, GetLocal3,
-          CallProperty, mn::Concat, 1, CallProperty, mn::Apply, 2, Dup, GetLex, mn::Turns, GetProperty, mn::Intervals,
-          Swap, CallPropVoid, mn::Push, 1, ReturnValue}},
-        {method::SetTimeout, 4, 4,
-         {GetLocal0, PushScope, GetLex, mn::FlashSetTimeout, PushNull, GetLocal1, GetLocal2, NewArray, 2, GetLocal3,
-          CallProperty, mn::Concat, 1, CallProperty, mn::Apply, 2, Dup, GetLex, mn::Turns, GetProperty, mn::Timeouts,
-          Swap, CallPropVoid, mn::Push, 1, ReturnValue}},
+        recordingTimerFunction(method::SetInterval, mn::FlashSetInterval, mn::Intervals),
+        recordingTimerFunction(method::SetTimeout, mn::FlashSetTimeout, mn::Timeouts),
     };
     abc::addBodies(block, bodies);
     return abc::doAbcBody(block);

@@ -43,7 +43,6 @@
 
 namespace swf {
 
-inline constexpr std::string_view kJoinPackage = "vantorel.join";
 inline constexpr std::string_view kClipTurnsClass = "vantorel.join.Turns";
 inline constexpr std::string_view kRecordingTimerClass = "vantorel.join.Timer";
 

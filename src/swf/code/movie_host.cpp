@@ -7,7 +7,6 @@
 
 #include "code/abc_assembly.h"
 #include "code/abc_kinds.h"
-#include "code/clip_turns.h"
 
 namespace swf {
 
@@ -31,7 +30,7 @@ using namespace abc::opcode;
 
 void addPool(abc::ConstantPool& pool, const std::string& host, const std::string& movie) {
     pool.strings = {"", "flash.display", "MovieClip", "flash.utils", "ByteArray", "Loader", "addChild", "loadBytes",
-                    kJoinPackage, host, movie};
+                    abc::kJoinPackage, host, movie};
     for (std::uint8_t name : {str::Empty, str::FlashDisplay, str::FlashUtils, str::Package})
         pool.namespaces.push_back({.start = 0, .name = name, .kind = abc::namespace_kind::Package});
     const std::pair<abc::Index, abc::Index> qnames[] = {
@@ -45,7 +44,7 @@ void addPool(abc::ConstantPool& pool, const std::string& host, const std::string
 
 MovieHostClasses movieHostClasses(std::size_t index) {
     const std::string n = std::to_string(index);
-    return {std::string(kJoinPackage) + ".Host" + n, std::string(kJoinPackage) + ".Movie" + n};
+    return {std::string(abc::kJoinPackage) + ".Host" + n, std::string(abc::kJoinPackage) + ".Movie" + n};
 }
 
 std::vector<std::uint8_t> movieHostCode(std::size_t index) {

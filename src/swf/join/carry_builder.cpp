@@ -35,11 +35,7 @@ void ClipBuilder::carry(std::size_t i) {
     parts_.out.emitMade(C::DoABC, movieHostCode(i));
     const MovieHostClasses classes = movieHostClasses(i);
     // The host clip and the binary data, each bound to its class.
-    NamedIds symbols;
-    symbols.entries = {{.id = clip, .name = classes.host}, {.id = dataId, .name = classes.movie}};
-    ByteWriter symbolClass;
-    appendNamedIds(symbolClass, symbols);
-    parts_.out.emitMade(C::SymbolClass, std::move(symbolClass.buffer()));
+    parts_.out.emitMade(C::SymbolClass, symbolClass({{.id = clip, .name = classes.host}, {.id = dataId, .name = classes.movie}}));
     show(i, clip, m.frameCountFromTags());
 }
 

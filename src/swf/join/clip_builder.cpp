@@ -8,11 +8,10 @@
 #include "code/abc_timers.h"
 #include "code/avm1_levels.h"
 #include "code/avm1_sites.h"
-#include "code/clip_turns.h"
+#include "code/abc_assembly.h"
 #include "join/code_kinds.h"
 #include "join/frame_code.h"
 #include "tags/named_ids.h"
-#include "tags/small_tags.h"
 #include "tags/sprite.h"
 #include "tags/tag_facts.h"
 
@@ -51,8 +50,7 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
     ByteWriter& sprite = timeline.sprite;
     sprite.u16(kNotYetKnown);  // the clip's ID: the input's characters take theirs first
     sprite.u16(kNotYetKnown);  // frame count
-    const bool locksRoot = parts_.plan.locksRoot(i);  // reads the whole input: asked once
-    if (locksRoot) appendTagRecord(sprite, C::DoAction, lockRoot_);
+    if (parts_.plan.locksRoot(i)) appendTagRecord(sprite, C::DoAction, lockRoot_);
     // ActionScript 3 tags that may name the clip, and FreeCharacter tags that would otherwise
     // end a character before the clip's own frames use it (see IdSpace::freedForGood).
     const std::vector<bool> freedAfterClip = parts_.ids.freedForGood(i);
@@ -72,7 +70,7 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
         }
         Relocated r = parts_.tags.relocated(i, k);
         retimeCode(i, r, timing, repeats);
-        if (locksRoot) level0AsClip(i, r);
+        if (parts_.plan.locksRoot(i)) level0AsClip(i, r);
         if (facts && facts->timeline) {
             parts_.ids.materialize(r);
             const std::size_t copies = r.tag.code == C::ShowFrame && repeats ? timing.copies(ownFrames++) : 1;
@@ -111,24 +109,20 @@ void ClipBuilder::emitAfterClip(std::size_t i, const std::vector<std::size_t>& a
 // Locked to the clip, `_root` is the input's own root, as `_level0` was alone (see avm1_levels.h).
 void ClipBuilder::level0AsClip(std::size_t i, Relocated& r) {
     if ((!mayHoldAvm1Code(r.tag.code) && r.tag.code != C::DefineSprite) || !mentionsLevel0(r.tag.body)) return;
-    const std::uint8_t version = parts_.tags.codeVersion(i);
-    // The IDs are put in first where the code moves them, and only there: it is rare.
-    if (!withAvm1CodeRewritten(r.tag.code, r.tag.body, version, withLevel0AsRoot)) return;
-    parts_.ids.materialize(r);
-    if (auto body = withAvm1CodeRewritten(r.tag.code, r.tag.body, version, withLevel0AsRoot))
+    parts_.ids.materialize(r);  // the code may move what follows it, IDs among them
+    if (auto body = withAvm1CodeRewritten(r.tag.code, r.tag.body, parts_.tags.codeVersion(i), withLevel0AsRoot))
         r.tag.body = parts_.out.storage().emplace_back(std::move(*body));
 }
 
 // The input's timers are stopped with its turn (see abc_timers.h).
 void ClipBuilder::recordTimers(Relocated& r) {
     if (!isAs3Code(r.tag)) return;
-    const std::size_t start = abcBlockStart(r.tag.code, r.tag.body);
-    std::optional<std::vector<std::uint8_t>> abc = withTimersIn(r.tag.body.subspan(start), kJoinPackage);
-    if (!abc) return;
+    auto body = withAbcRewritten(r.tag.code, r.tag.body, [](std::span<const std::uint8_t> abc) {
+        return withTimersIn(abc, abc::kJoinPackage);
+    });
+    if (!body) return;
     parts_.ids.materialize(r);
-    std::vector<std::uint8_t> body(r.tag.body.begin(), r.tag.body.begin() + std::ptrdiff_t(start));
-    body.insert(body.end(), abc->begin(), abc->end());
-    r.tag.body = parts_.out.storage().emplace_back(std::move(body));
+    r.tag.body = parts_.out.storage().emplace_back(std::move(*body));
 }
 
 void ClipBuilder::retimeCode(std::size_t i, Relocated& r, const FrameRetiming& timing, bool mainRepeats) {

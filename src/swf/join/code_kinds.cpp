@@ -6,6 +6,7 @@
 #include "base/tag_codes.h"
 #include "file/tag_stream.h"
 #include "tags/file_attributes.h"
+#include "tags/small_tags.h"
 #include "tags/sprite.h"
 
 namespace swf {
@@ -45,6 +46,17 @@ bool isOlderCode(const Tag& t) {
 bool holdsAs3Code(std::uint16_t tagCode) { return tagCode == C::DoABC || tagCode == C::DoABCDefine; }
 
 bool isAs3Code(const Tag& t) { return holdsAs3Code(t.code); }
+
+std::optional<std::vector<std::uint8_t>> withAbcRewritten(
+    std::uint16_t tagCode, std::span<const std::uint8_t> body,
+    const std::function<std::optional<std::vector<std::uint8_t>>(std::span<const std::uint8_t> abc)>& rewrite) {
+    const std::size_t start = abcBlockStart(tagCode, body);
+    auto abc = rewrite(body.subspan(start));
+    if (!abc) return std::nullopt;
+    std::vector<std::uint8_t> out(body.begin(), body.begin() + std::ptrdiff_t(start));
+    out.insert(out.end(), abc->begin(), abc->end());
+    return out;
+}
 
 bool isAs3(const Movie& m) {
     for (const Tag& t : m.tags) {

@@ -1,6 +1,12 @@
 #pragma once
 // The kinds of ActionScript an input holds and a player runs in it, which decide how the join
 // carries the input and which kind the joined file runs.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
 #include "file/movie.h"
 
 namespace swf {
@@ -10,6 +16,11 @@ namespace swf {
 bool isOlderCode(const Tag& t);
 bool holdsAs3Code(std::uint16_t tagCode);  // DoABC, DoABCDefine
 bool isAs3Code(const Tag& t);
+// A DoABC or DoABCDefine body with its bytecode block rewritten, its head kept; nullopt where
+// `rewrite` gives nullopt.
+std::optional<std::vector<std::uint8_t>> withAbcRewritten(
+    std::uint16_t tagCode, std::span<const std::uint8_t> body,
+    const std::function<std::optional<std::vector<std::uint8_t>>(std::span<const std::uint8_t> abc)>& rewrite);
 // Flagged as ActionScript 3 or holding its bytecode.
 bool isAs3(const Movie& m);
 // Frame code of the older kind.

@@ -6,7 +6,7 @@
 #include "code/clip_turns.h"
 #include "join/clip_builder.h"
 #include "join/timeline_builder.h"
-#include "tags/named_ids.h"
+#include "join/made_tags.h"
 
 namespace swf {
 
@@ -36,11 +36,7 @@ void emitFirstBackground(const Movie& first, OutputBuilder& out) {
 // The main timeline's class, which ends each clip's turn (see clip_turns.h).
 void emitClipTurns(OutputBuilder& out) {
     out.emitMade(C::DoABC, clipTurnsCode());
-    NamedIds symbols;
-    symbols.entries = {{.id = 0, .name = kClipTurnsClass}};
-    ByteWriter symbolClass;
-    appendNamedIds(symbolClass, symbols);
-    out.emitMade(C::SymbolClass, std::move(symbolClass.buffer()));
+    out.emitMade(C::SymbolClass, symbolClass({{.id = 0, .name = kClipTurnsClass}}));
 }
 
 void note(OutputBuilder& out, std::optional<std::string> line) {

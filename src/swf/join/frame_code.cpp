@@ -49,14 +49,11 @@ std::string as3Blocker(const Movie& m) {
 
 std::optional<std::vector<std::uint8_t>> withAbcRetimed(std::uint16_t code, std::span<const std::uint8_t> body,
                                                         const FrameRetiming& timing) {
-    const std::size_t start = abcBlockStart(code, body);
-    const AbcFrameUse use = findAbcFrameUse(body.subspan(start));
-    if (!use.blocker.empty() || use.constants.empty()) return std::nullopt;
-    auto abc = withAbcFramesMapped(body.subspan(start), use, [&timing](std::size_t frame) { return timing.firstOutputFrame(frame); });
-    if (!abc) return std::nullopt;
-    std::vector<std::uint8_t> out(body.begin(), body.begin() + std::ptrdiff_t(start));
-    out.insert(out.end(), abc->begin(), abc->end());
-    return out;
+    return withAbcRewritten(code, body, [&timing](std::span<const std::uint8_t> abc) -> std::optional<std::vector<std::uint8_t>> {
+        const AbcFrameUse use = findAbcFrameUse(abc);
+        if (!use.blocker.empty() || use.constants.empty()) return std::nullopt;
+        return withAbcFramesMapped(abc, use, [&timing](std::size_t frame) { return timing.firstOutputFrame(frame); });
+    });
 }
 
 }  // namespace

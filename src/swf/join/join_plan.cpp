@@ -44,6 +44,7 @@ JoinPlan::JoinPlan(const std::vector<CombineInput>& inputs, const CombineOptions
     // such code is carried whole and loaded as a movie of its own (see keepsFirstKindOfCode).
     for (std::size_t i = 0; i < inputs_.size(); ++i)
         carried_.push_back(options_.mode == JoinMode::StackOneFrame && outputAs3_ && kinds_[i].runsOlderCode());
+    for (std::size_t i = 0; i < inputs_.size(); ++i) locksRoot_.push_back(decideLocksRoot(i));
     findBackgrounds();
 }
 
@@ -164,7 +165,7 @@ void JoinPlan::findBackgrounds() {
 
 // Code that names _root reaches the input's clip only where the player knows _lockroot
 // (version 7 on) and runs the older ActionScript the clip's code is written in.
-bool JoinPlan::locksRoot(std::size_t i) const {
+bool JoinPlan::decideLocksRoot(std::size_t i) const {
     return !outputAs3_ && header_.version >= kFirstLockRootVersion && !isAs3(movie(i)) && mayRunAvm1Code(movie(i));
 }
 

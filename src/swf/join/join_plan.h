@@ -47,7 +47,7 @@ public:
     }
 
     FrameRetiming retiming(std::size_t i) const;
-    bool locksRoot(std::size_t i) const;
+    bool locksRoot(std::size_t i) const { return locksRoot_[i]; }
 
     // For the user: the kinds of code that will not run, and what the output cannot keep of an
     // input.
@@ -61,6 +61,7 @@ private:
     void decideRetimings();
     std::string retimingLimit(std::size_t i) const;
     void decideFileAttributes();
+    bool decideLocksRoot(std::size_t i) const;
     bool mixesKinds() const;
     bool firstKindOfCodeIsAs3() const;
     bool keepsFirstKindOfCode() const;
@@ -76,6 +77,7 @@ private:
     std::optional<std::uint32_t> fileAttributes_;
     bool outputAs3_ = false;
     std::vector<bool> carried_;     // per input
+    std::vector<bool> locksRoot_;   // per input
     std::vector<Rgba> backgrounds_;  // per input
 };
 

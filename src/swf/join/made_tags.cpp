@@ -44,6 +44,14 @@ std::vector<std::uint8_t> removeObject2(std::uint16_t depth) {
     return std::move(w.buffer());
 }
 
+std::vector<std::uint8_t> symbolClass(std::vector<NamedId> bindings) {
+    NamedIds symbols;
+    symbols.entries = std::move(bindings);
+    ByteWriter w;
+    appendNamedIds(w, symbols);
+    return std::move(w.buffer());
+}
+
 std::vector<std::uint8_t> lockRootAction() {
     using namespace avm1;
     return CodeWriter()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "file/movie.h"
+#include "tags/named_ids.h"
 #include "tags/place_object.h"
 #include "tags/records.h"
 
@@ -21,6 +22,9 @@ std::vector<std::uint8_t> placeObject2(const Placement& p);
 
 // RemoveObject2.
 std::vector<std::uint8_t> removeObject2(std::uint16_t depth);
+
+// SymbolClass: each character (0: the main timeline) bound to the class of its name.
+std::vector<std::uint8_t> symbolClass(std::vector<NamedId> bindings);
 
 // DoAction: `this._lockroot = true;` so that code inside the clip that names _root (or an
 // absolute path) reaches the clip, as it reached the main timeline when the input played alone.

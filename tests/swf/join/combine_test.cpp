@@ -6,6 +6,7 @@
 #include "code/abc.h"
 #include "code/abc_kinds.h"
 #include "code/abc_writer.h"
+#include "code/abc_assembly.h"
 #include "code/clip_turns.h"
 #include "join/combine.h"
 #include "join/id_space.h"
@@ -290,7 +291,7 @@ TEST(Combine, ActionScript3TimersAreRecordedWhereClipsTakeTurns) {
     auto loaded = loadAll({ticking, ticking});
     auto namesJoinPackage = [](const swf::Tag* t) {
         const std::string_view body(reinterpret_cast<const char*>(t->body.data()), t->body.size());
-        return body.find(swf::kJoinPackage) != std::string_view::npos;
+        return body.find(swf::abc::kJoinPackage) != std::string_view::npos;
     };
     for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::StackOneFrame}) {
         SCOPED_TRACE(int(mode));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "code/abc_assembly.h"
 #include "code/clip_turns.h"
 #include "abc_fixture.h"
 #include "code/abc_rename.h"
@@ -57,7 +58,7 @@ TEST(NameClashes, ActionScript3DefinitionsOfALaterInputGetNamesOfTheirOwn) {
             EXPECT_TRUE(names.complete);
             // The join's own classes, which end each clip's turn, are no input's.
             for (const std::string& name : names.names)
-                if (!name.starts_with(std::string(swf::kJoinPackage) + ".")) defined.push_back(name);
+                if (!name.starts_with(std::string(swf::abc::kJoinPackage) + ".")) defined.push_back(name);
         }
         std::sort(defined.begin(), defined.end());
         EXPECT_EQ(defined, (std::vector<std::string>{"Test", "Test_2", "game.MAX", "game.MAX_2", "game.Player",
