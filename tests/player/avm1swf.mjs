@@ -55,9 +55,19 @@ export function defineRect(id, { color, x = 0, y = 0, w, h }) {
     return tag(2, Buffer.concat([u16(id), rect(x, x + w, y, y + h), Buffer.from([1, 0x00]), rgb(color), Buffer.from([0]), b.align()]));
 }
 
-export const placeObject2 = ({ depth, id, name }) => tag(26, Buffer.concat([
-    Buffer.from([(id !== undefined ? 0x02 : 0) | (name !== undefined ? 0x20 : 0)]), u16(depth),
-    ...(id !== undefined ? [u16(id)] : []), ...(name !== undefined ? [cstr(name)] : [])]));
+// clipActions: [{ events, actions }], events the 32-bit flags of version 6 on (2: enterFrame).
+export const placeObject2 = ({ depth, id, name, clipActions }) => tag(26, Buffer.concat([
+    Buffer.from([(id !== undefined ? 0x02 : 0) | (name !== undefined ? 0x20 : 0) | (clipActions ? 0x80 : 0)]), u16(depth),
+    ...(id !== undefined ? [u16(id)] : []), ...(name !== undefined ? [cstr(name)] : []),
+    ...(clipActions ? [clipActionList(clipActions)] : [])]));
+function clipActionList(list) {
+    const u32 = (v) => { const b = Buffer.alloc(4); b.writeUInt32LE(v); return b; };
+    const records = list.map(({ events, actions }) => {
+        const code = Buffer.concat([...actions, Buffer.from([0])]);
+        return Buffer.concat([u32(events), u32(code.length), code]);
+    });
+    return Buffer.concat([u16(0), u32(list.reduce((all, r) => all | r.events, 0)), ...records, u32(0)]);
+}
 const removeObject2 = (depth) => tag(28, u16(depth));
 const doAction = (actions) => tag(12, Buffer.concat([...actions, Buffer.from([0])]));
 const showFrame = () => tag(1);
@@ -72,7 +82,7 @@ export const A = {
         const b = Buffer.alloc(5); b[0] = 7; b.writeInt32LE(v, 1); return b;
     }))),
     getVariable: action(0x1c), setVariable: action(0x1d), getMember: action(0x4e), setMember: action(0x4f),
-    add2: action(0x47), callMethod: action(0x52), newObject: action(0x40), pop: action(0x17),
+    add2: action(0x47), callMethod: action(0x52), callFunction: action(0x3d), newObject: action(0x40), pop: action(0x17),
     trace: action(0x26), play: action(0x06), stop: action(0x07),
     gotoFrame: (frame) => action(0x81, u16(frame - 1)),      // frame numbered from 1
     gotoLabel: (label) => action(0x8c, cstr(label)),
@@ -114,7 +124,7 @@ export function registerClass(name, method, body) {
 // new <name>().<method>() with its result dropped.
 export const callNew = (name, method) => [A.push(0, 0, name), A.newObject, A.push(method), A.callMethod, A.pop];
 
-// The movie. frames: [{ rects, actions, label, place: [{ sprite, name, depth }] }];
+// The movie. frames: [{ rects, actions, label, place: [{ sprite, name, depth, clipActions }] }];
 // sprites: [{ name, rects, actions, exportAs, initActions }] referred to by name; extraTags: whole
 // tags put in frame 1 after the sprites (their character IDs from 200 up are free).
 export function makeAvm1Swf({ width = 200, height = 150, fps = 12, background = "ffffff", version = 8, sprites = [], extraTags = [], frames }) {
@@ -148,7 +158,7 @@ export function makeAvm1Swf({ width = 200, height = 150, fps = 12, background = 
         for (const p of f.place ?? []) {
             if (placed.has(p.depth)) tags.push(removeObject2(p.depth));
             placed.add(p.depth);
-            tags.push(placeObject2({ depth: p.depth, id: spriteIds.get(p.sprite), name: p.name }));
+            tags.push(placeObject2({ depth: p.depth, id: spriteIds.get(p.sprite), name: p.name, clipActions: p.clipActions }));
         }
         tags.push(...(f.placeTags ?? []));
         if (f.label) tags.push(tag(43, cstr(f.label)));
@@ -274,6 +284,15 @@ export const MOVIES = {
         sprites: [{ name: "class", exportAs: `__Packages.${o.className}`, initActions: registerClass(o.className, "hello", traceOf(`${o.label} hello`)) }],
         frames: framesOf(o, { 1: callNew(o.className, "hello") }),
     }),
+    // Code that runs every frame besides the frame code: a clip whose enterFrame event traces
+    // "<label> ticks", and _root.onEnterFrame, set in frame 1, tracing "<label> enters".
+    handlers: (o) => {
+        const frames = framesOf(o, { 1: [A.push("_root"), A.getVariable, A.push("onEnterFrame"), A.func(traceOf(`${o.label} enters`)), A.setMember] });
+        frames[0].place = [{ sprite: "ticker", name: "ticker", depth: 20, clipActions: [{ events: 0x02, actions: traceOf(`${o.label} ticks`) }] }];
+        return { sprites: [{ name: "ticker", rects: [{ color: o.clipColor, ...beside(o.at) }] }], frames };
+    },
+    // setInterval in frame 1 of a function that traces "<label> tick" every o.interval ms.
+    interval: (o) => ({ frames: framesOf(o, { 1: [A.push(o.interval), A.func(traceOf(`${o.label} tick`)), A.push(2, "setInterval"), A.callFunction, A.pop] }) }),
     // A text field showing o.glyph in an embedded font named o.fontName that has that one glyph.
     textInFont: (o) => {
         const frames = framesOf(o);

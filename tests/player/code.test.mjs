@@ -5,6 +5,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { describe, test } from "node:test";
 import { makeAs3Swf } from "./as3swf.mjs";
+import { makeAvm1Swf, MOVIES } from "./avm1swf.mjs";
 import { caseDir, combine, corpusDir, corpusMissing, play, playerMissing } from "./env.mjs";
 import { checkJoin, KnownMovie, layersAt, PlayedInput, playedInput } from "./joined.mjs";
 
@@ -39,11 +40,11 @@ const CASES = [
         inputs: [as3("P", ["2266cc", "cc6622"]), as3("Q", ["22aa44"])] },
     { name: "an ActionScript 3 script runs in its clip when stacked", mode: "t", clipNames: true,
         inputs: [corpus("Avm2Dummy.swf"), as3("Q", ["22aa44", "aa2244"])] },
-    // A player runs one kind of code in a file. Stacked in turns, the joined file runs the kind of
-    // the first input with code, as swfcombine's note says; all in frame 1, the older movie is
-    // carried whole and loaded by an ActionScript 3 host, so both kinds run.
-    { name: "mixed with older ActionScript first, the older code runs", mode: "t", clipNames: true, traced: [0],
-        note: /so the ActionScript 3 code will not run \(the joined file runs the kind of the first input with code/,
+    // A player runs one kind of code in a file: each older movie is carried whole and loaded by an
+    // ActionScript 3 host as a movie of its own, so both kinds run, in every clip mode.
+    { name: "mixed with older ActionScript first, stacked, both kinds run", mode: "t", clipNames: true,
+        inputs: [known("A", ["2266cc", "cc6622"]), as3("P", ["2266cc", "cc6622"])] },
+    { name: "mixed with older ActionScript first, concatenated, both kinds run", mode: "a", clipNames: true,
         inputs: [known("A", ["2266cc", "cc6622"]), as3("P", ["2266cc", "cc6622"])] },
     { name: "mixed with older ActionScript first, stacked in frame 1, both kinds run", mode: "T", clipNames: true, frames: [1, 2],
         inputs: [known("A", ["2266cc", "cc6622"]), as3("P", ["2266cc", "cc6622"])] },
@@ -81,31 +82,35 @@ describe("code in joined files", { concurrency: true, skip: playerMissing ?? fal
                 if (c.clipNames) inputs[j].renameTraces({ [name]: `Frame${String(j).padStart(2, "0")}` });
             });
 
-            const joined = await checkJoin({ name: `code ${c.name}`, mode: c.mode, inputs, outFrames, checkTraces: c.traces ?? true });
-            if (c.note) assert.match(joined.stderr, c.note);
+            await checkJoin({ name: `code ${c.name}`, mode: c.mode, inputs, outFrames, checkTraces: c.traces ?? true });
         });
 });
 
 // A timer belongs to the player, not to the clip that started it: concatenated, an input's timer
 // (a flash.utils.Timer, or setInterval) must stop with its turn and start afresh with its next
-// one, when the joined file loops.
-describe("timers of ActionScript 3 inputs", { skip: playerMissing ?? false }, () => {
-    const what = { timer: "a Timer", interval: "setInterval" };
-    for (const [order, ticking] of [[["T", "U"], "timer"], [["U", "T"], "timer"], [["T", "U"], "interval"]])
+// one, when the joined file loops. An older-code input beside ActionScript 3 is a movie of its
+// own, loaded afresh at each turn, and its setInterval must stop with its turn too.
+describe("timers of inputs with code", { skip: playerMissing ?? false }, () => {
+    const what = { timer: "a Timer", interval: "setInterval", olderInterval: "older code's setInterval" };
+    const CASES = [[["T", "U"], "timer"], [["U", "T"], "timer"], [["T", "U"], "interval"], [["U", "T"], "olderInterval"], [["T", "U"], "olderInterval"]];
+    for (const [order, ticking] of CASES)
         test(`${what[ticking]} that traces ticks in its input's turns only, ${order.join(", ")}, -a (fault: it ticks on into the next input's turn)`, async () => {
             const dir = caseDir(`${ticking} ${order.join("")} inputs`);
+            const colors = { T: ["e6194b", "3cb44b", "4363d8"], U: ["911eb4", "42d4f4"] };
             const movies = {
-                T: { className: "Ticking", label: "T", colors: ["e6194b", "3cb44b", "4363d8"], fps: 12, [ticking]: 40 },
-                U: { className: "Plain", label: "U", colors: ["911eb4", "42d4f4"], fps: 12, frameTraces: true },
+                T: () => ticking === "olderInterval"
+                    ? makeAvm1Swf({ ...MOVIES.interval({ label: "T", colors: colors.T, at: [10, 10, 60, 40], interval: 40 }), fps: 12 })
+                    : makeAs3Swf({ className: "Ticking", label: "T", colors: colors.T, fps: 12, [ticking]: 40 }),
+                U: () => makeAs3Swf({ className: "Plain", label: "U", colors: colors.U, fps: 12, frameTraces: true }),
             };
             const files = order.map((label) => {
                 const file = path.join(dir, `${label}.swf`);
-                fs.writeFileSync(file, makeAs3Swf(movies[label]));
+                fs.writeFileSync(file, movies[label]());
                 return file;
             });
             const out = path.join(caseDir(`${ticking} ${order.join("")}`), "joined.swf");
             await combine("a", files, out);
-            const counts = order.map((label) => movies[label].colors.length);
+            const counts = order.map((label) => colors[label].length);
             const frames = 2 * counts.reduce((a, b) => a + b);  // looping once
             const joined = await play(out, Array.from({ length: frames }, (_, k) => k + 1));
             const problems = [];

@@ -98,31 +98,25 @@ const CASES = [
     { name: "ActionScript 3 library classes of the same name", modes: ["a", "t", "T"],
         proves: "a later input's clip bound to a class of the same name is built from the earlier input's class",
         inputs: [{ as3Library: { className: "Thing", label: "P", colors: [RED, GREEN] } }, { as3Library: { className: "Thing", label: "Q", colors: [ORANGE] } }] },
-    // Both kinds of ActionScript: a file runs one. All clips in one frame (-T), each older-code
-    // input is carried whole and loaded by a host clip as a movie of its own, so both kinds run;
-    // where clips take turns (-a, -t), the file runs the kind of the first input with code, and
-    // the other kind's inputs show their pictures without their code (runs: false).
-    { name: "older code, then ActionScript 3", modes: ["T"], clipNames: true,
-        proves: "an ActionScript 3 input stops every older-code input's code, even the first one's",
+    // Both kinds of ActionScript: a file runs one. Each older-code input is carried whole into the
+    // ActionScript 3 file and loaded by a host clip as a movie of its own, so both kinds run;
+    // where clips take turns (-a, -t) the loaded movie ends its own turn, and each turn loads it
+    // afresh: no line of it comes outside its turn, also once the joined file loops.
+    { name: "older code, then ActionScript 3", modes: ["a", "t", "T"], clipNames: true, loops: true,
+        proves: "an ActionScript 3 input stops every older-code input's code, even the first one's, or a loaded movie runs on after its turn",
         inputs: [avm1("plain", "O", [RED, GREEN, BLUE], AT1), { as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE, CYAN], fps: 12, frameTraces: true } }] },
-    { name: "ActionScript 3, then older code", modes: ["T"], clipNames: true,
-        proves: "an older-code input's code does not run beside an ActionScript 3 input",
+    { name: "ActionScript 3, then older code", modes: ["a", "t", "T"], clipNames: true, loops: true,
+        proves: "an older-code input's code does not run beside an ActionScript 3 input, or runs on after its turn",
         inputs: [{ as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE, CYAN], fps: 12, frameTraces: true } }, avm1("plain", "O", [RED, GREEN, BLUE], AT1)] },
-    { name: "three inputs mixing both kinds of code", modes: ["T"], clipNames: true,
-        proves: "older-code inputs beside ActionScript 3 inputs lose their code",
+    { name: "three inputs mixing both kinds of code", modes: ["a", "t", "T"], clipNames: true, loops: true,
+        proves: "older-code inputs beside ActionScript 3 inputs lose their code, or run on after their turn",
         inputs: [avm1("plain", "O", [RED, GREEN], AT1), { as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE], fps: 12, frameTraces: true } },
             avm1("stopAtEnd", "S", [BLUE, BROWN], AT3)] },
-    { name: "older code first, then ActionScript 3, taking turns", modes: ["a", "t"], clipNames: true,
-        proves: "an ActionScript 3 input stops the code of the first input, which the user sees first",
-        inputs: [avm1("plain", "O", [RED, GREEN, BLUE], AT1), { as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE, CYAN], fps: 12 }, runs: false }] },
-    // Concatenated, the first input's frame scripts are left out: the player keeps a clip taken
-    // off the stage running its frame scripts until it collects it (see README, Limits).
-    { name: "ActionScript 3 first, then older code, taking turns", modes: ["a"], clipNames: true,
-        proves: "the first input's ActionScript 3 stops running, or an older-code input's dead code starts to",
-        inputs: [{ as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE, CYAN], fps: 12 } }, avm1("plain", "O", [RED, GREEN, BLUE], AT1, { runs: false })] },
-    { name: "ActionScript 3 with frame scripts first, then older code, stacked", modes: ["t"], clipNames: true,
-        proves: "the first input's ActionScript 3 stops running, or an older-code input's dead code starts to",
-        inputs: [{ as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE, CYAN], fps: 12, frameTraces: true } }, avm1("plain", "O", [RED, GREEN, BLUE], AT1, { runs: false })] },
+    { name: "older code that runs every frame, between ActionScript 3 inputs", modes: ["a", "t"], clipNames: true, loops: true,
+        proves: "a carried movie's clip events and onEnterFrame run on after its turn",
+        inputs: [{ as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE], fps: 12, frameTraces: true } },
+            avm1("handlers", "H", [RED, GREEN, BLUE], AT1, { clipColor: NAVY }),
+            { as3: { className: "Second", label: "Q", colors: [CYAN, MAGENTA], fps: 12, frameTraces: true } }] },
     // Files of ffmpeg: it writes a Motion-JPEG file with 0 frames in its header, each picture
     // redefining character 0; the player keeps the first definition of a character.
     { name: "a Motion-JPEG video joined alone", modes: ["a", "t"],
@@ -172,7 +166,9 @@ function codeFreeMovie(file, { fps, colors }) {
 }
 
 const clipName = (j) => `Frame${String(j).padStart(2, "0")}`;
-const framesOf = (mode, counts) => mode === "T" ? [1, 2, 3] : Array.from({ length: outputFrames(mode, counts) }, (_, k) => k + 1);
+// loops: the joined file played twice through, where each clip that left comes back afresh.
+const framesOf = (mode, counts, loops) =>
+    mode === "T" ? [1, 2, 3] : Array.from({ length: outputFrames(mode, counts) * (loops ? 2 : 1) }, (_, k) => k + 1);
 
 // The inputs of a case, made and played alone once for all its modes.
 const made = new Map();
@@ -200,7 +196,7 @@ function inputsOf(c) {
         }));
         const counts = inputs.map((i) => i.frames);
         await Promise.all(inputs.map((input, index) =>
-            input.playFor(c.modes.map((mode) => ({ mode, counts, index, outFrames: framesOf(mode, counts) })))));
+            input.playFor(c.modes.map((mode) => ({ mode, counts, index, outFrames: framesOf(mode, counts, c.loops) })))));
         c.inputs.forEach((source, j) => {
             if (!source.as3 || !c.clipNames || source.runs === false) return;
             // Alone, the class runs as the main timeline and traces that timeline's name; joined,
@@ -237,7 +233,7 @@ describe("each input plays joined as it plays alone", { concurrency: true, skip 
             test(`${c.name}, -${mode} (fault: ${c.proves})`, { skip: needsFfmpeg(c) && ffmpegMissing ? ffmpegMissing : false }, async () => {
                 const inputs = await inputsOf(c);
                 const counts = inputs.map((i) => i.frames);
-                const joined = await Joined.make({ name: `faithful ${c.name} -${mode}`, mode, inputs, outFrames: framesOf(mode, counts), ownStages: true });
+                const joined = await Joined.make({ name: `faithful ${c.name} -${mode}`, mode, inputs, outFrames: framesOf(mode, counts, c.loops), ownStages: true });
                 joined.check({ checkTraces: c.traces ?? true });
                 checkClips(mode, soundStructure(joined.outFile), counts);
             });

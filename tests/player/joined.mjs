@@ -6,6 +6,8 @@
 //   concatenate (-a, and -A, the plain timeline): the one input that owns frame k, at frame k
 //                     minus the frames before it (counted from the last loop of the output);
 //   stack (-t):       inputs 1..k, input j at its frame k - j + 1 (its clip arrived in frame j);
+//                     past the end the joined file loops: the first clip stays, and the others
+//                     arrive afresh;
 //   stack (-T):       every input, each at frame k (all clips arrived in frame 1).
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -27,8 +29,8 @@ export function layersAt(mode, frameCounts, k) {
         }
     }
     if (mode === "t") {
-        if (k > frameCounts.length) throw new Error(`frame ${k} is past the end of the stack`);
-        return Array.from({ length: k }, (_, j) => ({ input: j, frame: k - j }));
+        const inLoop = ((k - 1) % frameCounts.length) + 1;
+        return Array.from({ length: inLoop }, (_, j) => ({ input: j, frame: j === 0 ? k : inLoop - j }));
     }
     if (mode === "T") return frameCounts.map((_, j) => ({ input: j, frame: k }));
     throw new Error(`unknown mode ${mode}`);

@@ -90,8 +90,8 @@ async function playedAlone(file, runs) {
 // Three concatenated inputs too: the last clip must leave the first one's place free when the
 // joined file loops.
 const ORDERS = [["G", "M", "L", "S"], ["S", "L", "M", "G"], ["G", "M", "L"]];
-// Concatenated, the joined file is played twice through: every input starts afresh at its turn.
-const LOOPS = { a: 2, t: 1 };
+// Played twice through: every input whose clip left starts afresh at its turn.
+const LOOPS = { a: 2, t: 2 };
 
 describe("pace of inputs with code", { skip: playerMissing ?? false }, () => {
     for (const order of ORDERS)
@@ -111,26 +111,39 @@ describe("pace of inputs with code", { skip: playerMissing ?? false }, () => {
                 joined.check({ checkTraces: true });
             });
 
+    // An input of either kind, played alone for `runs` frames, as input j of a join at `rate`.
+    async function retimedInput(dir, label, j, rate, runs) {
+        if (PACED[label]) {
+            // An older movie draws a rectangle: stacked, what lies under it shows around it.
+            const alone = Object.assign(await playedAlone(pacedMovie(dir, label), runs), { fillsStage: false });
+            return new RetimedInput(alone, { ...PACED[label], frames: PACED[label].colors.length }, rate);
+        }
+        const p = PACED_AS3[label];
+        const alone = await playedAlone(pacedAs3Movie(dir, label), runs);
+        const shown = Array.from({ length: runs }, (_, n) => frameShown(alone.picture(n + 1), p.colors));
+        // Alone the class traces the main timeline's name; joined, its clip's.
+        const [constructed, instance] = alone.played.tracesIn(1);
+        assert.equal(constructed, `${label} constructed`);
+        alone.renameTraces({ [instance]: `Frame${String(j).padStart(2, "0")}` });
+        return new RetimedInput(alone, { fps: p.fps, frames: p.colors.length, frameOfRun: (n) => shown[n - 1] }, rate);
+    }
+    const fpsOf = (label) => (PACED[label] ?? PACED_AS3[label]).fps;
+    const colorsOf = (label) => (PACED[label] ?? PACED_AS3[label]).colors;
+
     // Concatenated, a clip taken off the stage must not run the frame script of the frame it had
-    // reached, nor run on; looping, each input's class is built afresh.
-    for (const order of [["P", "Q", "R"], ["R", "Q", "P"]])
+    // reached, nor run on; looping, each input's class is built afresh. Mixed with older code,
+    // each older movie is carried whole, retimed in its own bytes, and ends its own turn; looping,
+    // each turn loads it afresh.
+    for (const order of [["P", "Q", "R"], ["R", "Q", "P"], ["G", "Q", "L"], ["Q", "G"]])
         for (const mode of ["a", "t"])
-            test(`ActionScript 3 at 12, 24 and 15 fps, ${order.join(", ")}, -${mode} (fault: an input with frame scripts plays at the joined rate, or its gotos and frame scripts land on the wrong frame)`, async () => {
+            test(`ActionScript 3${order.some((l) => PACED[l]) ? " and older code" : ""} at ${order.map(fpsOf).join(", ")} fps, ${order.join(", ")}, -${mode} (fault: an input with frame scripts plays at the joined rate, its gotos and frame scripts land on the wrong frame, or a carried movie runs on after its turn)`, async () => {
                 const name = `pace as3 ${order.join("")} -${mode}`;
                 const dir = caseDir(`${name} inputs`);
-                const rate = Math.max(...order.map((l) => PACED_AS3[l].fps));
-                const inputs = await Promise.all(order.map(async (label, j) => {
-                    const p = PACED_AS3[label];
-                    const runs = Math.max(round((p.colors.length * rate) / p.fps), order.length);
-                    const alone = await playedAlone(pacedAs3Movie(dir, label), runs);
-                    const shown = Array.from({ length: runs }, (_, n) => frameShown(alone.picture(n + 1), p.colors));
-                    // Alone the class traces the main timeline's name; joined, its clip's.
-                    const [constructed, instance] = alone.played.tracesIn(1);
-                    assert.equal(constructed, `${label} constructed`);
-                    alone.renameTraces({ [instance]: `Frame${String(j).padStart(2, "0")}` });
-                    return new RetimedInput(alone, { fps: p.fps, frames: p.colors.length, frameOfRun: (n) => shown[n - 1] }, rate);
-                }));
-                const frames = mode === "a" ? inputs.reduce((n, i) => n + i.turn, 0) * LOOPS.a : inputs.length;
+                const rate = Math.max(...order.map(fpsOf));
+                const loops = LOOPS[mode];
+                const inputs = await Promise.all(order.map((label, j) =>
+                    retimedInput(dir, label, j, rate, Math.max(round((colorsOf(label).length * rate) / fpsOf(label)), order.length) * loops)));
+                const frames = (mode === "a" ? inputs.reduce((n, i) => n + i.turn, 0) : inputs.length) * loops;
                 const joined = await Joined.make({ name, mode, inputs, outFrames: Array.from({ length: frames }, (_, k) => k + 1) });
                 joined.check({ checkTraces: true });
             });

@@ -171,7 +171,8 @@ TEST_F(Swfcombine, NotesProblemsTheOutputStillCarries) {
                                  fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
                                  fixtures::tag(C::ShowFrame, {})});
     Bytes avm1 = fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0x00})), fixtures::tag(C::ShowFrame, {})});
-    ChildRun r = run({"-o", (dir_ / "out" / "j.swf").string(), "-a", write("as3.swf", as3), write("avm1.swf", avm1)});
+    // One timeline runs one kind of code.
+    ChildRun r = run({"-o", (dir_ / "out" / "j.swf").string(), "-A", write("as3.swf", as3), write("avm1.swf", avm1)});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find("ActionScript 3"), std::string::npos) << r.err;

@@ -20,11 +20,28 @@ public:
     // One Push of the given strings, in order.
     CodeWriter& pushStrings(std::initializer_list<std::string_view> strings);
     CodeWriter& pushBoolean(bool value);
+    CodeWriter& pushInteger(std::int32_t value);
+    CodeWriter& pushNull();
+    CodeWriter& pushRegister(std::uint8_t r);
+    CodeWriter& storeRegister(std::uint8_t r);
+    // If or Jump by `offset` bytes from the end of the branch.
+    CodeWriter& branch(Action a, std::int16_t offset);
+    // If or Jump over the code `skipped`, which follows.
+    CodeWriter& branchOver(Action a, const CodeWriter& skipped);
+    // A named function of the given parameters (DefineFunction, understood from version 5 on).
+    CodeWriter& defineFunction(std::string_view name, std::initializer_list<std::string_view> params,
+                               const CodeWriter& body);
+    // Code written by another writer, without its End.
+    CodeWriter& code(const CodeWriter& other);
+    std::size_t size() const { return w_.buffer().size(); }
     // Ends the code with the End action and hands over the bytes.
     std::vector<std::uint8_t> end();
 
 private:
     ByteWriter w_;
 };
+
+// The length of a branch record (action, length, offset).
+constexpr std::size_t kBranchSize = 5;
 
 }  // namespace swf::avm1

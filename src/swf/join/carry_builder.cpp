@@ -5,6 +5,7 @@
 #include "file/writer.h"
 #include "join/clip_builder.h"
 #include "join/frame_code.h"
+#include "join/turn_end.h"
 #include "tags/named_ids.h"
 #include "tags/small_tags.h"
 
@@ -22,7 +23,6 @@ constexpr std::uint16_t kHostClipFrames = 1;
 
 // The input whole, as binary data, and a clip whose class loads it as a movie of its own.
 void ClipBuilder::carry(std::size_t i) {
-    const Movie& m = parts_.movie(i);
     const std::uint16_t dataId = carriedData(i);
 
     const std::uint16_t clip = parts_.ids.allocate();
@@ -36,7 +36,7 @@ void ClipBuilder::carry(std::size_t i) {
     const MovieHostClasses classes = movieHostClasses(i);
     // The host clip and the binary data, each bound to its class.
     parts_.out.emitMade(C::SymbolClass, symbolClass({{.id = clip, .name = classes.host}, {.id = dataId, .name = classes.movie}}));
-    show(i, clip, m.frameCountFromTags());
+    show(i, clip, parts_.plan.shownFrames(i));
 }
 
 // The input's file as a DefineBinaryData; returns its ID.
@@ -48,11 +48,13 @@ std::uint16_t ClipBuilder::carriedData(std::size_t i) {
     data.u32(kBinaryDataReserved);
     // A loaded movie plays at the joined file's rate: a slower one is retimed in its own bytes.
     const FrameRetiming timing = parts_.plan.retiming(i);
-    if (timing.active()) {
+    const std::optional<std::uint32_t> turn = parts_.plan.turnFrames(i);
+    if (timing.active() || turn) {
         std::deque<std::vector<std::uint8_t>> bodies;
-        const std::vector<Tag> tags = retimedTags(m, timing, bodies);
+        std::vector<Tag> tags = timing.active() ? retimedTags(m, timing, bodies) : m.tags;
+        if (turn) tags = withTurnEnd(std::move(tags), m.header.version, *turn, i, bodies);
         Header header = m.header;
-        header.frameRate = parts_.plan.header().frameRate;
+        if (timing.active()) header.frameRate = parts_.plan.header().frameRate;
         header.frameCount = std::uint16_t(countFrames(tags));
         data.bytes(writeMovieToBytes(header, tags));
     } else {

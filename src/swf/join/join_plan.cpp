@@ -40,10 +40,10 @@ JoinPlan::JoinPlan(const std::vector<CombineInput>& inputs, const CombineOptions
     decideHeader();
     decideRetimings();
     decideFileAttributes();
-    // An ActionScript 3 file runs no older code; with every clip in one frame, a movie with
-    // such code is carried whole and loaded as a movie of its own (see keepsFirstKindOfCode).
+    // An ActionScript 3 file runs no older code: a movie with such code is carried whole and
+    // loaded as a movie of its own (see keepsFirstKindOfCode).
     for (std::size_t i = 0; i < inputs_.size(); ++i)
-        carried_.push_back(options_.mode == JoinMode::StackOneFrame && outputAs3_ && kinds_[i].runsOlderCode());
+        carried_.push_back(clipModes() && outputAs3_ && kinds_[i].runsOlderCode());
     for (std::size_t i = 0; i < inputs_.size(); ++i) locksRoot_.push_back(decideLocksRoot(i));
     findBackgrounds();
 }
@@ -89,6 +89,21 @@ std::uint16_t JoinPlan::outputFrameRate() const {
 
 FrameRetiming JoinPlan::retiming(std::size_t i) const { return retimings_[i]; }
 
+std::size_t JoinPlan::shownFrames(std::size_t i) const {
+    const std::size_t own = movie(i).frameCountFromTags();
+    const FrameRetiming& timing = retimings_[i];
+    return timing.repeats(own) ? timing.framesFor(own) : own;
+}
+
+// Concatenated, each clip leaves with the next input's first frame (a file without frames
+// shows for one); stacked, each clip after the first leaves when the joined file loops, the
+// first one never.
+std::optional<std::uint32_t> JoinPlan::turnFrames(std::size_t i) const {
+    if (options_.mode == JoinMode::Concatenate) return std::uint32_t(std::max<std::size_t>(shownFrames(i), 1));
+    if (options_.mode == JoinMode::Stack && i > 0) return std::uint32_t(inputs_.size() - i);
+    return std::nullopt;
+}
+
 // Once the joined rate is known: each input's repeats, unless its code counts frames, it would
 // need more frames than a timeline holds, or its bytecode's frame numbers outgrow their
 // instructions.
@@ -117,7 +132,7 @@ void JoinPlan::decideFileAttributes() {
     if (!any) return;
     if (keepsFirstKindOfCode()) {
         flags &= ~Flag::ActionScript3;
-        if (firstKindOfCodeIsAs3()) flags |= Flag::ActionScript3;
+        if (runsAnyAs3Code()) flags |= Flag::ActionScript3;
     }
     outputAs3_ = flags & Flag::ActionScript3;
     fileAttributes_ = metadata ? flags | Flag::HasMetadata : flags & ~Flag::HasMetadata;
@@ -133,19 +148,15 @@ bool JoinPlan::mixesKinds() const {
     return as3 && older;
 }
 
-bool JoinPlan::firstKindOfCodeIsAs3() const {
-    for (const CodeKinds& k : kinds_) {
-        if (k.runsAs3Code()) return true;
-        if (k.runsOlderCode()) return false;
-    }
-    return false;
+bool JoinPlan::runsAnyAs3Code() const {
+    return std::ranges::any_of(kinds_, [](const CodeKinds& k) { return k.runsAs3Code(); });
 }
 
-// A file runs one kind of ActionScript. With all clips in one frame (StackOneFrame), older
-// code is carried whole and loaded as a movie of its own, so both kinds run. Where clips take
-// turns, a loaded movie would go on running once its clip has left the stage (the player
-// neither stops nor unloads it), so there the file runs the kind of the first input with code,
-// the one the user sees first. The plain timeline concatenation keeps its flags as they were.
+// A file runs one kind of ActionScript. Where any input runs ActionScript 3 code, the joined
+// file runs it, and in the clip modes older code is carried whole and loaded as a movie of its
+// own, which ends its own turn where clips take turns (join/turn_end.h), so both kinds run.
+// Where the ActionScript 3 inputs hold no code, the file runs the older code. The plain
+// timeline concatenation keeps its flags as they were.
 bool JoinPlan::keepsFirstKindOfCode() const {
     return (options_.mode == JoinMode::Concatenate || options_.mode == JoinMode::Stack) && mixesKinds();
 }
@@ -181,8 +192,7 @@ std::optional<std::string> JoinPlan::mixedCodeNote() const {
     if (as3.empty() || avm1.empty()) return std::nullopt;
     return "the inputs mix ActionScript 3 (" + as3.front() + ") with older ActionScript (" + avm1.front() +
            "); a player runs only one kind in a file, so the " + (outputAs3_ ? "older" : "ActionScript 3") +
-           " code will not run" +
-           (keepsFirstKindOfCode() ? " (the joined file runs the kind of the first input with code; -T runs both)" : "");
+           " code will not run";
 }
 
 // Why an input plays at another rate than its own.

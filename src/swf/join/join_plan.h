@@ -47,6 +47,11 @@ public:
     }
 
     FrameRetiming retiming(std::size_t i) const;
+    // The frames an input's timeline takes once retimed.
+    std::size_t shownFrames(std::size_t i) const;
+    // How many frames of the joined file a carried input's clip stays on the stage; none where it
+    // stays to the end.
+    std::optional<std::uint32_t> turnFrames(std::size_t i) const;
     bool locksRoot(std::size_t i) const { return locksRoot_[i]; }
 
     // For the user: the kinds of code that will not run, and what the output cannot keep of an
@@ -63,7 +68,7 @@ private:
     void decideFileAttributes();
     bool decideLocksRoot(std::size_t i) const;
     bool mixesKinds() const;
-    bool firstKindOfCodeIsAs3() const;
+    bool runsAnyAs3Code() const;
     bool keepsFirstKindOfCode() const;
     void findBackgrounds();
 

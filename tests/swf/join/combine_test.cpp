@@ -303,11 +303,11 @@ TEST(Combine, ActionScript3TimersAreRecordedWhereClipsTakeTurns) {
     }
 }
 
-// A player runs the kind of code the output's FileAttributes names. With all clips in one frame
-// an input with older code is carried whole into an ActionScript 3 file and loaded as a movie of
-// its own, so both kinds run. Where clips take turns the file runs the kind of the first input
-// with code, and a note names the kind that will not run; the plain timeline concatenation keeps
-// its flags, and bytecode that no FileAttributes flags is not run by players anyway.
+// A player runs the kind of code the output's FileAttributes names. In the clip modes an input
+// with older code is carried whole into an ActionScript 3 file and loaded as a movie of its own,
+// so both kinds run, whichever comes first; the plain timeline concatenation keeps its flags, and
+// bytecode that no FileAttributes flags is not run by players anyway: a note names the kind that
+// will not run.
 TEST(Combine, MixedCodeIsCarriedOrNoted) {
     const Bytes avm1 = fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})), fixtures::tag(C::ShowFrame, {})});
     const Bytes as3 = fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
@@ -331,10 +331,9 @@ TEST(Combine, MixedCodeIsCarriedOrNoted) {
     const Case cases[] = {
         {"ActionScript 3 first, in one frame", {as3, avm1}, {M::StackOneFrame}, true, {false, true}, nullptr},
         {"older ActionScript first, in one frame", {avm1, as3, avm1}, {M::StackOneFrame}, true, {true, false, true}, nullptr},
-        {"ActionScript 3 first, taking turns", {as3, avm1}, {M::Concatenate, M::Stack}, true, {false, false},
-         "so the older code will not run (the joined file runs the kind of the first input with code"},
-        {"older ActionScript first, taking turns", {drawing, avm1, as3}, {M::Concatenate, M::Stack}, false,
-         {false, false, false}, "so the ActionScript 3 code will not run (the joined file runs the kind"},
+        {"ActionScript 3 first, taking turns", {as3, avm1}, {M::Concatenate, M::Stack}, true, {false, true}, nullptr},
+        {"older ActionScript first, taking turns", {drawing, avm1, as3}, {M::Concatenate, M::Stack}, true,
+         {false, true, false}, nullptr},
         {"no ActionScript 3 code", {as3Drawing, avm1}, {M::Concatenate, M::Stack}, false, {false, false}, nullptr},
         {"a drawing beside ActionScript 3", {drawing, as3}, {M::Concatenate, M::Stack, M::StackOneFrame}, true,
          {false, false}, nullptr},
@@ -361,8 +360,8 @@ TEST(Combine, MixedCodeIsCarriedOrNoted) {
 }
 
 // What each input becomes is decided before anything is written: its own clip, a movie of its
-// own carried whole (older code beside ActionScript 3 with all clips in one frame), or its frames
-// on the one main timeline.
+// own carried whole (older code beside ActionScript 3 in the clip modes), or its frames on the
+// one main timeline.
 TEST(JoinPlan, EachInputBecomesWhatTheModeAndItsCodeAllow) {
     const Bytes avm1 = fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})), fixtures::tag(C::ShowFrame, {})});
     const Bytes as3 = fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
@@ -379,8 +378,8 @@ TEST(JoinPlan, EachInputBecomesWhatTheModeAndItsCodeAllow) {
     const Case cases[] = {
         {{as3, avm1, drawing}, M::StackOneFrame, {R::Clip, R::Carried, R::Clip}},
         {{avm1, as3}, M::StackOneFrame, {R::Carried, R::Clip}},
-        {{as3, avm1, drawing}, M::Concatenate, {R::Clip, R::Clip, R::Clip}},
-        {{as3, avm1}, M::Stack, {R::Clip, R::Clip}},
+        {{as3, avm1, drawing}, M::Concatenate, {R::Clip, R::Carried, R::Clip}},
+        {{avm1, as3}, M::Stack, {R::Carried, R::Clip}},
         {{drawing, avm1}, M::StackOneFrame, {R::Clip, R::Clip}},
         {{as3, avm1, drawing}, M::ConcatenateTimelines, {R::Timeline, R::Timeline, R::Timeline}},
     };

@@ -1,5 +1,6 @@
 #include "join_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -184,11 +185,55 @@ std::optional<Bytes> carriedMovie(const swf::Movie& out, const swf::Tag& clip, s
     return Bytes{};
 }
 
+// Where its clip leaves the stage, a carried movie ends its own turn: a clip of the join's, placed
+// in its first frame under a name of the join's, at a depth and with an ID the movie leaves free.
+// Checks that it is there (or not) and takes it out.
+void takeTurnEnd(swf::Movie& m, bool endsTurn, const std::string& name) {
+    auto placed = std::ranges::find_if(m.tags, [&](const swf::Tag& t) {
+        if (t.code != C::PlaceObject2) return false;
+        swf::ByteReader r(t.body);
+        return swf::readPlacementHead(r, t.code).name == std::string_view("vantorelTurn");
+    });
+    ASSERT_EQ(placed != m.tags.end(), endsTurn) << name;
+    if (!endsTurn) return;
+    swf::ByteReader r(placed->body);
+    const swf::Placement p = swf::readPlacement(r, placed->code, m.header.version);
+    EXPECT_TRUE(std::none_of(m.tags.begin(), placed, [](const swf::Tag& t) { return t.code == C::ShowFrame; })) << name;
+    ASSERT_EQ(p.clipActions.size(), 1u) << name;
+    EXPECT_EQ(p.clipActions[0].events, swf::clip_event::Load | swf::clip_event::EnterFrame) << name;
+    // Defined ahead of the movie's code, with the initialisation actions that define the
+    // recording timer functions.
+    const auto defined = std::ranges::find_if(m.tags, [&](const swf::Tag& t) {
+        return t.code == C::DefineSprite && (t.body[0] | t.body[1] << 8) == *p.character;
+    });
+    ASSERT_NE(defined, m.tags.end()) << name;
+    const auto init = defined + 1;
+    ASSERT_EQ(init->code, C::DoInitAction) << name;
+    EXPECT_EQ(init->body[0] | init->body[1] << 8, *p.character) << name;
+    EXPECT_TRUE(std::none_of(m.tags.begin(), defined, [](const swf::Tag& t) {
+        return t.code == C::DoAction || t.code == C::DoInitAction || t.code == C::ShowFrame;
+    })) << name;
+    for (auto t = m.tags.begin(); t != m.tags.end(); ++t) {
+        if (t == placed || t == defined || t == init) continue;
+        const swf::TagFacts* facts = swf::tagFacts(t->code);
+        if (facts && facts->definition && t->body.size() >= 2) {
+            EXPECT_NE(t->body[0] | t->body[1] << 8, *p.character) << name;
+        }
+        if (facts && facts->displayList == swf::DisplayList::PlaceWithClipActions) {
+            swf::ByteReader place(t->body);
+            EXPECT_NE(swf::readPlacementHead(place, t->code).depth, p.depth) << name;
+        }
+    }
+    m.tags.erase(placed);
+    m.tags.erase(defined, init + 1);
+}
+
 // The carried movie is the input as it was: its header and every tag. Slower than the joined
 // file, it may be retimed: then it has the joined rate, its frames repeated (one frame is not),
 // and the same tags in the same order, changed only where frames are named or streamed.
-void expectCarried(const Bytes& carried, const Loaded& in, std::uint16_t outputRate) {
-    const swf::Movie m = swf::readMovie(carried);
+void expectCarried(const Bytes& carried, const Loaded& in, std::uint16_t outputRate, bool endsTurn) {
+    swf::Movie m = swf::readMovie(carried);
+    takeTurnEnd(m, endsTurn, in.name);
     EXPECT_EQ(m.header.version, in.movie.header.version) << in.name;
     EXPECT_EQ(m.header.stage, in.movie.header.stage) << in.name;
     const bool retimed = m.header.frameRate != in.movie.header.frameRate;
@@ -279,7 +324,8 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             const Loaded& in = *loaded[clips];
             ++clips;
             if (const std::optional<Bytes> carried = carriedMovie(out.movie, tag, clips - 1)) {
-                expectCarried(*carried, in, out.movie.header.frameRate);
+                const bool leaves = mode == swf::JoinMode::Concatenate || (mode == swf::JoinMode::Stack && clips > 1);
+                expectCarried(*carried, in, out.movie.header.frameRate, leaves);
                 continue;
             }
             std::vector<swf::Tag> inner = swf::readSpriteTags(tag.body);

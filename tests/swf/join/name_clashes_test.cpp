@@ -213,9 +213,8 @@ TEST(NameClashes, ExportsAreRenamedInTheCodeOfButtonsAndClipEvents) {
     }
 }
 
-// When the output runs ActionScript 3, older exports mean nothing to it and stay as they were;
-// with all clips in one frame, movies with older code are carried whole, each loaded as a movie of
-// its own, and keep their exports in it.
+// When the output runs ActionScript 3, movies with older code are carried whole, each loaded as a
+// movie of its own, and keep their exports in it.
 TEST(NameClashes, ExportsStayWhenTheOutputRunsActionScript3) {
     std::vector<std::unique_ptr<joincheck::Loaded>> loaded;
     loaded.push_back(joincheck::load("as3.swf", fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
@@ -223,16 +222,13 @@ TEST(NameClashes, ExportsStayWhenTheOutputRunsActionScript3) {
                                                                   fixtures::tag(C::ShowFrame, {})})));
     loaded.push_back(joincheck::load("a.swf", exportInput()));
     loaded.push_back(joincheck::load("b.swf", exportInput()));
-    joincheck::Output out = joincheck::join(loaded, swf::JoinMode::Concatenate);
-    std::vector<std::string> exported;
-    for (const swf::Tag* t : tagsOf(out.movie, C::ExportAssets))
-        for (const std::string& n : swf::exportedNames(t->body)) exported.push_back(n);
-    EXPECT_EQ(exported, (std::vector<std::string>{"box", "__Packages.pkg.Foo", "box", "__Packages.pkg.Foo"}));
-
-    joincheck::Output oneFrame = joincheck::join(loaded, swf::JoinMode::StackOneFrame);
-    EXPECT_EQ(oneFrame.combined.carried, (std::vector<bool>{false, true, true}));
-    EXPECT_TRUE(tagsOf(oneFrame.movie, C::ExportAssets).empty());
-    joincheck::expectFaithful(loaded, oneFrame, swf::JoinMode::StackOneFrame);  // each carried as it was
+    for (const swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::StackOneFrame}) {
+        SCOPED_TRACE(int(mode));
+        joincheck::Output out = joincheck::join(loaded, mode);
+        EXPECT_EQ(out.combined.carried, (std::vector<bool>{false, true, true}));
+        EXPECT_TRUE(tagsOf(out.movie, C::ExportAssets).empty());
+        joincheck::expectFaithful(loaded, out, mode);  // each carried as it was
+    }
 }
 
 }  // namespace
