@@ -293,6 +293,9 @@ export const MOVIES = {
     },
     // setInterval in frame 1 of a function that traces "<label> tick" every o.interval ms.
     interval: (o) => ({ frames: framesOf(o, { 1: [A.push(o.interval), A.func(traceOf(`${o.label} tick`)), A.push(2, "setInterval"), A.callFunction, A.pop] }) }),
+    // x = label; trace(label + " sees " + X): before version 7 names do not differ in case, so
+    // alone a movie of version 6 sees its x.
+    caseInsensitive: (o) => ({ frames: framesOf(o, { 1: [...setVariable("x", o.label), ...traceOf(`${o.label} sees `, { get: "X" })] }) }),
     // A text field showing o.glyph in an embedded font named o.fontName that has that one glyph.
     textInFont: (o) => {
         const frames = framesOf(o);

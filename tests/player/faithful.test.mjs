@@ -98,6 +98,11 @@ const CASES = [
     { name: "ActionScript 3 library classes of the same name", modes: ["a", "t", "T"],
         proves: "a later input's clip bound to a class of the same name is built from the earlier input's class",
         inputs: [{ as3Library: { className: "Thing", label: "P", colors: [RED, GREEN] } }, { as3Library: { className: "Thing", label: "Q", colors: [ORANGE] } }] },
+    // A movie has one version, and names differ in case from version 7 on: an older-code input of
+    // an earlier version is carried as a movie of its own, which keeps its version.
+    { name: "a version 6 input whose code names a variable in another case", modes: ["a", "t", "T"], loops: true,
+        proves: "a version 6 input's code runs under the newer input's version, where x and X are two names",
+        inputs: [avm1("plain", "N", [RED, GREEN], AT1), avm1("caseInsensitive", "O", [ORANGE, PURPLE], AT2, { version: 6 })] },
     // Both kinds of ActionScript: a file runs one. Each older-code input is carried whole into the
     // ActionScript 3 file and loaded by a host clip as a movie of its own, so both kinds run;
     // where clips take turns (-a, -t) the loaded movie ends its own turn, and each turn loads it
@@ -178,9 +183,9 @@ function inputsOf(c) {
         const inputs = await Promise.all(c.inputs.map(async (source, j) => {
             let file, options = {};
             if (source.avm1) {
-                const { avm1: movie, width, height, background, runs, ...o } = source;
+                const { avm1: movie, width, height, background, version, runs, ...o } = source;
                 file = path.join(dir, `${o.label}.swf`);
-                fs.writeFileSync(file, makeAvm1Swf({ ...MOVIES[movie](o), width, height, background }));
+                fs.writeFileSync(file, makeAvm1Swf({ ...MOVIES[movie](o), width, height, background, version }));
                 options = { fillsStage: false };
             } else if (source.as3 || source.as3Library) {
                 const o = source.as3 ?? source.as3Library;

@@ -1,6 +1,8 @@
 #include <deque>
 
 #include "base/tag_codes.h"
+#include "code/avm1_levels.h"
+#include "code/avm1_sites.h"
 #include "code/movie_host.h"
 #include "file/writer.h"
 #include "join/clip_builder.h"
@@ -18,6 +20,15 @@ namespace C = TagCode;
 constexpr std::uint32_t kBinaryDataReserved = 0;
 // The loaded movie keeps its own frames; the clip that loads it needs only one.
 constexpr std::uint16_t kHostClipFrames = 1;
+
+// A loaded movie has no _level0 of its own (the player finds nothing there), while its _root is
+// its own, as _level0 was when it played alone.
+void level0AsRoot(std::vector<Tag>& tags, std::uint8_t version, std::deque<std::vector<std::uint8_t>>& storage) {
+    for (Tag& t : tags) {
+        if ((!mayHoldAvm1Code(t.code) && t.code != C::DefineSprite) || !mentionsLevel0(t.body)) continue;
+        if (auto body = withAvm1CodeRewritten(t.code, t.body, version, withLevel0AsRoot)) t.body = storage.emplace_back(std::move(*body));
+    }
+}
 
 }  // namespace
 
@@ -49,17 +60,16 @@ std::uint16_t ClipBuilder::carriedData(std::size_t i) {
     // A loaded movie plays at the joined file's rate: a slower one is retimed in its own bytes.
     const FrameRetiming timing = parts_.plan.retiming(i);
     const std::optional<std::uint32_t> turn = parts_.plan.turnFrames(i);
-    if (timing.active() || turn) {
-        std::deque<std::vector<std::uint8_t>> bodies;
-        std::vector<Tag> tags = timing.active() ? retimedTags(m, timing, bodies) : m.tags;
-        if (turn) tags = withTurnEnd(std::move(tags), m.header.version, *turn, i, bodies);
-        Header header = m.header;
-        if (timing.active()) header.frameRate = parts_.plan.header().frameRate;
+    std::deque<std::vector<std::uint8_t>> bodies;
+    std::vector<Tag> tags = timing.active() ? retimedTags(m, timing, bodies) : m.tags;
+    level0AsRoot(tags, m.header.version, bodies);
+    if (turn) tags = withTurnEnd(std::move(tags), m.header.version, *turn, i, bodies);
+    Header header = m.header;
+    if (timing.active()) {
+        header.frameRate = parts_.plan.header().frameRate;
         header.frameCount = std::uint16_t(countFrames(tags));
-        data.bytes(writeMovieToBytes(header, tags));
-    } else {
-        data.bytes(writeMovieToBytes(m.header, m.tags));
     }
+    data.bytes(writeMovieToBytes(header, tags));
     parts_.out.emitMade(C::DefineBinaryData, std::move(data.buffer()));
     return dataId;
 }

@@ -16,6 +16,8 @@ namespace C = TagCode;
 
 constexpr std::size_t kFileAttributesSize = 4;
 constexpr std::uint8_t kFirstLockRootVersion = 7;
+// Names differ in case from version 7 on; a file runs ActionScript 3 from version 9 on.
+constexpr std::uint8_t kFirstCaseSensitiveVersion = 7, kFirstAs3Version = 9;
 constexpr std::size_t kRgbSize = 3;
 constexpr double kFixed8Dot8 = 256.0;
 
@@ -39,7 +41,9 @@ JoinPlan::JoinPlan(const std::vector<CombineInput>& inputs, const CombineOptions
     }
     decideHeader();
     decideRetimings();
+    carriesForVersion_ = decideCarriesForVersion();
     decideFileAttributes();
+    if (outputAs3_ && !options_.version) header_.version = std::max(header_.version, kFirstAs3Version);
     // An ActionScript 3 file runs no older code: a movie with such code is carried whole and
     // loaded as a movie of its own (see keepsFirstKindOfCode).
     for (std::size_t i = 0; i < inputs_.size(); ++i)
@@ -129,8 +133,12 @@ void JoinPlan::decideFileAttributes() {
             }
             metadata |= t.code == C::Metadata;
         }
+    if (carriesForVersion_) {
+        any = true;
+        flags |= Flag::ActionScript3;
+    }
     if (!any) return;
-    if (keepsFirstKindOfCode()) {
+    if (keepsFirstKindOfCode() && !carriesForVersion_) {
         flags &= ~Flag::ActionScript3;
         if (runsAnyAs3Code()) flags |= Flag::ActionScript3;
     }
@@ -146,6 +154,18 @@ bool JoinPlan::mixesKinds() const {
         older |= k.runsOlderCode();
     }
     return as3 && older;
+}
+
+// Older code written for a version before names differ in case would run under the joined file's
+// version, where they do: in the clip modes every older-code input is then carried as a movie of
+// its own, which keeps its version, and the file runs ActionScript 3 to load them. Not where the
+// user asked for a version before ActionScript 3.
+bool JoinPlan::decideCarriesForVersion() const {
+    if (!clipModes() || header_.version < kFirstCaseSensitiveVersion) return false;
+    if (options_.version && *options_.version < kFirstAs3Version) return false;
+    for (std::size_t i = 0; i < inputs_.size(); ++i)
+        if (kinds_[i].runsOlderCode() && movie(i).header.version < kFirstCaseSensitiveVersion) return true;
+    return false;
 }
 
 bool JoinPlan::runsAnyAs3Code() const {

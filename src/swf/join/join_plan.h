@@ -69,6 +69,7 @@ private:
     bool decideLocksRoot(std::size_t i) const;
     bool mixesKinds() const;
     bool runsAnyAs3Code() const;
+    bool decideCarriesForVersion() const;
     bool keepsFirstKindOfCode() const;
     void findBackgrounds();
 
@@ -81,6 +82,7 @@ private:
     Header header_;
     std::optional<std::uint32_t> fileAttributes_;
     bool outputAs3_ = false;
+    bool carriesForVersion_ = false;  // older code is carried to keep its version
     std::vector<bool> carried_;     // per input
     std::vector<bool> locksRoot_;   // per input
     std::vector<Rgba> backgrounds_;  // per input

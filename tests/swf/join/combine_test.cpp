@@ -359,6 +359,56 @@ TEST(Combine, MixedCodeIsCarriedOrNoted) {
         }
 }
 
+// Older code written before names differ in case (version 7) keeps its version where clips hold
+// the inputs: every older-code input is carried as a movie of its own into an ActionScript 3 file
+// (of version 9 at least). Not in one timeline, nor where no input is that old or the joined
+// file is not newer, nor where the user asks for a version before ActionScript 3.
+TEST(JoinPlan, OlderCodeOfAVersionBeforeCaseSensitiveNamesKeepsItsVersion) {
+    auto avm1 = [](std::uint8_t version) {
+        return fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})), fixtures::tag(C::ShowFrame, {})}, {version});
+    };
+    const Bytes drawing = fixtures::movie({fixtures::tag(C::ShowFrame, {})}, {8});
+    using M = swf::JoinMode;
+    struct Case {
+        const char* name;
+        std::vector<Bytes> inputs;
+        M mode;
+        std::optional<std::uint8_t> version;  // asked for
+        std::vector<bool> carried;
+        std::uint8_t outputVersion;
+        bool versionNote;  // the user is told that the first input's code runs under another version
+    };
+    const Case cases[] = {
+        {"6 beside 8, concatenated", {avm1(6), avm1(8), drawing}, M::Concatenate, {}, {true, true, false}, 9, false},
+        {"8 beside 6, stacked", {avm1(8), avm1(6)}, M::Stack, {}, {true, true}, 9, false},
+        {"6 beside 8, in one frame", {avm1(6), avm1(8)}, M::StackOneFrame, {}, {true, true}, 9, false},
+        {"6 beside 8, one timeline", {avm1(6), avm1(8)}, M::ConcatenateTimelines, {}, {false, false}, 8, false},
+        {"6 beside a version 8 drawing", {avm1(6), drawing}, M::Concatenate, {}, {true, false}, 9, false},
+        {"6 beside 6", {avm1(6), avm1(6)}, M::Concatenate, {}, {false, false}, 6, false},
+        {"7 beside 8", {avm1(7), avm1(8)}, M::Concatenate, {}, {false, false}, 8, true},
+        {"6 beside 8, version 8 asked for", {avm1(6), avm1(8)}, M::Concatenate, 8, {false, false}, 8, true},
+        {"6 beside 8, version 10 asked for", {avm1(6), avm1(8)}, M::Concatenate, 10, {true, true}, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto loaded = loadAll(c.inputs);
+        const std::vector<swf::CombineInput> inputs = joincheck::inputsOf(loaded);
+        swf::CombineOptions options;
+        options.mode = c.mode;
+        options.version = c.version;
+        const swf::Combined out = swf::combine(inputs, options);
+        EXPECT_EQ(out.carried, c.carried);
+        EXPECT_EQ(out.header.version, c.outputVersion);
+        const bool as3 = std::ranges::find(c.carried, true) != c.carried.end();
+        ASSERT_FALSE(out.tags.empty());
+        EXPECT_EQ(out.tags[0].code == C::FileAttributes && (out.tags[0].body[0] & 0x08), as3);
+        ASSERT_EQ(out.notes.size(), c.versionNote ? 1u : 0u);
+        if (c.versionNote) {
+            EXPECT_NE(out.notes[0].find("its code runs under version"), std::string::npos) << out.notes[0];
+        }
+    }
+}
+
 // What each input becomes is decided before anything is written: its own clip, a movie of its
 // own carried whole (older code beside ActionScript 3 in the clip modes), or its frames on the
 // one main timeline.
