@@ -278,17 +278,24 @@ export const MOVIES = {
         sprites: [{ name: "thing", exportAs: o.linkage, rects: [{ color: o.clipColor, ...beside(o.at) }], actions: traceOf(`${o.label} attached clip`) }],
         frames: framesOf(o, { 1: callMethod("this", "attachMovie", o.linkage, "t1", 10) }),
     }),
+    // The same from the load event of a clip placed in frame 1: this.attachMovie(o.linkage, "t1", 10).
+    attachFromClipEvent: (o) => {
+        const frames = framesOf(o);
+        frames[0].place = [{ sprite: "holder", name: "holder", depth: 20, clipActions: [{ events: 0x01, actions: callMethod("this", "attachMovie", o.linkage, "t1", 10) }] }];
+        return { sprites: [{ name: "thing", exportAs: o.linkage, rects: [{ color: o.clipColor, ...beside(o.at) }], actions: traceOf(`${o.label} attached clip`) },
+            { name: "holder" }], frames };
+    },
     // An ActionScript 2 class o.className registered from a clip exported as
     // "__Packages.<className>"; frame 1 runs new <className>().hello(), which traces "<label> hello".
     classOfItsOwn: (o) => ({
         sprites: [{ name: "class", exportAs: `__Packages.${o.className}`, initActions: registerClass(o.className, "hello", traceOf(`${o.label} hello`)) }],
         frames: framesOf(o, { 1: callNew(o.className, "hello") }),
     }),
-    // Code that runs every frame besides the frame code: a clip whose enterFrame event traces
-    // "<label> ticks", and _root.onEnterFrame, set in frame 1, tracing "<label> enters".
+    // Code that runs every frame besides the frame code: a clip placed in frame 2 whose enterFrame
+    // event traces "<label> ticks", and _root.onEnterFrame, set in frame 1, tracing "<label> enters".
     handlers: (o) => {
         const frames = framesOf(o, { 1: [A.push("_root"), A.getVariable, A.push("onEnterFrame"), A.func(traceOf(`${o.label} enters`)), A.setMember] });
-        frames[0].place = [{ sprite: "ticker", name: "ticker", depth: 20, clipActions: [{ events: 0x02, actions: traceOf(`${o.label} ticks`) }] }];
+        frames[1].place = [{ sprite: "ticker", name: "ticker", depth: 20, clipActions: [{ events: 0x02, actions: traceOf(`${o.label} ticks`) }] }];
         return { sprites: [{ name: "ticker", rects: [{ color: o.clipColor, ...beside(o.at) }] }], frames };
     },
     // setInterval in frame 1 of a function that traces "<label> tick" every o.interval ms.

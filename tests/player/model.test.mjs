@@ -30,6 +30,9 @@ describe("frames of a joined file", () => {
         { mode: "t", k: 1, layers: [[0, 1]] },
         { mode: "t", k: 2, layers: [[0, 2], [1, 1]] },
         { mode: "t", k: 3, layers: [[0, 3], [1, 2], [2, 1]] },
+        // Looping, the first clip stays and goes on; the others arrive afresh.
+        { mode: "t", k: 4, layers: [[0, 4]] },
+        { mode: "t", k: 5, layers: [[0, 5], [1, 1]] },
         { mode: "T", k: 1, layers: [[0, 1], [1, 1], [2, 1]] },
         { mode: "T", k: 4, layers: [[0, 4], [1, 4], [2, 4]] },
     ];
@@ -37,10 +40,6 @@ describe("frames of a joined file", () => {
         test(`-${c.mode} frame ${c.k}`, () => {
             assert.deepEqual(layersAt(c.mode, counts, c.k).map((l) => [l.input, l.frame]), c.layers);
         });
-
-    test("stacked frames past the end are refused", () => {
-        assert.throws(() => layersAt("t", counts, 4), /past the end/);
-    });
 
     test("frame counts and the input frames a set of output frames needs", () => {
         assert.deepEqual(["a", "t", "T"].map((m) => outputFrames(m, counts)), [6, 3, 1]);

@@ -12,7 +12,8 @@ namespace A = avm1;
 
 // A depth a script may remove a clip from: a clip the timeline placed is moved there first.
 constexpr std::int32_t kRemovableDepth = 1048575;
-constexpr std::uint8_t kKeyRegister = 0, kRootRegister = 1, kTimersRegister = 2;
+constexpr std::int32_t kEndDepth = kRemovableDepth - 1;
+constexpr std::uint8_t kKeyRegister = 0, kRootRegister = 1, kTimersRegister = 2, kEndRegister = 3;
 constexpr std::string_view kTimerFunctions[] = {"setInterval", "setTimeout"};
 
 // The names on _global of input `input`'s recording functions and of the array they record in.
@@ -101,11 +102,28 @@ CodeWriter haltBody() {
     return w;
 }
 
-// halt(_root, last) when n is `frame`; the first time its timers are cleared, the last time the
-// movie is hidden.
+// The player runs the newest clips' events first: a clip made now runs its onEnterFrame in the
+// next frame ahead of any clip the movie made after the controller, which would otherwise run
+// its events once more there.
+//     var e = _root.createEmptyMovieClip("vantorelTurnEnd", 1048574);
+//     e.onEnterFrame = function () { halt(_root, true); _root._visible = false; };
+CodeWriter endFirstInNextFrame() {
+    CodeWriter last;
+    last.pushBoolean(true).pushStrings({"_root"}).action(A::GetVariable).pushInteger(2).pushStrings({"halt"})
+        .action(A::CallFunction).action(A::Pop);
+    last.pushStrings({"_root"}).action(A::GetVariable).pushStrings({"_visible"}).pushBoolean(false).action(A::SetMember);
+    CodeWriter w;
+    w.pushInteger(kEndDepth).pushStrings({"vantorelTurnEnd"}).pushInteger(2).pushStrings({"_root"}).action(A::GetVariable)
+        .pushStrings({"createEmptyMovieClip"}).action(A::CallMethod).storeRegister(kEndRegister).action(A::Pop);
+    w.pushRegister(kEndRegister).pushStrings({"onEnterFrame"}).defineFunction("", {}, last).action(A::SetMember);
+    return w;
+}
+
+// halt(_root, last) when n is `frame`; the first time its timers are cleared and the next
+// frame's end is made to come first, the last time the movie is hidden.
 CodeWriter haltOn(std::uint32_t frame, bool last, std::size_t input) {
     CodeWriter ending;
-    if (!last) ending.code(clearTimers(input));
+    if (!last) ending.code(clearTimers(input)).code(endFirstInNextFrame());
     ending.pushBoolean(last).pushStrings({"_root"}).action(A::GetVariable).storeRegister(kRootRegister)
         .pushInteger(2).pushStrings({"halt"}).action(A::CallFunction).action(A::Pop);
     if (last) ending.pushRegister(kRootRegister).pushStrings({"_visible"}).pushBoolean(false).action(A::SetMember);

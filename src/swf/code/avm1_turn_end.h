@@ -18,7 +18,11 @@
 //                 }
 //             }
 //         }
-//         if (n == turnFrames) halt(_root, false);
+//         if (n == turnFrames) {
+//             halt(_root, false);
+//             var e = _root.createEmptyMovieClip("vantorelTurnEnd", 1048574);
+//             e.onEnterFrame = function () { halt(_root, true); _root._visible = false; };
+//         }
 //         if (n == turnFrames + 1) { halt(_root, true); _root._visible = false; }
 //     }
 //
@@ -30,7 +34,10 @@
 // In the turn's last frame every timeline stops, so none goes on to a frame of its own after the
 // turn; what that frame shows stays until it is drawn. In the frame after, when the movie's clip
 // has left the stage, the clips are removed (a removed clip gets no more events: its clip events
-// and onEnterFrame end with it, and the controller with them). The loop walks a snapshot of the
+// and onEnterFrame end with it, and the controller with them). The player runs the newest clips'
+// events first, so the removal is done by an empty clip made in the last frame, ahead of the
+// events of clips the movie made after the controller; where the movie's version has no
+// createEmptyMovieClip, the controller's own event does it. The loop walks a snapshot of the
 // names, so removing as it goes is safe.
 #include <cstddef>
 #include <cstdint>

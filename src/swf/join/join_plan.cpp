@@ -44,10 +44,11 @@ JoinPlan::JoinPlan(const std::vector<CombineInput>& inputs, const CombineOptions
     carriesForVersion_ = decideCarriesForVersion();
     decideFileAttributes();
     if (outputAs3_ && !options_.version) header_.version = std::max(header_.version, kFirstAs3Version);
-    // An ActionScript 3 file runs no older code: a movie with such code is carried whole and
-    // loaded as a movie of its own (see keepsFirstKindOfCode).
-    for (std::size_t i = 0; i < inputs_.size(); ++i)
-        carried_.push_back(clipModes() && outputAs3_ && kinds_[i].runsOlderCode());
+    // An ActionScript 3 file runs no older code, and the player draws some of the older files'
+    // pictures otherwise in it (a JPEG with shared tables comes out black): every input a player
+    // runs as an older movie is carried whole and loaded as a movie of its own (see
+    // keepsFirstKindOfCode).
+    for (std::size_t i = 0; i < inputs_.size(); ++i) carried_.push_back(clipModes() && outputAs3_ && !kinds_[i].flaggedAs3);
     for (std::size_t i = 0; i < inputs_.size(); ++i) locksRoot_.push_back(decideLocksRoot(i));
     findBackgrounds();
 }
@@ -157,7 +158,7 @@ bool JoinPlan::mixesKinds() const {
 }
 
 // Older code written for a version before names differ in case would run under the joined file's
-// version, where they do: in the clip modes every older-code input is then carried as a movie of
+// version, where they do: in the clip modes every older input is then carried as a movie of
 // its own, which keeps its version, and the file runs ActionScript 3 to load them. Not where the
 // user asked for a version before ActionScript 3.
 bool JoinPlan::decideCarriesForVersion() const {

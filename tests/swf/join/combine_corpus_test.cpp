@@ -59,7 +59,10 @@ void joinAndCheck(const std::vector<joincheck::Loaded*>& picked) {
         for (std::size_t k = 0; k < out.combined.tags.size(); ++k) {
             const swf::Tag& t = out.combined.tags[k];
             if (out.combined.sources[k].input >= 0 || t.code != swf::TagCode::DefineSprite) continue;
-            const std::size_t n = std::max(1, t.body[2] | t.body[3] << 8);
+            // A carried input's clip loads it: its frames are the carried movie's.
+            const auto carried = joincheck::carriedMovie(out.movie, t, input);
+            const std::size_t n = std::max<std::size_t>(1, carried ? swf::readMovie(*carried).frameCountFromTags()
+                                                                   : std::size_t(t.body[2] | t.body[3] << 8));
             const std::uint16_t own = input < picked.size() ? picked[input++]->movie.header.frameRate : 0;
             const double ratio = own > 0 ? double(out.movie.header.frameRate) / own : 1.0;
             clipFrames += n;

@@ -303,9 +303,9 @@ TEST(Combine, ActionScript3TimersAreRecordedWhereClipsTakeTurns) {
     }
 }
 
-// A player runs the kind of code the output's FileAttributes names. In the clip modes an input
-// with older code is carried whole into an ActionScript 3 file and loaded as a movie of its own,
-// so both kinds run, whichever comes first; the plain timeline concatenation keeps its flags, and
+// A player runs the kind of code the output's FileAttributes names. In the clip modes every input
+// of the older kind (with code or not) is carried whole into an ActionScript 3 file and loaded as
+// a movie of its own, so both kinds run, whichever comes first; the plain timeline concatenation keeps its flags, and
 // bytecode that no FileAttributes flags is not run by players anyway: a note names the kind that
 // will not run.
 TEST(Combine, MixedCodeIsCarriedOrNoted) {
@@ -333,10 +333,10 @@ TEST(Combine, MixedCodeIsCarriedOrNoted) {
         {"older ActionScript first, in one frame", {avm1, as3, avm1}, {M::StackOneFrame}, true, {true, false, true}, nullptr},
         {"ActionScript 3 first, taking turns", {as3, avm1}, {M::Concatenate, M::Stack}, true, {false, true}, nullptr},
         {"older ActionScript first, taking turns", {drawing, avm1, as3}, {M::Concatenate, M::Stack}, true,
-         {false, true, false}, nullptr},
+         {true, true, false}, nullptr},
         {"no ActionScript 3 code", {as3Drawing, avm1}, {M::Concatenate, M::Stack}, false, {false, false}, nullptr},
         {"a drawing beside ActionScript 3", {drawing, as3}, {M::Concatenate, M::Stack, M::StackOneFrame}, true,
-         {false, false}, nullptr},
+         {true, false}, nullptr},
         {"one timeline", {avm1, as3}, {M::ConcatenateTimelines}, true, {false, false}, "so the older code will not run"},
         {"older ActionScript first, bytecode unflagged", {avm1, unflagged}, {M::Concatenate, M::Stack, M::StackOneFrame},
          false, {false, false}, "so the ActionScript 3 code will not run"},
@@ -360,7 +360,7 @@ TEST(Combine, MixedCodeIsCarriedOrNoted) {
 }
 
 // Older code written before names differ in case (version 7) keeps its version where clips hold
-// the inputs: every older-code input is carried as a movie of its own into an ActionScript 3 file
+// the inputs: every older input is carried as a movie of its own into an ActionScript 3 file
 // (of version 9 at least). Not in one timeline, nor where no input is that old or the joined
 // file is not newer, nor where the user asks for a version before ActionScript 3.
 TEST(JoinPlan, OlderCodeOfAVersionBeforeCaseSensitiveNamesKeepsItsVersion) {
@@ -379,11 +379,11 @@ TEST(JoinPlan, OlderCodeOfAVersionBeforeCaseSensitiveNamesKeepsItsVersion) {
         bool versionNote;  // the user is told that the first input's code runs under another version
     };
     const Case cases[] = {
-        {"6 beside 8, concatenated", {avm1(6), avm1(8), drawing}, M::Concatenate, {}, {true, true, false}, 9, false},
+        {"6 beside 8, concatenated", {avm1(6), avm1(8), drawing}, M::Concatenate, {}, {true, true, true}, 9, false},
         {"8 beside 6, stacked", {avm1(8), avm1(6)}, M::Stack, {}, {true, true}, 9, false},
         {"6 beside 8, in one frame", {avm1(6), avm1(8)}, M::StackOneFrame, {}, {true, true}, 9, false},
         {"6 beside 8, one timeline", {avm1(6), avm1(8)}, M::ConcatenateTimelines, {}, {false, false}, 8, false},
-        {"6 beside a version 8 drawing", {avm1(6), drawing}, M::Concatenate, {}, {true, false}, 9, false},
+        {"6 beside a version 8 drawing", {avm1(6), drawing}, M::Concatenate, {}, {true, true}, 9, false},
         {"6 beside 6", {avm1(6), avm1(6)}, M::Concatenate, {}, {false, false}, 6, false},
         {"7 beside 8", {avm1(7), avm1(8)}, M::Concatenate, {}, {false, false}, 8, true},
         {"6 beside 8, version 8 asked for", {avm1(6), avm1(8)}, M::Concatenate, 8, {false, false}, 8, true},
@@ -410,8 +410,8 @@ TEST(JoinPlan, OlderCodeOfAVersionBeforeCaseSensitiveNamesKeepsItsVersion) {
 }
 
 // What each input becomes is decided before anything is written: its own clip, a movie of its
-// own carried whole (older code beside ActionScript 3 in the clip modes), or its frames on the
-// one main timeline.
+// own carried whole (an older movie beside ActionScript 3 code in the clip modes), or its frames
+// on the one main timeline.
 TEST(JoinPlan, EachInputBecomesWhatTheModeAndItsCodeAllow) {
     const Bytes avm1 = fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})), fixtures::tag(C::ShowFrame, {})});
     const Bytes as3 = fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
@@ -426,9 +426,9 @@ TEST(JoinPlan, EachInputBecomesWhatTheModeAndItsCodeAllow) {
         std::vector<R> roles;
     };
     const Case cases[] = {
-        {{as3, avm1, drawing}, M::StackOneFrame, {R::Clip, R::Carried, R::Clip}},
+        {{as3, avm1, drawing}, M::StackOneFrame, {R::Clip, R::Carried, R::Carried}},
         {{avm1, as3}, M::StackOneFrame, {R::Carried, R::Clip}},
-        {{as3, avm1, drawing}, M::Concatenate, {R::Clip, R::Carried, R::Clip}},
+        {{as3, avm1, drawing}, M::Concatenate, {R::Clip, R::Carried, R::Carried}},
         {{avm1, as3}, M::Stack, {R::Carried, R::Clip}},
         {{drawing, avm1}, M::StackOneFrame, {R::Clip, R::Clip}},
         {{as3, avm1, drawing}, M::ConcatenateTimelines, {R::Timeline, R::Timeline, R::Timeline}},

@@ -159,32 +159,6 @@ void expectSameTimeline(const std::vector<const swf::Tag*>& output, const std::v
     }
 }
 
-// Where the join carries an input whole (older code in an ActionScript 3 file), the clip is bound
-// to the input's host class and the binary data bound to its movie class holds the input: the
-// data's bytes, or nothing when the clip is an ordinary one.
-std::optional<Bytes> carriedMovie(const swf::Movie& out, const swf::Tag& clip, std::size_t input) {
-    const std::uint16_t clipId = std::uint16_t(clip.body[0] | clip.body[1] << 8);
-    const swf::MovieHostClasses classes = swf::movieHostClasses(input);
-    std::optional<std::uint16_t> boundClip, boundData;
-    for (const swf::Tag& t : out.tags) {
-        if (t.code != C::SymbolClass) continue;
-        swf::ByteReader r(t.body);
-        for (std::uint16_t n = r.u16(); n > 0; --n) {
-            const std::uint16_t id = r.u16();
-            const std::string_view name = r.cstring();
-            if (name == classes.host) boundClip = id;
-            if (name == classes.movie) boundData = id;
-        }
-    }
-    if (boundClip != clipId) return std::nullopt;
-    EXPECT_TRUE(boundData.has_value()) << "the host of input " << input << " has no movie to load";
-    for (const swf::Tag& t : out.tags)
-        if (boundData && t.code == C::DefineBinaryData && t.body.size() >= 6 && (t.body[0] | t.body[1] << 8) == *boundData)
-            return Bytes(t.body.begin() + 6, t.body.end());
-    ADD_FAILURE() << "no binary data " << (boundData ? *boundData : 0) << " for input " << input;
-    return Bytes{};
-}
-
 // Where its clip leaves the stage, a carried movie ends its own turn: a clip of the join's, placed
 // in its first frame under a name of the join's, at a depth and with an ID the movie leaves free.
 // Checks that it is there (or not) and takes it out.
@@ -269,6 +243,32 @@ bool comparable(const swf::Tag& source, std::uint8_t sourceVersion, std::uint8_t
 }
 
 }  // namespace
+
+// Where the join carries an input whole (older code in an ActionScript 3 file), the clip is bound
+// to the input's host class and the binary data bound to its movie class holds the input: the
+// data's bytes, or nothing when the clip is an ordinary one.
+std::optional<Bytes> carriedMovie(const swf::Movie& out, const swf::Tag& clip, std::size_t input) {
+    const std::uint16_t clipId = std::uint16_t(clip.body[0] | clip.body[1] << 8);
+    const swf::MovieHostClasses classes = swf::movieHostClasses(input);
+    std::optional<std::uint16_t> boundClip, boundData;
+    for (const swf::Tag& t : out.tags) {
+        if (t.code != C::SymbolClass) continue;
+        swf::ByteReader r(t.body);
+        for (std::uint16_t n = r.u16(); n > 0; --n) {
+            const std::uint16_t id = r.u16();
+            const std::string_view name = r.cstring();
+            if (name == classes.host) boundClip = id;
+            if (name == classes.movie) boundData = id;
+        }
+    }
+    if (boundClip != clipId) return std::nullopt;
+    EXPECT_TRUE(boundData.has_value()) << "the host of input " << input << " has no movie to load";
+    for (const swf::Tag& t : out.tags)
+        if (boundData && t.code == C::DefineBinaryData && t.body.size() >= 6 && (t.body[0] | t.body[1] << 8) == *boundData)
+            return Bytes(t.body.begin() + 6, t.body.end());
+    ADD_FAILURE() << "no binary data " << (boundData ? *boundData : 0) << " for input " << input;
+    return Bytes{};
+}
 
 void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Output& out, swf::JoinMode mode) {
     const swf::Combined& c = out.combined;

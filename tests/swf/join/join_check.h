@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ struct Output : swf::LoadedMovie {
 };
 
 Output join(const std::vector<std::unique_ptr<Loaded>>& loaded, swf::JoinMode mode);
+
+// Where the join carries input `input` whole, `clip` (its clip's DefineSprite in `out`) is bound
+// to the input's host class and the binary data bound to its movie class holds the movie: the
+// data's bytes; nothing when the clip is an ordinary one.
+std::optional<std::vector<std::uint8_t>> carriedMovie(const swf::Movie& out, const swf::Tag& clip, std::size_t input);
 
 // Every output tag that came from an input equals that input's tag with the IDs mapped back;
 // in the stacking modes the clips hold the inputs' timeline tags, in order.
