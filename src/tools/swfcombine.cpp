@@ -56,7 +56,7 @@ constexpr const char* kAfterOptions =
     "one plays at another rate than the highest, the output takes input 1's rate.\n"
     "Mixed ActionScript 3 and older code, or older code of a version before 7 (where names\n"
     "differing only in case are one) beside a newer input: in -a, -t and -T the output runs\n"
-    "ActionScript 3 and carries each older-code input whole, loaded as a movie of its own that\n"
+    "ActionScript 3 and carries each older input whole, loaded as a movie of its own that\n"
     "keeps its version; where clips take turns it ends its own turn (its timelines, clip\n"
     "events, onEnterFrame, setInterval and setTimeout stop) and each turn loads it afresh.\n"
     "In -a and -t an ActionScript 3 input's turn ends with its clip: its timelines, frame\n"
