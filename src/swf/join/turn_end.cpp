@@ -32,7 +32,8 @@ std::uint16_t firstFree(const Used& used, const char* what) {
 }
 
 bool mentions(std::span<const std::uint8_t> bytes, std::string_view text) {
-    return !std::ranges::search(bytes, text, [](std::uint8_t b, char c) { return b == std::uint8_t(c); }).empty();
+    const auto same = [](std::uint8_t b, char c) { return b == std::uint8_t(c); };
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end(), same) != bytes.end();
 }
 
 // The movie's code with its timers recorded, where it names them.
