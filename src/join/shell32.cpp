@@ -15,6 +15,8 @@
 namespace vantorel::Shell32 {
 namespace {
 
+int pollMilliseconds = kPollMilliseconds;
+
 // The children that runners are waiting for right now (one thread, so a plain list).
 std::vector<QProcess*>& runningChildren() {
     static std::vector<QProcess*> children;
@@ -59,7 +61,7 @@ int run(const QString& program, const QStringList& arguments, const std::optiona
     QEventLoop loop;
     QTimer poll;
     poll.setSingleShot(true);
-    poll.setInterval(kPollMilliseconds);
+    poll.setInterval(pollMilliseconds);
     QObject::connect(&poll, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
 
@@ -71,7 +73,7 @@ int run(const QString& program, const QStringList& arguments, const std::optiona
         if (loop.exec() != 0) {
             // The application is ending and no event loop starts any more: wait in plain
             // polls rather than spin until the child ends.
-            process.waitForFinished(kPollMilliseconds);
+            process.waitForFinished(pollMilliseconds);
             QCoreApplication::processEvents();
         }
         if (process.state() == QProcess::NotRunning) break;
@@ -90,6 +92,8 @@ int run(const QString& program, const QStringList& arguments, const std::optiona
 }
 
 }  // namespace
+
+void SetPollMilliseconds(int milliseconds) { pollMilliseconds = std::max(1, milliseconds); }
 
 double RoundHalfEven(double value) {
     const double below = std::floor(value);

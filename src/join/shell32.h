@@ -22,6 +22,11 @@ inline constexpr int kValuePeriod = 150;
 // The result for a child that did not end by itself (killed by a signal).
 inline constexpr int kCrashedExitCode = 255;
 
+// Sets the time between polls for the runs that follow (kPollMilliseconds until set). The counts
+// of a long wait are made in polls, so tests shorten them to reach fifty polls without waiting
+// five seconds of a machine's time that may be busy.
+void SetPollMilliseconds(int milliseconds);
+
 // Nearest whole number, halves going to the even neighbour.
 double RoundHalfEven(double value);
 

@@ -15,6 +15,7 @@
 #include "form_fixture.h"
 #include "widgets/input_list_view.h"
 #include "widgets/artwork.h"
+#include "wait_limits.h"
 
 namespace vantorel {
 namespace {
@@ -115,7 +116,7 @@ TEST_F(MainWindow, TabOrderRunsFromTheListToTheModeButtonsAndTheListHasTheFocus)
     Form1& window = load();
     window.show();
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testing::kWindowWaitMs));
     EXPECT_EQ(QApplication::focusWidget(), window.ListView1);
 
     const QStringList expected{

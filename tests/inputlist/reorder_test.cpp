@@ -7,6 +7,7 @@
 
 #include "core/error_report.h"
 #include "input_list_fixture.h"
+#include "wait_limits.h"
 
 namespace vantorel {
 namespace {
@@ -16,7 +17,7 @@ protected:
     void SetUp() override {
         InputListForm::SetUp();
         create().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), testing::kWindowWaitMs));
         window().services().screenPointer = [this] { return QPoint(10, screenY); };
     }
 

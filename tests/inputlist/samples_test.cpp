@@ -18,6 +18,7 @@
 #include "inputlist/scramble.h"
 #include "join/invariants.h"
 #include "tags/loaded_movie.h"
+#include "wait_limits.h"
 
 namespace vantorel {
 namespace {
@@ -203,7 +204,7 @@ TEST(BuiltSamples, ReadBackCleanlyAndAreSmallAnimationsOfDifferentSizes) {
 
         QProcess dump;
         dump.start(QStringLiteral(SWFDUMP_PATH), {QStringLiteral("-D"), path});
-        ASSERT_TRUE(dump.waitForFinished(30000));
+        ASSERT_TRUE(dump.waitForFinished(testing::kChildWaitMs));
         EXPECT_EQ(dump.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
         EXPECT_TRUE(dump.readAllStandardOutput().contains("ShowFrame"));

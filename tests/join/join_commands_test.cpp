@@ -13,6 +13,7 @@
 #include "core/error_report.h"
 #include "join/work_folder.h"
 #include "join_fixture.h"
+#include "wait_limits.h"
 
 namespace vantorel::Join {
 namespace {
@@ -32,7 +33,7 @@ const QString kHostile[] = {
 QString throughShell(const QString& quoted) {
     QProcess sh;
     sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf %s ") + quoted});
-    sh.waitForFinished();
+    sh.waitForFinished(testing::kChildWaitMs);
     return QString::fromUtf8(sh.readAllStandardOutput());
 }
 
@@ -63,7 +64,7 @@ TEST(JoinCommands, ProbeScriptRunsInAHostileFolder) {
         tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcess sh;
         sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), ProbeScriptLine(folder)});
-        ASSERT_TRUE(sh.waitForFinished());
+        ASSERT_TRUE(sh.waitForFinished(testing::kChildWaitMs));
         QFile dump(folder + QStringLiteral("/swftmp.txt"));
         ASSERT_TRUE(dump.open(QIODevice::ReadOnly)) << name.toStdString();
         EXPECT_EQ(QString::fromUtf8(dump.readAll()), QStringLiteral("-D|") + folder + QStringLiteral("/swftmp.swf|"));
@@ -219,7 +220,7 @@ TEST(EmbeddedTools, TheToolsRunAndNameThemselves) {
         file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         QProcess tool;
         tool.start(path, {QStringLiteral("-h")});
-        ASSERT_TRUE(tool.waitForFinished());
+        ASSERT_TRUE(tool.waitForFinished(testing::kChildWaitMs));
         EXPECT_EQ(tool.exitCode(), 0);
         EXPECT_TRUE(tool.readAllStandardOutput().startsWith(t.usage)) << t.usage;
     }

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <cmath>
 #include <ctime>
+#include <functional>
+#include <vector>
 
 #include "widgets/progress_bar.h"
 #include "join_fixture.h"
@@ -142,60 +144,96 @@ TEST(Shell32Run, ArgumentsReachTheChildExactlyWithoutAShell) {
     }
 }
 
+// A child that ends once `flag` exists, or fails after five minutes: the test, not the clock,
+// decides when it ends, so a busy machine only makes the wait longer.
+QStringList untilFlagExists(const QString& flag) {
+    return {QStringLiteral("-c"),
+            QStringLiteral("i=0; while [ ! -e \"$0\" ] && [ $i -lt 6000 ]; do sleep 0.05; i=$((i+1)); done; "
+                           "[ -e \"$0\" ]"),
+            flag};
+}
+
+void createFile(const QString& path) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.close();
+}
+
+// Records every call the runner makes, and can act on a caption when it is shown.
+class RecordingDisplay : public ProgressDisplay {
+public:
+    void setCaption(const QString& caption) override {
+        captions << caption;
+        if (onCaption) onCaption(caption);
+    }
+    void setValue(double value) override { values.push_back(value); }
+
+    QStringList captions;
+    std::vector<double> values;
+    std::function<void(const QString&)> onCaption;
+};
+
+// Polls every millisecond for the test's lifetime.
+class FastPolls {
+public:
+    FastPolls() { SetPollMilliseconds(1); }
+    ~FastPolls() { SetPollMilliseconds(kPollMilliseconds); }
+    FastPolls(const FastPolls&) = delete;
+    FastPolls& operator=(const FastPolls&) = delete;
+};
+
 TEST(Shell32Run, WindowMessagesRunDuringTheWait) {
+    // The child ends only after the fifth tick of a timer, which a blocked wait would never run.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString flag = dir.filePath(QStringLiteral("ticked"));
     int ticks = 0;
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 5) createFile(flag);
+    });
     timer.start(10);
-    EXPECT_EQ(RunAndWait(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 0.5")}), 0);
-    // Far fewer than 50 would mean the wait blocked; the bound leaves room for a busy machine.
+    EXPECT_EQ(RunAndWait(kSh, untilFlagExists(flag)), 0);
     EXPECT_GE(ticks, 5);
 }
 
 TEST(Shell32Run, AShortWaitLeavesTheCaptionAloneAndRestoresItAfterwards) {
+    // Fewer than fifty polls (at 100 ms each a busy machine only makes them fewer): only the
+    // caption put back at the end reaches the display.
     const struct {
         QString caption, after;
     } cases[] = {{QStringLiteral("Processing: c.swf"), QStringLiteral("Processing: c.swf")},
                  {QString(), QStringLiteral("Progress Bar")}};
     for (const auto& c : cases) {
-        ProgressBar bar;
-        bar.setCaption(QStringLiteral("set by the caller"));
-        bar.setValue(80);
-        QStringList seen;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (seen.isEmpty() || seen.back() != bar.caption()) seen << bar.caption();
-        });
-        watch.start(5);
-        EXPECT_EQ(
-            RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 0.3")}, &bar, c.caption, 80, 3),
-            0);
-        EXPECT_EQ(seen, QStringList{QStringLiteral("set by the caller")});
-        EXPECT_EQ(bar.caption(), c.after);
-        EXPECT_EQ(bar.value(), 80);
+        RecordingDisplay display;
+        EXPECT_EQ(RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 0.3")}, &display,
+                                         c.caption, 80, 3),
+                  0);
+        EXPECT_EQ(display.captions, QStringList{c.after});
+        EXPECT_TRUE(display.values.empty());
     }
 }
 
 TEST(Shell32Run, ALongWaitCountsInTheCaptionAndMovesTheValueToTheBase) {
-    // The only way to see the counter is to wait past fifty polls, about five seconds.
-    ProgressBar bar;
-    bar.setValue(10);
-    QStringList counted;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (bar.caption().contains(QStringLiteral("Please wait")) && !counted.contains(bar.caption()))
-            counted << bar.caption();
-    });
-    watch.start(20);
-    EXPECT_EQ(RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 6")}, &bar,
-                                     QStringLiteral("Processing: c.swf"), 80, 3),
+    // The child runs until the caption has counted to 2, that is past the fifty-second poll.
+    FastPolls fast;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString flag = dir.filePath(QStringLiteral("counted"));
+    RecordingDisplay display;
+    display.onCaption = [&](const QString& caption) {
+        if (caption == QStringLiteral("Processing: c.swf, Please wait.. 2")) createFile(flag);
+    };
+    EXPECT_EQ(RunAndWaitWithProgress(kSh, untilFlagExists(flag), &display, QStringLiteral("Processing: c.swf"), 80, 3),
               0);
-    ASSERT_FALSE(counted.isEmpty());
-    EXPECT_EQ(counted.front(), QStringLiteral("Processing: c.swf, Please wait.. 0"));
-    EXPECT_GE(counted.size(), 3);
-    EXPECT_TRUE(counted.contains(QStringLiteral("Processing: c.swf, Please wait.. 2")));
-    EXPECT_EQ(bar.value(), 80);  // set at the fiftieth poll; the next step would come 15 s later
-    EXPECT_EQ(bar.caption(), QStringLiteral("Processing: c.swf"));
+    ASSERT_GE(display.captions.size(), 4);
+    EXPECT_EQ(display.captions.mid(0, 3),
+              (QStringList{QStringLiteral("Processing: c.swf, Please wait.. 0"),
+                           QStringLiteral("Processing: c.swf, Please wait.. 1"),
+                           QStringLiteral("Processing: c.swf, Please wait.. 2")}));
+    EXPECT_EQ(display.captions.back(), QStringLiteral("Processing: c.swf"));
+    // Set to the base at the fiftieth poll; the next step comes 150 polls later.
+    ASSERT_FALSE(display.values.empty());
+    EXPECT_EQ(display.values.front(), 80);
 }
 
 TEST(Shell32Run, WaitsWithoutSpinningWhenTheApplicationIsEnding) {

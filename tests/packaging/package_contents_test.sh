@@ -58,6 +58,17 @@ for clash in /usr/bin/swfdump /usr/bin/swfcombine; do
 done
 grep -Eq '^-rwxr-xr-x .* \./usr/lib/vantorel/vantorel$' <<<"$listing" || fail "the program is not mode 0755"
 
+# Built as Debian builds its packages: position-independent, full RELRO with immediate binding.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+for program in vantorel swfdump swfcombine; do
+  header=$(readelf -h -d -l "$unpacked/usr/lib/vantorel/$program")
+  grep -q 'Type: *DYN' <<<"$header" || fail "$program is not position-independent"
+  grep -q 'GNU_RELRO' <<<"$header" || fail "$program has no RELRO segment"
+  grep -Eq 'BIND_NOW|FLAGS.*NOW' <<<"$header" || fail "$program does not bind immediately"
+done
+
 if ! command -v lintian >/dev/null; then
   echo "package contents: lintian SKIPPED: lintian is missing (scripts/setup.sh installs it)"
   echo "package contents: ok (without lintian)"
@@ -68,4 +79,5 @@ report=$(lintian --fail-on error --info "$deb" 2>&1) || { echo "$report" >&2; fa
 tags=$(grep -E '^[EWIPX]: ' <<<"$report" || true)
 echo "package contents: lintian: $(grep -c '^E: ' <<<"$tags" || true) errors, $(grep -c '^W: ' <<<"$tags" || true) warnings"
 [ -z "$tags" ] || echo "$tags"
+! grep -q 'hardening-' <<<"$tags" || fail "lintian finds hardening missing"
 echo "package contents: ok"

@@ -9,6 +9,7 @@
 #include "core/settings_store.h"
 #include "form_fixture.h"
 #include "panel/browse_for_folder.h"
+#include "wait_limits.h"
 
 namespace vantorel {
 namespace {
@@ -105,13 +106,13 @@ TEST_F(OutputFolder, EveryStateOfTheFieldIsStoredAsTyped) {
 TEST_F(OutputFolder, FocusSelectsTheWholeText) {
     Form1& window = load();
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, testing::kWindowWaitMs));
     window.Text2->setText(QStringLiteral("/some/folder/"));
     window.Text2->deselect();
     window.PushButton10->setFocus();
     QTest::keyClick(window.PushButton10, Qt::Key_Tab);  // the field follows "Load Sample/Example Files"
     ASSERT_TRUE(window.Text2->hasFocus());
-    QTRY_COMPARE(window.Text2->selectedText(), QStringLiteral("/some/folder/"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Text2->selectedText(), QStringLiteral("/some/folder/"), testing::kWindowWaitMs);
     QTest::keyClicks(window.Text2, QStringLiteral("/new"));
     EXPECT_EQ(window.Text2->text(), QStringLiteral("/new")) << "typing replaces the selected text";
 }

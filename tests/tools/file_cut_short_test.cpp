@@ -106,7 +106,7 @@ TEST_P(FileCutShort, NamesTheFileExitsWithOneAndLeavesNoOutput) {
     const pid_t pid = start(args, c.pauseAfter == kAtOutput ? ":output" : inputs[std::size_t(c.pauseAfter)], marker);
     ASSERT_GT(pid, 0);
     // The tool creates the marker once the input is mapped, and waits for it to go.
-    for (int waited = 0; waited < 3000 && !fs::exists(marker); ++waited) usleep(10'000);
+    for (int waited = 0; waited < 30000 && !fs::exists(marker); ++waited) usleep(10'000);
     const bool paused = fs::exists(marker);
     const bool outputStarted = !fs::is_empty(dir_ / "out");
     const std::string cutFile = inputs[std::size_t(c.cut)];

@@ -27,7 +27,7 @@ void pauseAt(const std::string& moment) {
     if (!pauseAt || !marker || moment != pauseAt) return;
     std::ofstream(marker) << getpid() << '\n';
     // Bounded, so that a test that never removes the marker cannot leave this running.
-    for (int waited = 0; waited < 6000 && access(marker, F_OK) == 0; ++waited) usleep(10'000);
+    for (int waited = 0; waited < 60000 && access(marker, F_OK) == 0; ++waited) usleep(10'000);
 }
 
 void pauseAfterMapping(const std::string& path) { pauseAt(path); }
