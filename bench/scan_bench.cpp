@@ -16,6 +16,7 @@
 
 #include "app/form1.h"
 #include "fake_dialogs.h"
+#include "inputlist/folder_scan.h"
 #include "widgets/input_list_view.h"
 
 namespace {
@@ -110,6 +111,23 @@ int main(int argc, char** argv) {
     std::printf("find DIR -iname '*.swf': %d paths, best of 3 %.3f s\n", found, findBest);
 
     vantorel::testing::FakeDialogs dialogs;
+
+    // The scan's own parts without the window: the tree of folders, then the names in each.
+    {
+        vantorel::AddFolder::ScanSession session(dialogs, nullptr);
+        session.yield = [] {};
+        QStringList all{root + u'/'};
+        clock.restart();
+        vantorel::AddFolder::GetSubDirectories2016(all, true, session);
+        const double treeSeconds = clock.nsecsElapsed() / 1e9;
+        qsizetype names = 0;
+        clock.restart();
+        for (const QString& folder : all)
+            names += vantorel::AddFolder::GetFolderFiles(folder, QStringLiteral("*.swf"), &session).size();
+        std::printf("parts: %lld folders found in %.3f s, %lld names listed in %.3f s\n",
+                    static_cast<long long>(all.size()), treeSeconds, static_cast<long long>(names),
+                    clock.nsecsElapsed() / 1e9);
+    }
     vantorel::AppServices services;
     services.dialogs = &dialogs;
     services.openUrl = [](const QUrl&) {};

@@ -113,10 +113,15 @@ void Form1::PushButton8_Click() {
                     session.letMessagesRun();
                 }
                 if (name.startsWith(u'~')) return;
+                // The listing holds regular files only (links followed), so the file exists as
+                // listed. Hidden plus archive, and nothing else: a hidden, writable regular
+                // file; only a name that starts with "." can be hidden, so only such a name
+                // needs the file's attributes.
                 const QString path = folder + u'/' + name;
-                if (!Main::FileExists(path)) return;
-                // Hidden plus archive, and nothing else: a hidden, writable regular file.
-                if (AddFolder::Attributes(path) == (AddFolder::kAttrHidden | AddFolder::kAttrArchive)) return;
+                if (name.startsWith(u'.') &&
+                    (!Main::FileExists(path) ||
+                     AddFolder::Attributes(path) == (AddFolder::kAttrHidden | AddFolder::kAttrArchive)))
+                    return;
                 pending.append(Main::NormalizeBackslashes(path));
             });
         }

@@ -1,7 +1,5 @@
 #include "folder_scan.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QCoreApplication>
@@ -9,8 +7,10 @@
 #include <climits>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 #include "core/error_report.h"
+#include "directory_entries.h"
 #include "file_attributes.h"
 #include "join/main_files.h"
 #include "name_rules.h"
@@ -37,20 +37,6 @@ int listingError(int error) {
 
 // Longer paths are beyond what the platform can open.
 bool tooLongForPlatform(const QString& path) { return path.toUtf8().size() >= PATH_MAX; }
-
-class DirectoryHandle {
-public:
-    explicit DirectoryHandle(const QByteArray& path) : dir_(::opendir(path.constData())) {}
-    ~DirectoryHandle() {
-        if (dir_ != nullptr) ::closedir(dir_);
-    }
-    DirectoryHandle(const DirectoryHandle&) = delete;
-    DirectoryHandle& operator=(const DirectoryHandle&) = delete;
-    DIR* get() const { return dir_; }
-
-private:
-    DIR* dir_;
-};
 
 // One level of the scan: lists the sub-folders of every entry of `list` into `found`, dropping
 // from `list` the entries that cannot be listed for lack of permission or because they are gone.
@@ -89,10 +75,24 @@ void collectLevel(QStringList& list, QStringList& found, ScanSession& session, T
     }
 }
 
+// Window messages run at the scan's fixed points, but no more often than this: a run repaints the
+// list that grew since the last one, and on a tree of many small folders repainting at every
+// folder would cost more than the scan itself.
+constexpr qint64 kShortestMessageGapMs = 10;
+
+std::function<void()> pacedMessageRuns() {
+    auto sinceRun = std::make_shared<QElapsedTimer>();
+    return [sinceRun] {
+        if (sinceRun->isValid() && sinceRun->elapsed() < kShortestMessageGapMs) return;
+        QCoreApplication::processEvents();
+        sinceRun->start();
+    };
+}
+
 }  // namespace
 
 ScanSession::ScanSession(Dialogs& dialogs, QWidget* owner)
-    : yield([] { QCoreApplication::processEvents(); }), dialogs_(dialogs), owner_(owner) {
+    : yield(pacedMessageRuns()), dialogs_(dialogs), owner_(owner) {
     sinceYield_.start();
 }
 
@@ -103,30 +103,23 @@ void ScanSession::letMessagesRun() {
 
 SubFolderListing listSubFolders(const QString& folder) {
     SubFolderListing listing;
-    DirectoryHandle dir(folder.toUtf8());
-    if (dir.get() == nullptr) {
-        listing.error = listingError(errno);
+    const OpenDirectory dir(folder.toUtf8().constData());
+    if (dir.fd() < 0) {
+        listing.error = listingError(dir.error());
         return listing;
     }
-    const int fd = ::dirfd(dir.get());
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (entry == nullptr) {
-            if (errno != 0) listing.error = listingError(errno);
-            break;
-        }
-        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
-        // A folder's entries for itself and its parent are no sub-folders.
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    const int failure = forEachEntry(dir.fd(), [&](const DirectoryEntry& entry) {
+        if (entry.type == EntryType::Regular || entry.type == EntryType::Other) return;
         struct stat target {};
         // Following links: a link that leads to a folder is a sub-folder, one that leads
-        // nowhere is not.
-        if (::fstatat(fd, entry->d_name, &target, 0) != 0 || !S_ISDIR(target.st_mode)) continue;
+        // nowhere is not. A folder's identity comes from the stat too, as the entry's own
+        // number is the covered one where another file system is mounted on it.
+        if (::fstatat(dir.fd(), entry.name, &target, 0) != 0 || !S_ISDIR(target.st_mode)) return;
         listing.entries.push_back(
-            {QByteArray(entry->d_name),
+            {QByteArray(entry.name, qsizetype(entry.nameSize)),
              {static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)}});
-    }
+    });
+    if (failure != 0) listing.error = listingError(failure);
     return listing;
 }
 
@@ -176,23 +169,26 @@ QStringList GetFolderFiles(const QString& folder, const QString& pattern, ScanSe
     if (!base.endsWith(u'/')) base += u'/';
     QStringList names;
     const QByteArray baseBytes = base.toUtf8();
-    DirectoryHandle dir(baseBytes);
-    if (dir.get() == nullptr) return names;
-    const int fd = ::dirfd(dir.get());
-    while (const dirent* entry = ::readdir(dir.get())) {
+    const OpenDirectory dir(baseBytes.constData());
+    if (dir.fd() < 0) return names;
+    forEachEntry(dir.fd(), [&](const DirectoryEntry& entry) {
         if (session != nullptr) session->keepResponsive();
-        if (entry->d_type == DT_DIR) continue;
-        const qsizetype rawSize = static_cast<qsizetype>(std::strlen(entry->d_name));
+        if (entry.type == EntryType::Directory || entry.type == EntryType::Other) return;
+        const auto rawSize = static_cast<qsizetype>(entry.nameSize);
         // A name that is not valid UTF-8 cannot be named as text, so it cannot be opened.
-        if (!isValidUtf8(entry->d_name, rawSize)) continue;
-        const QString name = QString::fromUtf8(entry->d_name, rawSize);
-        if (!MatchesPattern(name, pattern)) continue;
-        // FileExists(base + name), asked of the open folder rather than by the whole path.
-        if (baseBytes.size() + rawSize >= PATH_MAX) continue;
-        struct stat target {};
-        if (::fstatat(fd, entry->d_name, &target, 0) != 0 || !S_ISREG(target.st_mode)) continue;
+        if (!isValidUtf8(entry.name, rawSize)) return;
+        const QString name = QString::fromUtf8(entry.name, rawSize);
+        if (!MatchesPattern(name, pattern)) return;
+        // FileExists(base + name): beyond the platform's length no path opens; a regular file
+        // is one by its entry's type, and a link (or an entry of unknown type) by what it
+        // leads to, asked of the open folder rather than by the whole path.
+        if (baseBytes.size() + rawSize >= PATH_MAX) return;
+        if (entry.type != EntryType::Regular) {
+            struct stat target {};
+            if (::fstatat(dir.fd(), entry.name, &target, 0) != 0 || !S_ISREG(target.st_mode)) return;
+        }
         names.append(name);
-    }
+    });
     return names;
 }
 

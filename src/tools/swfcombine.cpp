@@ -150,22 +150,23 @@ std::vector<std::string> checkWritten(const std::string& output, const swf::Comb
 int join(const Request& req, const std::vector<std::string>& names, std::FILE* out, std::FILE* err) {
     if (names.empty()) return usageError(kTool, err, "no input files");
 
-    std::vector<std::unique_ptr<swf::LoadedMovie>> loaded;
+    // Decoded on every core; a failure is told as the first failing input in the list.
+    std::vector<swf::LoadAttempt> loaded = swf::loadMovieFiles(names, req.read);
     std::vector<swf::CombineInput> inputs;
-    for (const std::string& name : names) {
-        auto input = std::make_unique<swf::LoadedMovie>();
-        try {
-            *input = swf::loadMovieFile(name, req.read);
-        } catch (const std::exception& e) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (loaded[i].error) {
             if (const auto change = swf::mappedFileChange()) {  // the cause of a parse error
                 std::fprintf(err, "swfcombine: %s\n", change->what());
                 return 1;
             }
-            std::fprintf(err, "swfcombine: cannot join %s: %s\n", name.c_str(), e.what());
+            try {
+                std::rethrow_exception(loaded[i].error);
+            } catch (const std::exception& e) {
+                std::fprintf(err, "swfcombine: cannot join %s: %s\n", names[i].c_str(), e.what());
+            }
             return 1;
         }
-        inputs.push_back({name, &input->movie, &input->table});
-        loaded.push_back(std::move(input));
+        inputs.push_back({names[i], &loaded[i].loaded->movie, &loaded[i].loaded->table});
     }
 
     try {

@@ -145,8 +145,10 @@ Movie parseImage(Container container, std::shared_ptr<const void> storage, std::
     return movie;
 }
 
-Movie readFileBytes(std::shared_ptr<const void> storage, std::span<const std::uint8_t> bytes,
-                    const ReadOptions& options) {
+}  // namespace
+
+Movie readMovieBytesAsStored(std::shared_ptr<const void> storage, std::span<const std::uint8_t> bytes,
+                             const ReadOptions& options) {
     try {
         ReadStats unused;
         ReadStats& stats = options.stats ? *options.stats : unused;
@@ -164,17 +166,15 @@ Movie readFileBytes(std::shared_ptr<const void> storage, std::span<const std::ui
     }
 }
 
-}  // namespace
-
 Movie readMovieAsStored(std::vector<std::uint8_t> fileBytes, const ReadOptions& options) {
     auto owned = std::make_shared<std::vector<std::uint8_t>>(std::move(fileBytes));
-    return readFileBytes(owned, *owned, options);
+    return readMovieBytesAsStored(owned, *owned, options);
 }
 
 Movie readMovieFileAsStored(const std::string& path, ReadOptions options) {
     if (options.fileName.empty()) options.fileName = path;
     FileBytes file = readWholeFile(path, options.maxUncompressedSize);
-    return readFileBytes(std::move(file.storage), file.bytes, options);
+    return readMovieBytesAsStored(std::move(file.storage), file.bytes, options);
 }
 
 }  // namespace swf

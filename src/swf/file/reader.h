@@ -1,6 +1,8 @@
 #pragma once
 // Reading a SWF file: the container (FWS, CWS, ZWS), the header and the tag stream.
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,10 @@ struct ReadOptions {
 // cannot be read; tolerated irregularities (a wrong declared length, a missing End tag, a last tag
 // cut short) become warnings in the movie.
 Movie readMovieAsStored(std::vector<std::uint8_t> fileBytes, const ReadOptions& options = {});
+
+// Reads a file image that is in memory already (a mapped file, say), kept alive by storage.
+Movie readMovieBytesAsStored(std::shared_ptr<const void> storage, std::span<const std::uint8_t> bytes,
+                             const ReadOptions& options);
 
 // Reads the file at path (the file name in messages is the path unless options name one).
 Movie readMovieFileAsStored(const std::string& path, ReadOptions options = {});

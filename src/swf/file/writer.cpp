@@ -1,8 +1,5 @@
 #include "file/writer.h"
 
-#include <libdeflate.h>
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -10,6 +7,7 @@
 
 #include "base/byte_writer.h"
 #include "base/error.h"
+#include "file/parallel_deflate.h"
 #include "file/rect.h"
 #include "base/tag_codes.h"
 
@@ -27,63 +25,6 @@ void appendTagHeader(ByteWriter& w, std::uint16_t code, std::size_t length, bool
         w.u16(std::uint16_t(code << 6 | length));
     }
 }
-
-// Room for a known number of bytes, in huge pages where the system allows: filling a buffer of
-// the whole file page by page costs a fault every 4 KiB otherwise.
-class PageBuffer {
-public:
-    explicit PageBuffer(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {
-        void* p = mmap(nullptr, capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (p == MAP_FAILED) throw SwfError("cannot reserve room for " + std::to_string(capacity) + " bytes of output");
-        data_ = static_cast<std::uint8_t*>(p);
-        madvise(data_, capacity_, MADV_HUGEPAGE);  // only advice
-    }
-    ~PageBuffer() { munmap(data_, capacity_); }
-    PageBuffer(const PageBuffer&) = delete;
-    PageBuffer& operator=(const PageBuffer&) = delete;
-
-    void append(std::span<const std::uint8_t> bytes) {
-        if (bytes.empty()) return;  // an empty span may have no address at all
-        if (bytes.size() > capacity_ - size_) throw SwfError("more output than its computed length");
-        std::memcpy(data_ + size_, bytes.data(), bytes.size());
-        size_ += bytes.size();
-    }
-    std::uint8_t* data() { return data_; }
-    std::size_t size() const { return size_; }
-    std::size_t capacity() const { return capacity_; }
-
-private:
-    std::uint8_t* data_ = nullptr;
-    std::size_t capacity_;
-    std::size_t size_ = 0;
-};
-
-// Collects everything after the 8-byte header and compresses it in one call at the end:
-// libdeflate's whole-buffer compressor is about 1.6 times faster than zlib's streaming deflate for
-// the same size, which keeps a compressed join near twice the time of an uncompressed one. The
-// price is the uncompressed body held once more in memory while it is compressed.
-class DeflateSink : public ByteSink {
-public:
-    DeflateSink(ByteSink& next, int level, std::uint64_t expectedSize)
-        : next_(next), level_(level), body_(std::size_t(expectedSize)) {}
-    void write(std::span<const std::uint8_t> bytes) override { body_.append(bytes); }
-    void finish() override {
-        std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
-            libdeflate_alloc_compressor(level_), libdeflate_free_compressor);
-        if (!compressor) throw SwfError("cannot start zlib compression at level " + std::to_string(level_));
-        PageBuffer packed(libdeflate_zlib_compress_bound(compressor.get(), body_.size()));
-        const std::size_t size =
-            libdeflate_zlib_compress(compressor.get(), body_.data(), body_.size(), packed.data(), packed.capacity());
-        if (size == 0) throw SwfError("zlib compression failed");
-        next_.write(std::span(packed.data(), size));
-        next_.finish();
-    }
-
-private:
-    ByteSink& next_;
-    int level_;
-    PageBuffer body_;
-};
 
 }  // namespace
 
@@ -129,9 +70,9 @@ std::uint64_t writeMovie(const Header& header, std::span<const Tag> tags, ByteSi
     first.u32(std::uint32_t(total));
     sink.write(first.buffer());
 
-    std::unique_ptr<DeflateSink> zlib;
+    std::unique_ptr<ParallelDeflateSink> zlib;
     if (options.container == Container::Zlib)
-        zlib = std::make_unique<DeflateSink>(sink, options.zlibLevel, total - first.buffer().size());
+        zlib = std::make_unique<ParallelDeflateSink>(sink, options.zlibLevel, options.threads);
     ByteSink& body = zlib ? *zlib : sink;
     body.write(head.buffer());
 

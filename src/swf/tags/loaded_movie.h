@@ -3,6 +3,9 @@
 // with its character table, what every consumer of a whole file needs before it can dump, join
 // or check it.
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,5 +31,18 @@ struct LoadedMovie {
 LoadedMovie loadMovie(std::vector<std::uint8_t> fileBytes, const ReadOptions& options = {});
 // The same for the file at path, named by the path unless options name it.
 LoadedMovie loadMovieFile(const std::string& path, const ReadOptions& options = {});
+
+// What loading one of several files gave: the movie, or why it could not be loaded.
+struct LoadAttempt {
+    std::unique_ptr<LoadedMovie> loaded;
+    std::exception_ptr error;
+};
+
+// Loads the files at paths (each named by its path) on up to `threads` threads (0: one per core;
+// options.stats, when set, makes it one). The files are opened and mapped one after another in
+// their order, then decoded in parallel. After a file fails no further file is started: the
+// attempts up to the first failure are complete, the later ones may be empty.
+std::vector<LoadAttempt> loadMovieFiles(std::span<const std::string> paths, const ReadOptions& options = {},
+                                        unsigned threads = 0);
 
 }  // namespace swf

@@ -1,0 +1,103 @@
+// The floor for a compressed join: only the work no join of zlib-compressed files can avoid, on
+// every core. It inflates each input's zlib body (after the 8-byte header) into a buffer of its own
+// with libdeflate, then deflates their concatenation in pieces of 2 MiB at the given level, each
+// piece a stream of its own, and writes the pieces in order. No tag is read, nothing is joined.
+//   deflate_floor OUTPUT LEVEL INPUT...
+#include <fcntl.h>
+#include <libdeflate.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Inflated {
+    std::unique_ptr<std::uint8_t, decltype(&std::free)> data{nullptr, &std::free};
+    std::size_t size = 0;
+};
+
+[[noreturn]] void fail(const char* what, const char* path) {
+    std::fprintf(stderr, "deflate_floor: %s: %s\n", path, what);
+    std::exit(1);
+}
+
+// Runs job(i) for i in [0, count) on every core.
+template <class Job>
+void onEveryCore(std::size_t count, Job job) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < count;) job(i);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: deflate_floor OUTPUT LEVEL INPUT...\n");
+        return 2;
+    }
+    const int level = std::atoi(argv[2]);
+    const std::size_t inputs = std::size_t(argc - 3);
+    std::vector<Inflated> bodies(inputs);
+    onEveryCore(inputs, [&](std::size_t i) {
+        const char* path = argv[3 + i];
+        const int fd = open(path, O_RDONLY);
+        struct stat info {};
+        if (fd < 0 || fstat(fd, &info) != 0 || info.st_size < 8) fail("cannot read", path);
+        const std::size_t length = std::size_t(info.st_size);
+        void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+        close(fd);
+        if (mapped == MAP_FAILED) fail("cannot map", path);
+        const auto* bytes = static_cast<const std::uint8_t*>(mapped);
+        if (bytes[0] != 'C') fail("not zlib-compressed", path);
+        std::uint32_t declared;
+        std::memcpy(&declared, bytes + 4, 4);
+        bodies[i].size = declared - 8;
+        bodies[i].data.reset(static_cast<std::uint8_t*>(std::malloc(bodies[i].size)));
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        if (libdeflate_zlib_decompress(d, bytes + 8, length - 8, bodies[i].data.get(), bodies[i].size, nullptr) !=
+            LIBDEFLATE_SUCCESS)
+            fail("cannot inflate", path);
+        libdeflate_free_decompressor(d);
+        munmap(mapped, length);
+    });
+
+    // The pieces of the concatenated bodies, each within one body or across two.
+    constexpr std::size_t kPiece = std::size_t(1) << 21;
+    std::size_t total = 0;
+    for (const Inflated& b : bodies) total += b.size;
+    const std::size_t pieces = (total + kPiece - 1) / kPiece;
+    std::vector<std::vector<std::uint8_t>> packed(pieces);
+    onEveryCore(pieces, [&](std::size_t p) {
+        std::vector<std::uint8_t> piece;
+        piece.reserve(kPiece);
+        std::size_t from = p * kPiece, end = std::min(total, from + kPiece), at = 0;
+        for (const Inflated& b : bodies) {
+            const std::size_t lo = std::max(from, at), hi = std::min(end, at + b.size);
+            if (lo < hi) piece.insert(piece.end(), b.data.get() + (lo - at), b.data.get() + (hi - at));
+            at += b.size;
+        }
+        libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+        packed[p].resize(libdeflate_deflate_compress_bound(c, piece.size()));
+        packed[p].resize(libdeflate_deflate_compress(c, piece.data(), piece.size(), packed[p].data(), packed[p].size()));
+        libdeflate_free_compressor(c);
+    });
+    std::FILE* out = std::fopen(argv[1], "wb");
+    if (out == nullptr) fail("cannot write", argv[1]);
+    for (const auto& p : packed) std::fwrite(p.data(), 1, p.size(), out);
+    std::fclose(out);
+    return 0;
+}
