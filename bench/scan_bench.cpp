@@ -140,6 +140,19 @@ int main(int argc, char** argv) {
     window.show();
     QCoreApplication::processEvents();
 
+    // The list's own part: as many rows appended in folder-sized groups, with a repaint between.
+    {
+        QStringList group;
+        for (int i = 0; i < 18; ++i) group << root + QStringLiteral("/top000/clips000/movie-%1.swf").arg(i, 6, 10, QChar(u'0'));
+        clock.restart();
+        for (int n = 0; n < 5000; ++n) {
+            window.ListView1->appendAll(group);
+            if (n % 100 == 0) QCoreApplication::processEvents();
+        }
+        std::printf("list: %d rows appended in groups of 18 in %.3f s\n", window.ListView1->count(), clock.nsecsElapsed() / 1e9);
+        window.ListView1->clearAll();
+    }
+
     for (int run = 0; run < 3; ++run) {
         window.ListView1->clearAll();
         dialogs.folderPicks.push_back(root);

@@ -4,7 +4,7 @@
 # best of 3 wall time, CPU time and peak memory. Then the case of 50 inputs of 3.3 MB, uncompressed
 # and compressed (with data that compresses about 3:1, as real files do), written compressed (the
 # default for compressed inputs) and uncompressed (-u). Not part of the test run.
-#   bench/swfcombine_bench.sh [BUILD_DIR]
+#   bench/swfcombine_bench.sh [BUILD_DIR] [OLD_BUILD_DIR]
 . "$(dirname "$0")/common.sh" "${1:-}" make_large_swf swfcombine
 
 for container in fws cws; do
@@ -27,21 +27,41 @@ for container in fws cws; do
 done
 
 # The case of 50 copies of a 3.3 MB file: 430 blocks with 7.4 KB of data each keep the 50 inputs
-# within the 65,535 characters one file can hold. `cat` copies the uncompressed files.
+# within the 65,535 characters one file can hold. The floors beside it: deflate_floor (inflating the
+# compressed inputs and deflating their bytes with libdeflate, both on every core, nothing joined),
+# `cat` of a file of the uncompressed output's size, and the same copy synced to the disk (as the
+# tools sync their output before it takes its name). OLD_BUILD_DIR, when given, is another build
+# whose tools run in the same rounds, so that both are measured on the same machine at once.
+old=${2:-}
+[ -z "$old" ] || old=$(cd "$old" && pwd)
+cmake --build "$build" --target deflate_floor >/dev/null
 "$build/bench/make_large_swf" "$work/big.fws.swf" fws 430 7400 typical 2>/dev/null
 "$build/bench/make_large_swf" "$work/big.cws.swf" cws 430 7400 typical 2>/dev/null
+compressed=()
+for i in $(seq 1 50); do cp "$work/big.cws.swf" "$work/big$i.swf"; compressed+=("$work/big$i.swf"); done
+"$build/src/tools/swfcombine" -u -o "$work/plain.swf" -a "${compressed[@]}"
+# Each run writes a new file, not over the last one (whose removal would be timed too).
+fresh=(sh -c 'rm -f "$0" "$1"; shift; exec "$@"' "$work/out.swf" "$work/cat.out")
+read -r floor_s floor_kb floor_cpu < <(best_of_3 "$build/bench/deflate_floor" "$work/out.swf" 1 "${compressed[@]}")
+read -r cat_s _ < <(best_of_3 "${fresh[@]}" sh -c 'cat "$0" > "$1"' "$work/plain.swf" "$work/cat.out")
+read -r sync_s _ < <(best_of_3 "${fresh[@]}" dd if="$work/plain.swf" of="$work/cat.out" bs=1M conv=fsync status=none)
+printf 'cws x50 of %.1f MB (%.1f MB uncompressed out): floor %.2f s wall %.2f s CPU (peak %.0f MB); cat %.2f s, cat + sync %.2f s\n' \
+  "$(awk -v b="$(stat -c %s "$work/big.cws.swf")" 'BEGIN{print b/1e6}')" "$(awk -v b="$(stat -c %s "$work/plain.swf")" 'BEGIN{print b/1e6}')" \
+  "$floor_s" "$floor_cpu" "$(awk -v k="$floor_kb" 'BEGIN{print k/1024}')" "$cat_s" "$sync_s"
+for tools in "$build" ${old:+"$old"}; do
+  for output in "" -u; do
+    read -r join_s join_kb join_cpu < <(best_of_3 "${fresh[@]}" "$tools/src/tools/swfcombine" $output -o "$work/out.swf" -a "${compressed[@]}")
+    awk -v t="$tools" -v o="${output:-compressed}" -v ob="$(stat -c %s "$work/out.swf")" -v js="$join_s" -v jc="$join_cpu" \
+        -v jk="$join_kb" -v fs="$floor_s" -v cs="$cat_s" -v ss="$sync_s" 'BEGIN {
+      printf "  %s: swfcombine -a %s, %.1f MB: %.2f s wall %.2f s CPU (peak %.0f MB) = %.2fx the floor, %.1fx cat, %.1fx cat + sync\n",
+        t, o, ob/1e6, js, jc, jk/1024, js/fs, js/cs, js/ss }'
+  done
+done
 plain=()
 for i in $(seq 1 50); do cp "$work/big.fws.swf" "$work/plain$i.swf"; plain+=("$work/plain$i.swf"); done
-read -r cat_s _ cat_cpu < <(best_of_3 sh -c 'cat "$@" > "$0"' "$work/cat.out" "${plain[@]}")
-for container in fws cws; do
-  inputs=()
-  for i in $(seq 1 50); do cp "$work/big.$container.swf" "$work/big$i.swf"; inputs+=("$work/big$i.swf"); done
-  for output in "" -u -z; do
-    read -r join_s join_kb join_cpu < <(best_of_3 "$build/src/tools/swfcombine" $output -o "$work/out.swf" -a "${inputs[@]}")
-    awk -v c="$container" -v o="${output:-default}" -v ib="$(stat -c %s "$work/big.$container.swf")" \
-        -v ob="$(stat -c %s "$work/out.swf")" -v js="$join_s" -v jc="$join_cpu" -v jk="$join_kb" -v cs="$cat_s" \
-        -v cc="$cat_cpu" 'BEGIN {
-      printf "%s x50 of %.1f MB, output %s %.1f MB: swfcombine -a %.2f s wall %.2f s CPU (peak %.0f MB), cat %.2f s wall %.2f s CPU\n",
-        c, ib/1e6, o, ob/1e6, js, jc, jk/1024, cs, cc }'
-  done
+for tools in "$build" ${old:+"$old"}; do
+  read -r join_s join_kb join_cpu < <(best_of_3 "${fresh[@]}" "$tools/src/tools/swfcombine" -o "$work/out.swf" -a "${plain[@]}")
+  awk -v t="$tools" -v js="$join_s" -v jc="$join_cpu" -v jk="$join_kb" -v cs="$cat_s" 'BEGIN {
+    printf "  %s: swfcombine -a of the same inputs uncompressed (FWS): %.2f s wall %.2f s CPU (peak %.0f MB), %.1fx cat\n",
+      t, js, jc, jk/1024, js/cs }'
 done

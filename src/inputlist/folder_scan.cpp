@@ -78,7 +78,7 @@ void collectLevel(QStringList& list, QStringList& found, ScanSession& session, T
 // Window messages run at the scan's fixed points, but no more often than this: a run repaints the
 // list that grew since the last one, and on a tree of many small folders repainting at every
 // folder would cost more than the scan itself.
-constexpr qint64 kShortestMessageGapMs = 10;
+constexpr qint64 kShortestMessageGapMs = 15;
 
 std::function<void()> pacedMessageRuns() {
     auto sinceRun = std::make_shared<QElapsedTimer>();

@@ -1,5 +1,7 @@
 #include "file/writer.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -31,6 +33,13 @@ void appendTagHeader(ByteWriter& w, std::uint16_t code, std::size_t length, bool
 void FileSink::write(std::span<const std::uint8_t> bytes) {
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
         throw SwfError(std::string("cannot write the output: ") + std::strerror(errno));
+    written_ += bytes.size();
+    constexpr std::uint64_t kHandOver = std::uint64_t(16) << 20;
+    if (written_ - handedOver_ >= kHandOver && std::fflush(file_) == 0) {
+        // Only a request: where the file system cannot, the final sync writes it all.
+        ::sync_file_range(fileno(file_), off64_t(handedOver_), off64_t(written_ - handedOver_), SYNC_FILE_RANGE_WRITE);
+        handedOver_ = written_;
+    }
 }
 
 void FileSink::finish() {

@@ -24,7 +24,9 @@ public:
     std::vector<std::uint8_t> out;
 };
 
-// Writes to an open file; throws SwfError when the file cannot be written.
+// Writes to an open file; throws SwfError when the file cannot be written. The system is asked to
+// start writing each further 16 MiB to the disk at once, so that the wait for the whole file to be
+// on the disk at the end (the output is synced before it takes its name) is short.
 class FileSink : public ByteSink {
 public:
     explicit FileSink(std::FILE* file) : file_(file) {}
@@ -33,6 +35,7 @@ public:
 
 private:
     std::FILE* file_;
+    std::uint64_t written_ = 0, handedOver_ = 0;
 };
 
 // New character IDs to write over tag bodies as they go out: tag k gets
