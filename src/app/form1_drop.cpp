@@ -3,6 +3,7 @@
 
 #include "app/form1.h"
 #include "inputlist/drop_paths.h"
+#include "inputlist/folder_files_ahead.h"
 #include "inputlist/folder_scan.h"
 #include "widgets/input_list_view.h"
 
@@ -36,11 +37,14 @@ void Form1::appendDroppedFolder(const QString& dropped) {
     if (services_.prepareScan) services_.prepareScan(session);
     QStringList folders{folder + u'/'};
     AddFolder::GetSubDirectories2016(folders, true, session);
-    for (const QString& entry : folders) {
-        const QString current = entry.chopped(1);
+    QStringList bare;
+    for (const QString& entry : folders) bare.append(entry.chopped(1));
+    AddFolder::FolderFilesAhead listing(bare, QStringLiteral("*.*"));
+    for (qsizetype index = 0; index < bare.size(); ++index) {
+        const QString& current = bare[index];
         // Every file, whatever its name or attributes, except those marked "~" as temporary.
         QStringList paths;
-        for (const QString& name : AddFolder::GetFolderFiles(current, QStringLiteral("*.*"), &session))
+        for (const QString& name : listing.take(index, session))
             if (!name.startsWith(u'~')) paths.append(current + u'/' + name);
         ListView1->appendAll(paths);
     }

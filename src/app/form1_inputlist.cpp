@@ -6,6 +6,7 @@
 #include "app/form1.h"
 #include "core/settings_store.h"
 #include "inputlist/file_attributes.h"
+#include "inputlist/folder_files_ahead.h"
 #include "inputlist/folder_scan.h"
 #include "widgets/input_list_view.h"
 #include "join/main_files.h"
@@ -102,10 +103,13 @@ void Form1::PushButton8_Click() {
         ListView1->appendAll(pending);
         pending.clear();
     };
-    for (const QString& entry : folders) {
-        const QString folder = entry.chopped(1);
+    QStringList bare;
+    for (const QString& entry : folders) bare.append(entry.chopped(1));
+    AddFolder::FolderFilesAhead listing(bare, QStringLiteral("*.swf"));
+    for (qsizetype index = 0; index < bare.size(); ++index) {
+        const QString& folder = bare[index];
         QStringList names;
-        trap.step(114, [&] { names = AddFolder::GetFolderFiles(folder, QStringLiteral("*.swf"), &session); });
+        trap.step(114, [&] { names = listing.take(index, session); });
         for (const QString& name : names) {
             trap.step(116, [&] {
                 if (session.yieldDue()) {
