@@ -2,7 +2,9 @@
 # position-independent executables, the strong stack protector, fortified libc calls, format
 # string checks, and full RELRO with immediate binding. Not in the sanitizer and fuzz builds:
 # their instrumentation checks memory itself, and fortified calls would hide errors from it.
-if(VANTOREL_SANITIZE OR VANTOREL_FUZZ)
+# VANTOREL_HARDENING=OFF builds without, to measure what it costs.
+option(VANTOREL_HARDENING "Build with Debian's hardening flags" ON)
+if(VANTOREL_SANITIZE OR VANTOREL_FUZZ OR NOT VANTOREL_HARDENING)
   return()
 endif()
 
