@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace vantorel::AddFolder {
 namespace {
@@ -35,41 +35,21 @@ EntryType typeOf(unsigned char type) {
     }
 }
 
-// Large enough that a folder of thousands of entries comes in one call.
-constexpr std::size_t kBufferSize = 256 * 1024;
-
-// Lends the thread's buffer, kept from one folder to the next. A visit may let window messages
-// run, and a handler among them may list another folder on the same thread: that listing finds
-// the buffer lent and gets one of its own.
-class LentBuffer {
-public:
-    LentBuffer() : buffer_(std::move(spare())) {
-        if (buffer_.empty()) buffer_.resize(kBufferSize);
-    }
-    ~LentBuffer() { spare() = std::move(buffer_); }
-    LentBuffer(const LentBuffer&) = delete;
-    LentBuffer& operator=(const LentBuffer&) = delete;
-    std::vector<char>& get() { return buffer_; }
-
-private:
-    static std::vector<char>& spare() {
-        thread_local std::vector<char> kept;
-        return kept;
-    }
-    std::vector<char> buffer_;
-};
+// Large enough that a folder of a thousand entries or more comes in one call, small enough that
+// the allocator hands it out of memory it already has (a buffer of each call's own: a visit may
+// let window messages run, and a handler among them may list another folder meanwhile).
+constexpr std::size_t kBufferSize = 64 * 1024;
 
 }  // namespace
 
 int forEachEntry(int directoryFd, const std::function<void(const DirectoryEntry&)>& visit) {
-    LentBuffer lent;
-    std::vector<char>& buffer = lent.get();
+    const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
     for (;;) {
-        const long got = ::syscall(SYS_getdents64, directoryFd, buffer.data(), buffer.size());
+        const long got = ::syscall(SYS_getdents64, directoryFd, buffer.get(), kBufferSize);
         if (got == 0) return 0;
         if (got < 0) return errno;
         for (long at = 0; at < got;) {
-            const auto* record = reinterpret_cast<const LinuxDirent64*>(buffer.data() + at);
+            const auto* record = reinterpret_cast<const LinuxDirent64*>(buffer.get() + at);
             at += record->d_reclen;
             const char* name = record->d_name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;

@@ -1,6 +1,7 @@
 #pragma once
 // The entries of one directory as the kernel returns them: read in as few system calls as the
-// directory's size allows (one for a folder of typical size, and the one that reports the end),
+// directory's size allows (one for a folder of up to a thousand or so entries, and the one that
+// reports the end),
 // each with the type the file system stores beside the name, so that no entry needs a stat to
 // tell a file from a folder where the type is known.
 #include <cerrno>
