@@ -44,8 +44,6 @@ void Form1::appendDroppedFolder(const QString& dropped) {
         const QString& current = bare[index];
         // Every file, whatever its name or attributes, except those marked "~" as temporary.
         QStringList paths;
-        // The names come listed from another thread, so the listing no longer lets messages run.
-        session.keepResponsive();
         for (const QString& name : listing.take(index, session))
             if (!name.startsWith(u'~')) paths.append(current + u'/' + name);
         ListView1->appendAll(paths);

@@ -46,6 +46,9 @@ void FolderFilesAhead::run() {
 }
 
 QStringList FolderFilesAhead::take(qsizetype index, ScanSession& session) {
+    // The listing itself runs on the other thread; the caller's loop over folders lets window
+    // messages run here when they are due, as a listing on the spot would.
+    session.keepResponsive();
     std::unique_lock<std::mutex> hold(lock_);
     const auto ready = [&] { return names_[std::size_t(index)].has_value(); };
     while (!listed_.wait_for(hold, std::chrono::milliseconds(session.responsiveMs), ready)) {

@@ -27,8 +27,8 @@ public:
     FolderFilesAhead(const FolderFilesAhead&) = delete;
     FolderFilesAhead& operator=(const FolderFilesAhead&) = delete;
 
-    // The names in folders[index]; indexes are taken in increasing order. While the names are not
-    // there yet, window messages run through the session every session.responsiveMs.
+    // The names in folders[index]; indexes are taken in increasing order. Window messages run
+    // through the session when due, and every session.responsiveMs while the names are not there yet.
     QStringList take(qsizetype index, ScanSession& session);
 
     // At most this many folders are listed ahead of the last one taken.

@@ -8,6 +8,18 @@
 #include "tags/repairs.h"
 
 namespace swf {
+namespace {
+
+// What every load does once the file is read: the repairs players make, then the character table.
+LoadedMovie completed(Movie movie, const ReadOptions& options, const std::string& name) {
+    repairStructures(movie, options.stats);
+    LoadedMovie loaded;
+    loaded.movie = std::move(movie);
+    loaded.table = buildCharacterTable(loaded.movie, name);
+    return loaded;
+}
+
+}  // namespace
 
 Movie readMovie(std::vector<std::uint8_t> fileBytes, const ReadOptions& options) {
     Movie movie = readMovieAsStored(std::move(fileBytes), options);
@@ -22,17 +34,11 @@ Movie readMovieFile(const std::string& path, const ReadOptions& options) {
 }
 
 LoadedMovie loadMovie(std::vector<std::uint8_t> fileBytes, const ReadOptions& options) {
-    LoadedMovie loaded;
-    loaded.movie = readMovie(std::move(fileBytes), options);
-    loaded.table = buildCharacterTable(loaded.movie, options.fileName);
-    return loaded;
+    return completed(readMovieAsStored(std::move(fileBytes), options), options, options.fileName);
 }
 
 LoadedMovie loadMovieFile(const std::string& path, const ReadOptions& options) {
-    LoadedMovie loaded;
-    loaded.movie = readMovieFile(path, options);
-    loaded.table = buildCharacterTable(loaded.movie, options.fileName.empty() ? path : options.fileName);
-    return loaded;
+    return completed(readMovieFileAsStored(path, options), options, options.fileName.empty() ? path : options.fileName);
 }
 
 std::vector<LoadAttempt> loadMovieFiles(std::span<const std::string> paths, const ReadOptions& options,
@@ -60,11 +66,8 @@ std::vector<LoadAttempt> loadMovieFiles(std::span<const std::string> paths, cons
             try {
                 ReadOptions own = options;
                 own.fileName = paths[i];
-                auto loaded = std::make_unique<LoadedMovie>();
-                loaded->movie = readMovieBytesAsStored(std::move(files[i].storage), files[i].bytes, own);
-                repairStructures(loaded->movie, own.stats);
-                loaded->table = buildCharacterTable(loaded->movie, own.fileName);
-                attempts[i].loaded = std::move(loaded);
+                attempts[i].loaded = std::make_unique<LoadedMovie>(
+                    completed(readMovieBytesAsStored(std::move(files[i].storage), files[i].bytes, own), own, own.fileName));
             } catch (...) {
                 attempts[i].error = std::current_exception();
                 std::size_t seen = firstFailure.load();
