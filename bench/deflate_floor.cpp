@@ -2,6 +2,7 @@
 // every core. It inflates each input's zlib body (after the 8-byte header) into a buffer of its own
 // with libdeflate, then deflates their concatenation in pieces of 2 MiB at the given level, each
 // piece a stream of its own, and writes the pieces in order. No tag is read, nothing is joined.
+// LEVEL "none": the floor of an uncompressed join, the inflated bodies written as they are.
 //   deflate_floor OUTPUT LEVEL INPUT...
 #include <fcntl.h>
 #include <libdeflate.h>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +21,21 @@
 
 namespace {
 
+// Taken in huge pages where the system allows, as the tools take decoded files: with small pages
+// the faults would cost about as much as the inflating, and the floor would not be one.
 struct Inflated {
-    std::unique_ptr<std::uint8_t, decltype(&std::free)> data{nullptr, &std::free};
+    std::uint8_t* data = nullptr;
     std::size_t size = 0;
+    void allocate(std::size_t n) {
+        constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+        size = n;
+        const std::size_t length = n + 2 * kHuge;  // room to start and end on huge pages
+        void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) std::abort();
+        const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+        madvise(reinterpret_cast<void*>(start), (n + kHuge - 1) & ~(kHuge - 1), MADV_HUGEPAGE);
+        data = reinterpret_cast<std::uint8_t*>(start);
+    }
 };
 
 [[noreturn]] void fail(const char* what, const char* path) {
@@ -65,15 +79,22 @@ int main(int argc, char** argv) {
         if (bytes[0] != 'C') fail("not zlib-compressed", path);
         std::uint32_t declared;
         std::memcpy(&declared, bytes + 4, 4);
-        bodies[i].size = declared - 8;
-        bodies[i].data.reset(static_cast<std::uint8_t*>(std::malloc(bodies[i].size)));
+        bodies[i].allocate(declared - 8);
         libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-        if (libdeflate_zlib_decompress(d, bytes + 8, length - 8, bodies[i].data.get(), bodies[i].size, nullptr) !=
+        if (libdeflate_zlib_decompress(d, bytes + 8, length - 8, bodies[i].data, bodies[i].size, nullptr) !=
             LIBDEFLATE_SUCCESS)
             fail("cannot inflate", path);
         libdeflate_free_decompressor(d);
         munmap(mapped, length);
     });
+
+    if (std::strcmp(argv[2], "none") == 0) {
+        std::FILE* out = std::fopen(argv[1], "wb");
+        if (out == nullptr) fail("cannot write", argv[1]);
+        for (const Inflated& b : bodies) std::fwrite(b.data, 1, b.size, out);
+        std::fclose(out);
+        return 0;
+    }
 
     // The pieces of the concatenated bodies, each within one body or across two.
     constexpr std::size_t kPiece = std::size_t(1) << 21;
@@ -87,7 +108,7 @@ int main(int argc, char** argv) {
         std::size_t from = p * kPiece, end = std::min(total, from + kPiece), at = 0;
         for (const Inflated& b : bodies) {
             const std::size_t lo = std::max(from, at), hi = std::min(end, at + b.size);
-            if (lo < hi) piece.insert(piece.end(), b.data.get() + (lo - at), b.data.get() + (hi - at));
+            if (lo < hi) piece.insert(piece.end(), b.data + (lo - at), b.data + (hi - at));
             at += b.size;
         }
         libdeflate_compressor* c = libdeflate_alloc_compressor(level);

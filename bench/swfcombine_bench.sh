@@ -43,17 +43,18 @@ for i in $(seq 1 50); do cp "$work/big.cws.swf" "$work/big$i.swf"; compressed+=(
 # Each run writes a new file, not over the last one (whose removal would be timed too).
 fresh=(sh -c 'rm -f "$0" "$1"; shift; exec "$@"' "$work/out.swf" "$work/cat.out")
 read -r floor_s floor_kb floor_cpu < <(best_of_3 "$build/bench/deflate_floor" "$work/out.swf" 1 "${compressed[@]}")
+read -r inflate_s _ < <(best_of_3 "${fresh[@]}" "$build/bench/deflate_floor" "$work/out.swf" none "${compressed[@]}")
 read -r cat_s _ < <(best_of_3 "${fresh[@]}" sh -c 'cat "$0" > "$1"' "$work/plain.swf" "$work/cat.out")
 read -r sync_s _ < <(best_of_3 "${fresh[@]}" dd if="$work/plain.swf" of="$work/cat.out" bs=1M conv=fsync status=none)
-printf 'cws x50 of %.1f MB (%.1f MB uncompressed out): floor %.2f s wall %.2f s CPU (peak %.0f MB); cat %.2f s, cat + sync %.2f s\n' \
+printf 'cws x50 of %.1f MB (%.1f MB uncompressed out): floor %.2f s wall %.2f s CPU (peak %.0f MB); uncompressed floor (inflate, write) %.2f s; cat %.2f s, cat + sync %.2f s\n' \
   "$(awk -v b="$(stat -c %s "$work/big.cws.swf")" 'BEGIN{print b/1e6}')" "$(awk -v b="$(stat -c %s "$work/plain.swf")" 'BEGIN{print b/1e6}')" \
-  "$floor_s" "$floor_cpu" "$(awk -v k="$floor_kb" 'BEGIN{print k/1024}')" "$cat_s" "$sync_s"
+  "$floor_s" "$floor_cpu" "$(awk -v k="$floor_kb" 'BEGIN{print k/1024}')" "$inflate_s" "$cat_s" "$sync_s"
 for tools in "$build" ${old:+"$old"}; do
   for output in "" -u; do
     read -r join_s join_kb join_cpu < <(best_of_3 "${fresh[@]}" "$tools/src/tools/swfcombine" $output -o "$work/out.swf" -a "${compressed[@]}")
     awk -v t="$tools" -v o="${output:-compressed}" -v ob="$(stat -c %s "$work/out.swf")" -v js="$join_s" -v jc="$join_cpu" \
-        -v jk="$join_kb" -v fs="$floor_s" -v cs="$cat_s" -v ss="$sync_s" 'BEGIN {
-      printf "  %s: swfcombine -a %s, %.1f MB: %.2f s wall %.2f s CPU (peak %.0f MB) = %.2fx the floor, %.1fx cat, %.1fx cat + sync\n",
+        -v jk="$join_kb" -v fs="$([ -z "$output" ] && echo "$floor_s" || echo "$inflate_s")" -v cs="$cat_s" -v ss="$sync_s" 'BEGIN {
+      printf "  %s: swfcombine -a %s, %.1f MB: %.2f s wall %.2f s CPU (peak %.0f MB) = %.2fx its floor, %.1fx cat, %.1fx cat + sync\n",
         t, o, ob/1e6, js, jc, jk/1024, js/fs, js/cs, js/ss }'
   done
 done

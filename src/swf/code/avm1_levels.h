@@ -21,6 +21,10 @@ std::optional<std::string> level0AsRoot(std::string_view text);
 // and a look through a tag's bytes costs far less than reading its code.
 bool mentionsLevel0(std::span<const std::uint8_t> bytes);
 
+// Whether a tag may need the rewrite: code of its own that mentions `_level0`, or in a clip, code
+// of an inner tag that does. Pictures and sounds, inside clips too, are not looked through.
+bool codeMentionsLevel0(std::uint16_t tagCode, std::span<const std::uint8_t> body);
+
 // The code with every such string replaced (see avm1_resize.h); nullopt when none changed or the
 // code cannot be rewritten safely.
 std::optional<std::vector<std::uint8_t>> withLevel0AsRoot(std::span<const std::uint8_t> code);

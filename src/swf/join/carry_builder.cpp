@@ -25,7 +25,7 @@ constexpr std::uint16_t kHostClipFrames = 1;
 // its own, as _level0 was when it played alone.
 void level0AsRoot(std::vector<Tag>& tags, std::uint8_t version, std::deque<std::vector<std::uint8_t>>& storage) {
     for (Tag& t : tags) {
-        if ((!mayHoldAvm1Code(t.code) && t.code != C::DefineSprite) || !mentionsLevel0(t.body)) continue;
+        if (!codeMentionsLevel0(t.code, t.body)) continue;
         if (auto body = withAvm1CodeRewritten(t.code, t.body, version, withLevel0AsRoot)) t.body = storage.emplace_back(std::move(*body));
     }
 }

@@ -108,7 +108,7 @@ void ClipBuilder::emitAfterClip(std::size_t i, const std::vector<std::size_t>& a
 
 // Locked to the clip, `_root` is the input's own root, as `_level0` was alone (see avm1_levels.h).
 void ClipBuilder::level0AsClip(std::size_t i, Relocated& r) {
-    if ((!mayHoldAvm1Code(r.tag.code) && r.tag.code != C::DefineSprite) || !mentionsLevel0(r.tag.body)) return;
+    if (!codeMentionsLevel0(r.tag.code, r.tag.body)) return;
     parts_.ids.materialize(r);  // the code may move what follows it, IDs among them
     if (auto body = withAvm1CodeRewritten(r.tag.code, r.tag.body, parts_.tags.codeVersion(i), withLevel0AsRoot))
         r.tag.body = parts_.out.storage().emplace_back(std::move(*body));

@@ -36,6 +36,61 @@ TEST(Avm1Levels, PathsFromLevelZeroStartAtTheRoot) {
     for (const auto& c : cases) EXPECT_EQ(swf::level0AsRoot(c.text), c.root) << c.text;
 }
 
+// The quick look that decides whether a tag's code is rewritten at all: a miss here leaves a
+// `_level0` path pointing at the host's root.
+TEST(Avm1Levels, AMentionIsFoundAnywhereInTheBytesInAnyCase) {
+    using namespace std::literals;
+    const struct {
+        std::string_view bytes;
+        bool mentions;
+    } cases[] = {
+        {"_level0", true},     {"ab\0_LEVEL0.x"sv, true}, {"__level0", true},  {"_level_Level0", true},
+        {"x\0\xff_lEvEl0"sv, true}, {"_level", false},   {"_levex0 level0", false}, {"", false},
+        {"_leve", false},      {"______", false},       {"_level1_level", false},
+    };
+    for (const auto& c : cases) {
+        const std::span bytes(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
+        EXPECT_EQ(swf::mentionsLevel0(bytes), c.mentions) << c.bytes;
+    }
+}
+
+// Only code is looked through: a picture whose bytes happen to spell the path, in a clip or not,
+// is no reason to read and rewrite a tag.
+TEST(Avm1Levels, OnlyCodeIsLookedThroughForAMention) {
+    using namespace std::literals;
+    using Bytes = std::vector<std::uint8_t>;
+    auto text = [](std::string_view t) { return Bytes(t.begin(), t.end()); };
+    auto innerTag = [](std::uint16_t code, const Bytes& body) {  // short header: bodies below 63 bytes
+        Bytes out{std::uint8_t((code << 6) | body.size()), std::uint8_t(code >> 2)};
+        out.insert(out.end(), body.begin(), body.end());
+        return out;
+    };
+    auto sprite = [](std::initializer_list<Bytes> inner, bool withEnd = true) {
+        Bytes out{1, 0, 1, 0};  // ID 1, one frame
+        for (const Bytes& t : inner) out.insert(out.end(), t.begin(), t.end());
+        if (withEnd) out.insert(out.end(), {0, 0});
+        return out;
+    };
+    const Bytes path = text("\x96\x09\x00\x00_level0\x00"sv);  // a Push of the string
+    const Bytes picture = text("\x01\x00_level0 pixels"sv);
+    Bytes cut = sprite({innerTag(C::DoAction, path)}, false);
+    cut.resize(cut.size() - 3);
+    const struct {
+        const char* what;
+        std::uint16_t code;
+        Bytes body;
+        bool mentions;
+    } cases[] = {
+        {"frame code", C::DoAction, path, true},
+        {"a picture", C::DefineBitsLossless, picture, false},
+        {"frame code in a clip", C::DefineSprite, sprite({innerTag(C::DefineBits, picture), innerTag(C::DoAction, path)}), true},
+        {"a picture in a clip", C::DefineSprite, sprite({innerTag(C::DefineBits, picture), innerTag(C::ShowFrame, {})}), false},
+        {"a clip in a clip, looked at whole", C::DefineSprite, sprite({innerTag(C::DefineSprite, picture)}), true},
+        {"a clip cut inside its code", C::DefineSprite, cut, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(swf::codeMentionsLevel0(c.code, c.body), c.mentions) << c.what;
+}
+
 // Each case's code is built once with `_level0` paths and once with `_root` ones: the builders
 // size every block and branch from the bytes they hold, so the second is what the rewrite must
 // give, to the byte.
