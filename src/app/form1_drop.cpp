@@ -40,14 +40,31 @@ void Form1::appendDroppedFolder(const QString& dropped) {
     QStringList bare;
     for (const QString& entry : folders) bare.append(entry.chopped(1));
     AddFolder::FolderFilesAhead listing(bare, QStringLiteral("*.*"));
-    for (qsizetype index = 0; index < bare.size(); ++index) {
-        const QString& current = bare[index];
-        // Every file, whatever its name or attributes, except those marked "~" as temporary.
-        QStringList paths;
-        for (const QString& name : listing.take(index, session))
-            if (!name.startsWith(u'~')) paths.append(current + u'/' + name);
+    // Appended in one piece before every yield and at the end (see PushButton8_Click); what was
+    // found before a failure is appended too.
+    QStringList paths;
+    auto flush = [&] {
         ListView1->appendAll(paths);
+        paths.clear();
+    };
+    session.beforeMessages = flush;
+    try {
+        for (qsizetype index = 0; index < bare.size(); ++index) {
+            const QString& current = bare[index];
+            // Every file, whatever its name or attributes, except those marked "~" as temporary.
+            for (const QString& name : listing.take(index, session))
+                if (!name.startsWith(u'~')) {
+                    paths.append(current + u'/' + name);
+                    if (paths.size() >= AddFolder::kRowsPerInsertion) flush();
+                }
+        }
+    } catch (...) {
+        session.beforeMessages = nullptr;
+        flush();
+        throw;
     }
+    session.beforeMessages = nullptr;
+    flush();
 }
 
 }  // namespace vantorel

@@ -96,13 +96,15 @@ void Form1::PushButton8_Click() {
     trap.step(110, [&] { folders.append(chosen + u'/'); });
     trap.step(112, [&] { AddFolder::GetSubDirectories2016(folders, true, session); });
 
-    // Found files wait in `pending` and go into the list before every yield, so anything
-    // added by another handler during a yield lands exactly between them.
+    // Found files wait in `pending` and go into the list before every yield, so anything added by
+    // another handler during a yield lands exactly between them, and in pieces of at most
+    // kRowsPerInsertion rows.
     QStringList pending;
     auto flush = [&] {
         ListView1->appendAll(pending);
         pending.clear();
     };
+    session.beforeMessages = flush;
     QStringList bare;
     for (const QString& entry : folders) bare.append(entry.chopped(1));
     AddFolder::FolderFilesAhead listing(bare, QStringLiteral("*.swf"));
@@ -112,10 +114,7 @@ void Form1::PushButton8_Click() {
         trap.step(114, [&] { names = listing.take(index, session); });
         for (const QString& name : names) {
             trap.step(116, [&] {
-                if (session.yieldDue()) {
-                    flush();
-                    session.letMessagesRun();
-                }
+                session.keepResponsive();
                 if (name.startsWith(u'~')) return;
                 // The listing holds regular files only (links followed), so the file exists as
                 // listed. Hidden plus archive, and nothing else: a hidden, writable regular
@@ -127,10 +126,12 @@ void Form1::PushButton8_Click() {
                      AddFolder::Attributes(path) == (AddFolder::kAttrHidden | AddFolder::kAttrArchive)))
                     return;
                 pending.append(Main::NormalizeBackslashes(path));
+                if (pending.size() >= AddFolder::kRowsPerInsertion) flush();  // a bounded piece, not one long pause
             });
         }
-        trap.step(118, flush);
     }
+    trap.step(118, flush);
+    session.beforeMessages = nullptr;
     trap.step(120, [&] { setMousePointer(kPointerDefault); });
 }
 

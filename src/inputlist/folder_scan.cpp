@@ -97,6 +97,7 @@ ScanSession::ScanSession(Dialogs& dialogs, QWidget* owner)
 }
 
 void ScanSession::letMessagesRun() {
+    if (beforeMessages) beforeMessages();
     if (yield) yield();
     sinceYield_.restart();
 }

@@ -49,12 +49,20 @@ SubFolderListing listSubFolders(const QString& folder);
 
 // The state of one scan: where its reports go, how it lets window messages run, and which
 // directories it has already reached (so a link back up the tree cannot make it run forever).
+// Found files go into the list in pieces of at most this many rows, not folder by folder: each
+// insertion costs the view a pass over all its rows, and a piece this size adds little to the
+// pause before the window runs again.
+inline constexpr qsizetype kRowsPerInsertion = 2048;
+
 class ScanSession {
 public:
     ScanSession(Dialogs& dialogs, QWidget* owner);
 
     // Lets pending window messages run. Tests count or replace it.
     std::function<void()> yield;
+    // Runs before every yield: what the scan has found goes into the list here, in one piece,
+    // so that the window shows it and anything added during the yield lands after it.
+    std::function<void()> beforeMessages;
     // Reads the sub-folders of a folder. Tests wrap it to make a listing fail.
     std::function<SubFolderListing(const QString&)> lister = listSubFolders;
     // The longest the scan works between two yields of its own accord.
