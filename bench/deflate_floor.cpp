@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for a compressed join: only the work no join of zlib-compressed files can avoid, on
 // every core. It inflates each input's zlib body (after the 8-byte header) into a buffer of its own
 // with libdeflate, then deflates their concatenation in pieces of 2 MiB at the given level, each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole "Start Joining" job on many inputs of about 1 MB, next to the run time of the tools
 // alone on the same inputs: what the job adds per input (copying, the probe script, starting the
 // children, noticing their end, reading the dump's first line, removing files) is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a large SWF file of mixed tag kinds for benchmarks (see fixtures::largeMovie):
 //   make_large_swf OUTPUT (fws|cws) [BLOCKS] [PAYLOAD] [typical]
 // "typical" fills the binary data with bytes that compress about 2.7 to 1, as the content of

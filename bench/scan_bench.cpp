@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder button on a large generated tree, next to `find DIR -iname '*.swf'` on the same
 // tree, and the longest time the window's event loop went without running during the scan.
 //   scan_bench [FILES] [FOLDERS] [WORK_FOLDER]

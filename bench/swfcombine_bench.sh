@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures swfcombine on N generated inputs of about 1 MB each (mixed tag kinds), uncompressed
 # and zlib-compressed, next to `cat` of the same files (the I/O floor), for N = 2, 10 and 50:
 # best of 3 wall time, CPU time and peak memory. Then the case of 50 inputs of 3.3 MB, uncompressed

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures swfdump -D on a generated large file, uncompressed and zlib-compressed:
 # throughput over the uncompressed size, CPU time and peak memory. The "typical" file holds data
 # that compresses about 3:1, as real files do. Not part of the test run.

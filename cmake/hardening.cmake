@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The hardening Debian builds its own packages with (dpkg-buildflags with hardening=+all):
 # position-independent executables, the strong stack protector, fortified libc calls, format
 # string checks, and full RELRO with immediate binding. Not in the sanitizer and fuzz builds:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package (`cmake --build BUILD --target package`, or `cpack` in BUILD) and the files
 # that only a desktop or a package manager reads: the AppStream metainfo, the manuals, the
 # copyright and the changelog. The package is made from the same install rules as

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the same dumps and joins with the tools of two builds and reports every difference in
 # output bytes, stdout, stderr or exit code: the check that a change to the engine which should not
 # change what it does indeed does not.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for SECONDS (default
 # 60), as many at once as there are cores (or FUZZ_JOBS). Fails on any finding; the input that broke a target
 # is left in build-fuzz/findings/TARGET/. The grown corpora stay in build-fuzz/corpus/.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the project's scripts; source it: . "$(dirname "$0")/lib.sh" (or the path from root).
 
 # Installs the Debian packages among the arguments that are not installed yet, with sudo when not

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the whole test command (scripts/test.sh, with its arguments) while one busy process per
 # core spins beside it, as on a machine shared with other work. It must pass as a quiet run does.
 #   scripts/load_test.sh [ARGS...]

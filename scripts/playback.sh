@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The playback stage: joins files with the project's swfcombine and plays the inputs and the
 # outputs in the shared real player (../shared/tools/player: Ruffle in headless Chromium); every
 # joined frame must show and trace what its inputs show and trace alone (tests/player/).

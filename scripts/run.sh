@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up what is missing, builds the program and starts it. The program runs from the build
 # folder, with its skin, cursors and sample files beside it.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes a screenshot of a scene of the real window under a virtual X display with a window
 # manager, so title bars and dialogs look as on a desktop.
 #   scripts/screenshot.sh SCENE OUTPUT.png [LIST ENTRIES...]

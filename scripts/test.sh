@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs every test twice: a normal build, then one with AddressSanitizer and
 # UndefinedBehaviorSanitizer; then a short run of every fuzz target. Exits non-zero when anything
 # fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files and folders named on the program's command line.
 #include "form1_command_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files and folders dropped on the input list from a file manager.
 #include <QMimeData>
 

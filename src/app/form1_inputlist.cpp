@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input list's plain edits and its two dialog adders: removing, clearing, adding picked
 // files and adding every SWF file of a folder tree.
 #include <QPushButton>

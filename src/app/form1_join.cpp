@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Start Joining": tests every input with swfdump and joins the readable ones with swfcombine.
 #include <QCoreApplication>
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reordering the input list: the Move Up and Move Down buttons and dragging entries in the list.
 #include <QCursor>
 #include <QImage>

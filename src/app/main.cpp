@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vantorel: joins SWF files into one.
 #include <QApplication>
 #include <QDir>

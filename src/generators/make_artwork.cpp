@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's picture files into a folder at build time: the hand pointer, the drag
 // pointer and the application icon in the sizes a desktop asks for.
 #include <QDir>

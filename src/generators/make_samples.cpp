@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's sample movies with its own SWF engine: small animations of moving,
 // turning and colour-changing shapes, each on a stage of its own size.
 // Usage: make_samples OUTPUT_FOLDER

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entries of one directory as the kernel returns them: read in as few system calls as the
 // directory's size allows (one for a folder of up to a thousand or so entries, and the one that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files of a list of folders, listed ahead on a thread of their own while the window's thread
 // adds the folders before to the list: the scan's two halves then run on two cores. Each folder is

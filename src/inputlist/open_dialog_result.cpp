@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "open_dialog_result.h"
 
 #include "join/main_files.h"

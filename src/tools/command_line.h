@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command-line frame both tools share: single-letter options that group (-ap), options whose
 // value is the rest of the argument or the next one (-o out.swf, -oout.swf), `--` ending the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "output_file.h"
 
 #include "file/mapped_file_guard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing a file so that it appears whole or not at all: the bytes go to a temporary file in
 // the same folder, which is renamed over the target only when complete.

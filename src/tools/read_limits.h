@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options both tools share for the limits of reading a file: -m BYTES, -N TAGS.
 #include <cstdio>

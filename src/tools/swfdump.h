@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The swfdump command line, callable in-process so tests can run it without a child process.
 #include <cstdio>

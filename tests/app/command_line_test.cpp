@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the program's command line, without a window.
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files and folders named on the command line reach the list through the window's start path.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix (with a space in it) and checks that a desktop finds
 # the program: the link in bin/, the files beside the program, the desktop entry and the icons;
 # and that a terminal finds the tools and the manuals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program's answers to --help, --version and usage errors: printed and ended with
 // their exit codes before any window or display is needed.
 #include <gtest/gtest.h>

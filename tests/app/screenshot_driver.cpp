@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens the real main window with the real dialogs and acts out one scene, so a script can take
 // a screenshot of it under a virtual display. Not a test; scripts/screenshot.sh drives it.
 //   screenshot_driver SCENE [LIST ENTRIES...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every fuzz target asserts beyond "no crash". A broken property aborts with a message,
 // which the fuzzer reports as a finding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An accepted file joins with itself and with a known file, in every mode, into an output
 // that reads back and passes the invariant checker.
 #include <string>

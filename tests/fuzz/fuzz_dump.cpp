@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full dump of every accepted file: it never fails and its size stays within a fixed
 // multiple of the file.
 #include <cstdio>

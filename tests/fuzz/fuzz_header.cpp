@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The container and header reader: FWS, CWS and ZWS, with the memory bound.
 #include "fuzz_checks.h"
 

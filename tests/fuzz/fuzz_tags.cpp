@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tag reader with the character tables: every site found lies inside its tag and holds
 // the ID it names.
 #include "fuzz_checks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes small files of every structured kind as fuzzing seeds:  make_seeds FOLDER
 #include <cstdio>
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over files and folders of inputs without the fuzzer: the regression
 // inputs and the seeds in every ordinary and sanitizer test run.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Add All SWF Files In Folder": the folder dialog, the remembered folder, the busy pointer and
 // what the scan of a tree appends.
 #include <gtest/gtest.h>

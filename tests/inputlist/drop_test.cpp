@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dropping files and folders from a file manager onto the list.
 #include <gtest/gtest.h>
 

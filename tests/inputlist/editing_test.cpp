@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Removing and clearing entries, and adding files through the open dialog.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listing folders' files ahead on a thread of their own: the same names as listed on the spot,
 // folder by folder past the bound of folders listed ahead; a slow folder lets window messages run
 // while it is awaited; a failure comes back with its folder; leaving early ends the thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder scan: sub-folders level by level, the folders it refuses, listing failures, link
 // loops, and the files of one folder.
 #include "inputlist/folder_scan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window for the input list's tests, with helpers to fill and read the list.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move Up, Move Down and dragging entries inside the list.
 #include <gtest/gtest.h>
 

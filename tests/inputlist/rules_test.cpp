@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input list's pure rules: folder-name safety, name patterns, derived attributes, the
 // open dialog's result string and the sample list's scrambling.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample files: the list recorded at start-up, loading it, and the samples the build draws.
 #include "inputlist/samples.h"
 #include "app/form1_samples.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window of the add-folder and drop tests: scans walk a tree the test builds itself.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The join's texts and argument lists, the bar's formula, the TempFolder and the private
 // working folder, and the tools the program carries inside itself.
 #include "join/join_commands.h"

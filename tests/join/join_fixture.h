@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window set up for joining: a private TEMP folder, an output folder, inputs built here,
 // and checks of the joined file against the engine's own join of the same inputs.

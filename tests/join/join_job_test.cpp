@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Start Joining" from end to end through the window, with the tools the program carries.
 #include <gtest/gtest.h>
 

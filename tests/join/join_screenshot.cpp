@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Acts out a join in the real window with the real message boxes and takes a screenshot of the
 // whole screen at the chosen moment with ImageMagick's "import". Not a test; run it under a
 // virtual display through scripts/screenshot.sh (scenes joining, done).

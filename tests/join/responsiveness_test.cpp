@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window keeps answering during a long join: the longest stretch of work the window's thread
 // does between two runs of the event loop while twenty large inputs are probed and joined.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command runner: exit codes, start failures, arguments passed without a shell, window
 // messages during the wait, the progress caption and value, stopping children at the end.
 #include "join/shell32.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SWF inputs for the join's tests, its screenshots and its benchmark.
 #include <cstdint>

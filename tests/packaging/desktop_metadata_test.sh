@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Validates what desktops and software centres read: the desktop entry with
 # desktop-file-validate (no error, no warning, no hint) and the AppStream metainfo with
 # appstreamcli (no error or warning), and checks that both offer the program for SWF files.

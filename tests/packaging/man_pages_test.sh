@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders each manual as a terminal would, failing on any warning from man or groff, and checks
 # that it documents every option its program's own help lists, and the exit status.
 #   man_pages_test.sh MAN_DIR VANTOREL SWFDUMP SWFCOMBINE

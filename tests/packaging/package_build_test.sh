@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build folder's install rules into PACKAGE_DIR, for the
 # package tests that follow (ctest fixture vantorel_deb).
 #   package_build_test.sh BUILD_DIR PACKAGE_DIR SANITIZED(0|1)

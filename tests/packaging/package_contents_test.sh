@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the built Debian package: its name, its control fields, the files it installs (all
 # under /usr, every expected one present) and lintian's verdict (an error fails; the rest is
 # printed).

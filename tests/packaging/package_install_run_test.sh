@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Unpacks the built Debian package into a private root, as dpkg would install it, and checks the
 # programs there: every library they load is found, each one they link to directly belongs to a
 # package the Depends field names, the tools answer, and the program starts in an offscreen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ActionScript 3 inputs of known behaviour: a coloured movie (see mkswf.mjs in the player
 // folder) whose document class, a MovieClip, traces "<label> constructed" and then its own
 // instance name when it is built. Played alone the class runs on the main timeline; stacked,

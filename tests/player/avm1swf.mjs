@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Older-ActionScript (AVM1) test movies built here, and a reader of any SWF file's tags. A movie
 // is a list of frames; each frame draws solid rectangles (the previous frame's go), may place
 // named clips, carry a label and run actions. Clips (sprites) are defined in frame 1, ahead of

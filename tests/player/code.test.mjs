@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code in joined files: what the inputs trace alone, they trace joined, in input order; an
 // ActionScript 3 document class runs on its input's own clip.
 import assert from "node:assert/strict";

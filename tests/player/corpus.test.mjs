@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real files of the shared corpus, joined between known colour movies in both modes and played
 // in the real player: the frames where a file shows must show exactly what it shows alone.
 //

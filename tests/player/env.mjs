@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where things are and how to run them: the project's swfcombine and swfdump, the shared player
 // (../shared/tools/player: Ruffle in headless Chromium) and the shared corpus. Every setting can
 // be changed through the environment; scripts/playback.sh sets them.

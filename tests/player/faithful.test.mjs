@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each input plays in the joined file as it plays alone. Concatenated (-a), every input's whole
 // timeline is a clip of its own (Frame00, Frame01, ...) on the main timeline for exactly its own
 // frames; stacked (-t, -T), each input is such a clip already. So an input's stop(), gotoAndPlay,

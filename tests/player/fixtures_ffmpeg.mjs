@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs made by a real producer of SWF files, ffmpeg, at test time: Motion-JPEG video (one
 // picture a frame, each redefining the same character), single JPEG stills, Sorenson video, and
 // MP3 streaming sound with and without video. Also what the sound cases read of a file: each

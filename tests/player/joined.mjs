@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a joined file must show and trace, worked out from what its inputs show and trace alone,
 // and the check of a joined file against it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Joins of small known movies (frame n of a movie fills its stage with colour n and traces
 // "<label> frame n"), played in the real player: every frame of the output against what its
 // inputs show at their own frames, and every trace line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stage's own reasoning, without a player: which input frames a joined frame shows, how they
 // are laid over each other, and when two pictures count as the same.
 import assert from "node:assert/strict";

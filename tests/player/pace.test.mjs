@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pace: inputs of different frame rates whose older ActionScript names frames by constants
 // (gotoAndPlay(3), gotoAndStop(4) on a clip, a label, stop()) each keep their own pace in the
 // joined file, which plays at the highest rate: each of their frames is shown for as many of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures: what a frame should show, whether a shot shows it, and the contact sheet a person
 // looks at when it does not. Images are { width, height, data } with 4 bytes (RGBA) a pixel, as
 // pngjs reads them.

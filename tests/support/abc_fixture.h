@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An ABC block of known content for tests: two public classes (game.Player and Test), a
 // file-private class, a package function and a package constant, with the pool indices named.

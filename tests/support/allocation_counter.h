@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Counts what operator new hands out, for tests that bound memory. Linking this file replaces
 // the global operator new and delete of the whole test binary.

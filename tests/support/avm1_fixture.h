@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds ActionScript 1 and 2 action bytes for tests, on the shared body builder.
 #include <cstdint>

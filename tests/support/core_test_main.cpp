@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs GoogleTest suites of the core layer: an event loop and no display, as the core needs
 // nothing more.
 #include <gtest/gtest.h>

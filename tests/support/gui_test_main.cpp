@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs GoogleTest suites that need a QApplication; windows are drawn offscreen.
 #include <gtest/gtest.h>
 

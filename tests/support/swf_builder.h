@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds small SWF files in memory for tests and benchmarks.
 #include <algorithm>

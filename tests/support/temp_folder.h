@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A test whose files live in a fresh folder of its own, named after the suite, the process and
 // the test (tests of one binary may run in parallel processes), and removed afterwards.

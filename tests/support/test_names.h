@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test names from case descriptions: every character that is not a letter or digit becomes "_".
 #include <cctype>

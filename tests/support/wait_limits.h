@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Limits for waits on things outside the test's control (a window shown, a child process). They
 // end the wait at once when the thing happens, so only a real fault ever reaches them; they are

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The engine's parts include only downward, in the order below, and what the tools, the
 # generators and the benchmarks include of it is its interface only. The build already refuses an
 # upward include in a file it compiles; this also finds one in a header that only higher parts

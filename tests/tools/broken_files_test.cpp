@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tools on slightly broken files that players show: one warning line on stderr, the dump and
 // the join go ahead without the broken part; what players refuse stays unreadable.
 #include <gtest/gtest.h>

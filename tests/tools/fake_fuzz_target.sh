@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Stands in for a libFuzzer target in the test of scripts/fuzz.sh: prints and exits as libFuzzer
 # does, as the plan says for the name it is called by (FAKE_PLAN="fuzz_tags=busy ...", default
 # pass), and notes every call in FAKE_CALLS.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An input cut short by another program while swfdump or swfcombine reads it: the tool maps its
 // inputs, so every access past the new end faults, in reading, joining or writing alike. The tool
 // must say which file changed, exit with 1 and leave no output (nor a temporary file) behind.

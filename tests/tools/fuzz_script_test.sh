@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/fuzz.sh's verdicts, with stand-in targets (fake_fuzz_target.sh) in place of the
 # libFuzzer builds: in the short run a timeout is run again and fails only when slow every time,
 # memory and crash findings fail at once, and the long run keeps the strict budget.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // swfdump and swfcombine as their own main() runs them (SIGBUS guard installed), but able to
 // pause at a chosen moment, so that a test can cut an input short from outside right then. Built
 // for the tests only; the tools themselves read no such variables.

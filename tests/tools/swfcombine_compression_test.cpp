@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether swfcombine compresses what it writes: like its inputs unless told otherwise, and always
 // in a version that players read compressed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // swfcombine as the join runs it: arguments, exit codes, what reaches stdout and stderr, and
 // the output file appearing whole or not at all.
 #include <gtest/gtest.h>

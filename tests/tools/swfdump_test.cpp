@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // swfdump as a user and the join run it: a child process, its stdout, stderr and exit code.
 #include <gtest/gtest.h>
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bounds-checked little-endian reading over a span of bytes. Every read past the end throws
 // SwfError carrying the absolute offset, so a malformed structure is an error, never a stray read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Errors raised while reading or rewriting SWF data. Every error knows where it happened, so
 // the message a user sees names the file, the tag and the byte offset.

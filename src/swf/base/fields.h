@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs of fixed fields, read and written by one call each in file order, so that a structure's
 // reader and its writer name the same fields in the same order. A field's type gives its form:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The reader's own account of the memory it allocates for a file: what is held now and the
 // most ever held at once. A hostile file must not be able to make these grow with a length it

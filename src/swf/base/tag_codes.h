@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The code of every tag kind, and its name: the vocabulary every part of the engine speaks, from
 // error messages up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Buffered text output for dumps: lines go out as they are made, never collected whole.
 #include <cstdarg>

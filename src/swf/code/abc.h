@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A summary of an ActionScript 3 bytecode (ABC) block: its version and the classes it declares.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "code/abc_assembly.h"
 
 #include "base/byte_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small pieces for the bytecode blocks the join writes itself: classes built by their
 // constructor, their slots and methods, method bodies written out instruction by instruction,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What ActionScript 3 bytecode does with frame numbers, for showing a movie at a faster frame
 // rate with each of its frames repeated (as code/avm1_frames.h does for older code): the frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The instructions of ActionScript 3 bytecode (ABC) method bodies: how the operands of each
 // opcode follow it, and a strict walk over a body's code that decodes them. Internal to the engine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kinds, flags and opcodes of ActionScript 3 bytecode (ABC) that the engine reads or writes.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An ActionScript 3 bytecode (ABC) block read into values: everything in the engine that reads a
 // block reads it here, and abc_writer.h writes the same values back. Internal to the engine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "code/abc_rename.h"
 
 #include "code/abc_reader.h"

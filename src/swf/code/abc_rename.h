@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The global names an ActionScript 3 bytecode (ABC) block defines, and a copy of a block with some
 // of them renamed. Joined movies need this: the player keeps the first class of a given name, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Timers that an ActionScript 3 movie starts are kept by the player, not by the movie's clips: a
 // clip taken off the stage leaves its timers ticking and tracing into whatever plays next. So the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes an ABC block from the values abc_reader.h reads: a block read whole and written again
 // gives its bytes back, as long as it stores every number in its shortest form and counts an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Disassembly of AVM1 action records (DoAction, DoInitAction, button and clip actions).
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What older (AVM1) code does with frame numbers, for showing a movie at a faster frame rate with
 // each of its frames repeated: a goto to a constant frame can be sent to the first repeat of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `_level0` in older code names the movie at the player's level 0: the input itself when it
 // plays alone, but the joined movie once the input is a clip in it. Where the clip locks its

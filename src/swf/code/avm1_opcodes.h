@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The action codes of older ActionScript (AVM1) and the value types its Push action carries.
 // Actions from 0x80 on are records with a 16-bit payload length; those below are one byte.

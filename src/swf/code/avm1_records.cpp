@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "code/avm1_records.h"
 
 #include <algorithm>

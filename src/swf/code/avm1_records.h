@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layout of AVM1 action records, decoded here only: the record header, the values of a Push,
 // the entries of a ConstantPool, and the fields of the records that own blocks of code after them

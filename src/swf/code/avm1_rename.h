@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Renaming the strings of AVM1 code in place, for names that live in the player's global
 // namespaces. Internal to the engine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Replacing strings of AVM1 code by strings of another length. Branch offsets and the sizes of
 // the blocks that functions, with and try statements own count bytes, so every one of them that

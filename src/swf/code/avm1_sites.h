@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where older (AVM1) code stands in a tag's body: all of a DoAction, a DoInitAction after its
 // sprite ID, a DefineButton's actions, each condition of a DefineButton2, each clip event of a

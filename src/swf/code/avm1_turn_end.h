@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The end of a turn for an older-ActionScript movie that an ActionScript 3 file loads as a
 // movie of its own. The loading file cannot reach that movie's timelines, and the player runs a

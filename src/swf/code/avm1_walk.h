@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A strict walk over AVM1 code for changes made in place: every record, those in the blocks of
 // nested functions, with and try statements too, in the order they lie. Internal to the engine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing AVM1 code that the join makes itself, through the named actions. Internal to the engine.
 #include <cstdint>

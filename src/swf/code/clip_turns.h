@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The class the join binds to the main timeline of an ActionScript 3 file whose clips take
 // turns. A clip the timeline takes off the stage is not ended by the player: it runs on, off

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a scan of code for frame numbers finds, for either kind of code: the constant frames it
 // names, which retiming rewrites, or the first thing in it that counts frames itself, which keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ActionScript 3 host that plays an older-ActionScript movie inside an ActionScript 3 file.
 // A player runs one kind of ActionScript per file, so a movie of the other kind is carried whole,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // zlib and raw LZMA decompression into an image buffer, with a hard cap on the output size.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the last block of a raw deflate stream starts and where it ends, found by walking the
 // stream's codes without producing any output. The compressor writes each piece of a file as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bytes of a whole file in memory. A regular file is mapped (its pages shared with the page
 // cache, no copy) when the process has installed the SIGBUS guard (mapped_file_guard.h), and read

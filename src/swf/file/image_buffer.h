@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a compressed file is decompressed to: address space reserved up to the size limit once,
 // filled front to back. Nothing is copied as it grows, and memory is used only as it is filled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A program that maps its input files dies of SIGBUS when another program cuts one short while it
 // is being read: every later access past the new end faults, wherever in the parsing, joining or

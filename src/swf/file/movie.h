@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The value types shared by the reader and the writer: a file's header and its tag stream.
 #include <cstdint>

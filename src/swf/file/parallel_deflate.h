@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sink that compresses what it is given into a zlib stream (zlib_pieces.h) on several threads:
 // the bytes are cut into pieces as they come, each piece is compressed by the next free worker,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a SWF file: the container (FWS, CWS, ZWS), the header and the tag stream.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RECT, the record of a file's stage and of every bounding box: its value, its reader and its
 // writer.

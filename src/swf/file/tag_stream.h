@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Splitting a run of bytes into tag records (the file's tag stream and a sprite's inner tags).
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing a SWF file: header, tag records and the End tag, uncompressed or zlib-compressed.
 // The writer streams into a sink; the declared length is computed before the first byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A zlib stream made of pieces compressed one independently of another, so that each can go to
 // a core of its own: every piece is a raw deflate stream whose last block is made a plain one and

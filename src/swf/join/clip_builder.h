@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Each input as a clip of the main timeline: its own timeline in a DefineSprite, or the whole
 // file carried and loaded as a movie of its own, then shown over its background, in the frames

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/code_kinds.h"
 
 #include <algorithm>

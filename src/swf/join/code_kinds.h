@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kinds of ActionScript an input holds and a player runs in it, which decide how the join
 // carries the input and which kind the joined file runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Joining read files into one: every input's characters renumbered into one ID space, its
 // timeline played after the previous one (concatenate) or wrapped in a clip of its own (stack).

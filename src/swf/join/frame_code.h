@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An input's older code as retiming sees it. A movie shown at a faster rate has each frame
 // repeated; frame code runs on a frame's first repeat only (it sits before the first frame end),

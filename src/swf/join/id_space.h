@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The joined file's one character ID space: a new ID for every character of every input, in
 // the order the output meets them, and each tag's sites relocated to the new IDs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An input's tags as the joined file takes them: which it leaves out or holds once, and each
 // kept tag with its new IDs, its image made self-contained, its older clip events widened and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The parts of one join that the builders of its clips and timeline share.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the join makes of its inputs, decided before the first tag is written: what each input
 // becomes, the joined file's header and FileAttributes, the kind of code it runs, each input's

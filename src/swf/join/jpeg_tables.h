@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DefineBits images share the file's one JPEGTables tag; a joined file can hold only one, so
 // each image is made self-contained instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bodies of the few tags the join makes itself: the placement of an input's clip, the
 // rectangle drawn under an input whose background or stage differs from the joined file's, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names that live in a player's global namespaces, not in the character ID space: ActionScript 3
 // definitions, embedded font names, exported linkage names and the ActionScript 2 classes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rewriting of the names that live in the player's global namespaces: embedded font names and
 // exported linkage names (the strings of AVM1 code are renamed by code/avm1_rename.h). A join

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/output_builder.h"
 
 #include "base/error.h"

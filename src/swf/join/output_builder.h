@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The joined file as it is built: its tags in order, where each came from, the new IDs to write
 // over their bodies, the bodies the join made and the notes for the user.

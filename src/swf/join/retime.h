@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Playing a movie at a higher frame rate than its own without changing its pace: each of its
 // frames is shown for as many of the faster frames as cover the same time, on the main timeline

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The inputs' timelines one after the other in the main timeline (ConcatenateTimelines): each
 // input's tags in their own order, with what the previous input left on the stage removed first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An older-ActionScript movie carried into an ActionScript 3 file, given a clip of the join's
 // own that ends the movie's turn (code/avm1_turn_end.h): defined under an ID the movie leaves

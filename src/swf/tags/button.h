@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DefineButton and DefineButton2, read once for the character finder, the dump and the join:
 // the button records (the characters a button shows), its actions and DefineButton2's condition

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The character table of a whole file: for every top-level tag, the IDs it defines and the
 // places where it refers to characters; and the checks that the table must pass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Character tables: which character IDs a tag defines and where in its body it refers to others.
 // Relocation rewrites the 16-bit values at exactly these offsets, so the finders decode every

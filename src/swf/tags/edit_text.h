@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DefineEditText, read once for everything that needs it: the character finder (its ID and its
 // font), the dump (its variable and text) and the renaming of fonts in its HTML text; written

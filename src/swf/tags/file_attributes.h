@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The flags of a FileAttributes tag, the first tag of a file from version 8 on: how a player
 // runs the movie.

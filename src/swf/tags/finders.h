@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The character finders that the tag table points to, grouped by the structures they decode.
 #include "tags/characters.h"

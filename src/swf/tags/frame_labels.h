@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The names a timeline gives its frames: FrameLabel (one frame's label) and
 // DefineSceneAndFrameLabelData (the scenes and labels of the main timeline, as ActionScript 3

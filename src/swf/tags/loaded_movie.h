@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a file as players read it: its tags repaired where players read past a fault, and
 // with its character table, what every consumer of a whole file needs before it can dump, join

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The (count, ID, name) list that ExportAssets, SymbolClass and ImportAssets(2) share, and the
 // source an import names before it. Read once for the character finders, the dump and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PlaceObject, PlaceObject2, PlaceObject3 and PlaceObject4 decoded into one value.
 #include <cstdint>

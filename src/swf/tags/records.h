@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Readers for the small records that many tags share: RECT, MATRIX, colour transforms, colours,
 // filter lists, sound info, clip actions; and their writers, each the mirror of its reader.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What players read past without complaint, repaired on reading.
 #include "base/read_stats.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing the records of a shape's outline: a style change with a move, straight and curved
 // edges, the end of the shape. Field widths are the smallest that hold the values.

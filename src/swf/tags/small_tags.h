@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tags of a field or two that the dump shows: ScriptLimits, Metadata, the heads of DoABC,
 // DoInitAction and DefineSprite (what comes before their code or their tags). Each is read and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A DefineSprite body rewritten tag by tag: its inner tags read once, then a new body written
 // from them, each inner tag kept, replaced or joined by tags of the caller's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One table of facts about every tag kind (base/tag_codes.h names them): whether it is a
 // definition (and so belongs at the top level), what it does to the display list, how a join

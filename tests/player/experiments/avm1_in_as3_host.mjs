@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A player experiment, not a test: an ActionScript 3 movie whose document class loads an older
 // ActionScript movie carried in the file as binary data, with Loader.loadBytes. Writes inner.swf
 // (12 fps, three colours, traces "old frame n") and host.swf (24 fps, six frames) in the current

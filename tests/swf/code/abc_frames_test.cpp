@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame numbers in ActionScript 3 bytecode: the frame scripts and constant gotos a retimed movie
 // sends to the first repeat of their frame, and what keeps a movie at its own frames.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every name of flash.utils.Timer, setInterval and setTimeout in a block is pointed at the join's
 // recording ones, and only those: a name of another package, or of the block's own where a lookup
 // could find either, is kept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame numbers in older code: the constants through which a retimed movie's gotos are sent to
 // the first repeat of their frame, and what keeps a movie at its own frames.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `_level0` paths become `_root` paths in older code, strings of another length: the branches,
 // function bodies, with and try blocks around them are sized again, and the code sites of buttons
 // and clip events change the size fields in front of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renaming the strings of AVM1 code in place: constant pools and pushes, in nested blocks too.
 #include "code/avm1_rename.h"
 

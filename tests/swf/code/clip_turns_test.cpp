@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class the join binds to the main timeline to end each clip's turn, and the Timer that
 // records the inputs' timers: the bytecode reads back whole, every method body walks instruction
 // by instruction with its branches inside it, and the main timeline's class stays dynamic, as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tables of (value, bytes) cases for the code readers and writers: the AVM1 walker and writer, and
 // the ABC reader and writer. Each row is passed by both sides, so the two cannot drift apart; rows
 // of damaged bytes say where and how the reading stops.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytecode the join writes to load a carried movie reads back as the two classes it names.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory follows the data actually present, never a length that a file declares. This binary
 // counts every operator new (allocation_counter), so it runs apart from the other tests.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Slightly broken files that players show without complaint, one of each kind, and files that
 // players refuse. The engine's tests and the tools' tests check the same table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every real file of the shared corpus: read, written back unchanged, and its character table
 // consistent. Skips (visibly) where the corpus is not beside the project.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile files: each ends in a clear error or a correct read, and the reader's own account of
 // what it allocated stays within a fixed multiple of the bytes present plus the size limit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Slightly broken files that players show: the reader repairs them, says so in the movie's
 // warnings, and hands on tags that read whole; what players refuse stays refused.
 #include <gtest/gtest.h>

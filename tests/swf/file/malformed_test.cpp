@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Malformed and hostile files: each is refused with an error that says where, or tolerated with a
 // warning where players tolerate it; none crashes or reads out of bounds.
 #include <gtest/gtest.h>

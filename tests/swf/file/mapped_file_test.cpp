@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // readWholeFile with and without the SIGBUS guard, and what the guard tells about a mapped file
 // whose size changed. The guard is process-wide, so these run in a binary of their own; the cases
 // that need it unguarded come first in the file (gtest runs them in order).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cases of (version, file bytes, expected values) that both the reader and the writer must agree
 // with: the reader turns the bytes into the values, the writer turns the values into the bytes.
 #include <gtest/gtest.h>

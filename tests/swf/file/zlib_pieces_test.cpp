@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A zlib stream compressed in pieces on several threads: any zlib reader takes it whole, its bytes
 // do not depend on the number of threads, and the walk that finds a piece's last block refuses
 // what is no deflate stream.

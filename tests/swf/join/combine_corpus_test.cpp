@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every ordered pair of real files, and a few longer lists, joined in every mode. Skips (visibly)
 // where the shared corpus is not beside the project.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Joining inputs built here: renumbering of every kind of reference, the two modes, JPEG
 // tables, clearing the stage between inputs, the character limit; the plan of what each input
 // becomes and the one ID space.

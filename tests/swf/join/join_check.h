@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checks shared by the join tests: the output reads back, passes the invariants, and every
 // output tag equals its source tag once the renumbering is reversed.

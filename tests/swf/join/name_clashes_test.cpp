@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names a player keeps one of (ActionScript 3 definitions, embedded fonts, exports and the
 // classes and code that use them): a later input that shares one with an earlier input has it
 // renamed everywhere it names it, in the joining modes that keep inputs apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing a movie at a higher frame rate at its own pace: how many output frames each of its
 // frames takes, and the bodies that change with that.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A movie of older code carried into an ActionScript 3 file ends its own turn: the join adds a
 // clip of its own under an ID and at a depth the movie leaves free, ahead of the movie's code, and
 // sends the movie's timers to functions that record them.

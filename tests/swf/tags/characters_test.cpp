@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character finders on structures built here: every place that can hold a character ID is
 // found at its exact offset, and nothing else is taken for an ID.
 #include <gtest/gtest.h>

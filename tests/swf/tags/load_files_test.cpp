@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading several files at once: decoded on several threads, each attempt stands at its file's
 // place, and the first failure in the list is the one told, whichever thread met it first.
 #include <gtest/gtest.h>

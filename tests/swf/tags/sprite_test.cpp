@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rewriting a clip's inner tags: what the new body keeps of the old one, byte for byte, and
 // what it takes from the caller.
 #include <gtest/gtest.h>

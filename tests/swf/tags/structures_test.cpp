@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The structures tags share, each a table of (SWF version, value, bytes) cases that both sides
 // pass: the reader turns the bytes into the value and the writer turns the value into the bytes.
 #include <gtest/gtest.h>
