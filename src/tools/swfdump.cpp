@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "dump/dump.h"
+#include "dump/facts.h"
 #include "tags/loaded_movie.h"
 #include "file/mapped_file_guard.h"
 #include "read_limits.h"
@@ -28,6 +29,7 @@ constexpr const char* kOptions =
     "  -p          placements (depth, character, name, matrix)\n"
     "  -X, -Y      print \"-X width\" and \"-Y height\" of the stage in pixels\n"
     "  -r, -f      print \"-r rate\" and \"-f frames\"\n"
+    "  -F          facts, a line each: version, compression, stage, rate, frames, code (as3, older, none)\n"
     "  -h          this help\n"
     "  -V          version\n";
 
@@ -36,11 +38,11 @@ constexpr const char* kAfterOptions =
 
 struct Request {
     swf::DumpOptions dump;
-    bool width = false, height = false, rate = false, frames = false;
+    bool width = false, height = false, rate = false, frames = false, facts = false;
     swf::ReadOptions read;
 };
 
-const ToolSpec kTool = {"swfdump", kVersion, kOptions, kAfterOptions, "DatpXYrf", "mN", 1};
+const ToolSpec kTool = {"swfdump", kVersion, kOptions, kAfterOptions, "DatpXYrfF", "mN", 1};
 
 bool applyOption(Request& req, char letter, const char* value, std::FILE* err) {
     switch (letter) {
@@ -52,6 +54,7 @@ bool applyOption(Request& req, char letter, const char* value, std::FILE* err) {
         case 'Y': req.height = true; break;
         case 'r': req.rate = true; break;
         case 'f': req.frames = true; break;
+        case 'F': req.facts = true; break;
         default: return applyLimitOption(letter, value, req.read, kTool.name, err);
     }
     return true;
@@ -84,10 +87,11 @@ int dump(const Request& req, const std::vector<std::string>& files, std::FILE* o
     }
 
     swf::TextOut text(out);
-    const bool onlyFigures = (req.width || req.height || req.rate || req.frames) && !req.dump.listTags &&
+    const bool onlyFigures = (req.width || req.height || req.rate || req.frames || req.facts) && !req.dump.listTags &&
                              !req.dump.actions && !req.dump.texts && !req.dump.placements;
     if (onlyFigures) {
         const swf::Header& h = movie.header;
+        if (req.facts) swf::dumpFacts(swf::factsOf(movie), text);
         if (req.width) text.printf("-X %g\n", h.stage.width() / 20.0);
         if (req.height) text.printf("-Y %g\n", h.stage.height() / 20.0);
         if (req.rate) text.printf("-r %.2f\n", h.framesPerSecond());

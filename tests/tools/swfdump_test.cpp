@@ -113,6 +113,55 @@ TEST_F(Swfdump, FigureOptionsPrintOneLineEach) {
     }
 }
 
+// The facts a program reads back: figures from the header, and the code a player runs (bytecode
+// counts only in a file flagged ActionScript 3, older code only in one that is not).
+TEST_F(Swfdump, FactsNameTheFiguresAndTheCodeAPlayerRuns) {
+    const Bytes abc = Body().u16(16).u16(46).raw({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const Bytes doAbc = fixtures::tag(C::DoABC, Body().u32(1).str("frame1").raw(abc));
+    const Bytes as3Flag = fixtures::tag(C::FileAttributes, Body().u32(0x08));
+    const Bytes noFlag = fixtures::tag(C::FileAttributes, Body().u32(0));
+    const Bytes frame = fixtures::tag(C::ShowFrame, {});
+    const Bytes olderInClip = fixtures::tag(C::DefineSprite, Body().u16(1).u16(1)
+        .raw(fixtures::tag(C::DoAction, Body().raw({0x07, 0x00}))).raw(frame).raw({0, 0}));
+    fixtures::MovieSpec odd;
+    odd.widthTwips = 320 * 20;
+    odd.heightTwips = 241 * 20 + 10;
+    odd.frameRate = 0x0C80;
+    auto spec = [](std::uint8_t version, swf::Container container) {
+        fixtures::MovieSpec s;
+        s.version = version;
+        s.container = container;
+        return s;
+    };
+    const struct {
+        const char* name;
+        Bytes file;
+        std::string facts;
+    } cases[] = {
+        {"plain.swf", fixtures::movie({frame, frame}, odd),
+         "version 10\ncompression none\nstage 320 241.5\nrate 12.50\nframes 2\ncode none\n"},
+        {"as3.swf", fixtures::compress(fixtures::movie({as3Flag, doAbc, frame}, spec(9, swf::Container::Uncompressed)), swf::Container::Zlib),
+         "version 9\ncompression zlib\nstage 550 400\nrate 24.00\nframes 1\ncode as3\n"},
+        {"flag-without-code.swf", fixtures::movie({as3Flag, frame}, spec(9, swf::Container::Uncompressed)),
+         "version 9\ncompression none\nstage 550 400\nrate 24.00\nframes 1\ncode none\n"},
+        {"bytecode-unflagged.swf", fixtures::movie({noFlag, doAbc, frame}, spec(9, swf::Container::Uncompressed)),
+         "version 9\ncompression none\nstage 550 400\nrate 24.00\nframes 1\ncode none\n"},
+        {"older-in-a-clip.swf", fixtures::compress(fixtures::movie({olderInClip, frame}, spec(13, swf::Container::Uncompressed)), swf::Container::Lzma),
+         "version 13\ncompression lzma\nstage 550 400\nrate 24.00\nframes 1\ncode older\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = write(c.name, c.file).string();
+        ToolRun r = run({"-F", path});
+        EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, c.facts) << c.name;
+    }
+    ToolRun withFigure = run({"-Ff", "plain.swf"});
+    EXPECT_EQ(withFigure.out, cases[0].facts + "-f 2\n");
+    ToolRun unreadable = run({"-F", write("text.swf", {'n', 'o', 't', '\n'}).string()});
+    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_EQ(unreadable.out, "");
+}
+
 TEST_F(Swfdump, UnreadableFilesLeaveStdoutEmpty) {
     const Bytes good = richMovie();
     Bytes brokenShape = fixtures::movie({fixtures::tag(C::DefineShape, Body().u16(1).rect(0, 20, 0, 20).u8(3).u8(0))});

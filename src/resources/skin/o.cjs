@@ -1,4 +1,4 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* The program's skin: a calm, flat look over the system palette. */
 QWidget#Form1 { background-color: #eef1f5; }
 QGroupBox {
