@@ -59,6 +59,7 @@ Form1::Form1(AppServices services, QWidget* parent) : QWidget(parent), services_
     setFont(windowFont(9));
     buildControls();
     connectInputListHandlers();
+    connectInputFacts();
     connectJoinHandlers();
     connectPanelHandlers();
 }

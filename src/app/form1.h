@@ -3,7 +3,10 @@
 
 #include <QCursor>
 #include <QWidget>
+#include <memory>
 #include <optional>
+
+#include <QTemporaryDir>
 
 #include "app_services.h"
 #include "inputlist/input_list_state.h"
@@ -18,6 +21,7 @@ class QRadioButton;
 
 namespace vantorel {
 
+class InputFactsReader;
 class InputListView;
 class ProgressBar;
 struct ControlPlace;
@@ -128,6 +132,10 @@ private:
     void buildControls();
     QWidget* makeControl(const ControlPlace& place);
     void connectInputListHandlers();
+    // Row tooltips with each input's facts (src/app/form1_input_facts.cpp).
+    void connectInputFacts();
+    QString rowToolTip(int position);
+    QString prepareFactsTool();
     void connectJoinHandlers();
     void connectPanelHandlers();
     void applySkin();
@@ -135,6 +143,8 @@ private:
     void abandonJoinOnUnload();
 
     AppServices services_;
+    InputFactsReader* inputFacts_ = nullptr;
+    std::unique_ptr<QTemporaryDir> factsToolFolder_;  // the dump tool the facts are read with
     int mousePointer_ = kPointerDefault;
     std::optional<QCursor> mouseIcon_;
     QString applicationTitle_ = QString::fromLatin1(kProductTitle);

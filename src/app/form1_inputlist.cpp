@@ -33,6 +33,7 @@ void Form1::connectInputListHandlers() {
     handlers.mouseUp = [this](int button, int shift, int x, int y) { ListView1_MouseUp(button, shift, x, y); };
     handlers.dragOver = [this](const QMimeData* data) { return ListView1_OLEDragOver(data); };
     handlers.dragDrop = [this](const QMimeData* data) { ListView1_OLEDragDrop(data); };
+    handlers.rowToolTip = [this](int position) { return rowToolTip(position); };
     ListView1->setHandlers(std::move(handlers));
 }
 

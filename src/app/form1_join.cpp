@@ -91,7 +91,7 @@ private:
         const struct {
             int stepLoad, stepWrite, id;
             const char* name;
-        } tools[] = {{110, 112, 101, Join::kCombineTool}, {114, 116, 102, Join::kDumpTool}};
+        } tools[] = {{110, 112, Join::kCombineToolResource, Join::kCombineTool}, {114, 116, Join::kDumpToolResource, Join::kDumpTool}};
         for (const auto& t : tools) {
             trap_.step(t.stepLoad, [&] { tool = Join::LoadEmbeddedTool(t.id); });
             trap_.step(t.stepWrite, [&] {

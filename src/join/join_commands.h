@@ -11,6 +11,8 @@ namespace vantorel::Join {
 // Working files inside the private working folder.
 inline constexpr char kCombineTool[] = "swfcombine";
 inline constexpr char kDumpTool[] = "swfdump";
+// The tools' resource IDs (CUSTOM/101, CUSTOM/102) for LoadEmbeddedTool.
+inline constexpr int kCombineToolResource = 101, kDumpToolResource = 102;
 inline constexpr char kProbeScript[] = "swfi.sh";
 inline constexpr char kProbeCopy[] = "swftmp.swf";
 inline constexpr char kProbeDump[] = "swftmp.txt";

@@ -3,6 +3,8 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -128,6 +130,34 @@ void InputListView::setText(int position, const QString& text) {
     QTreeWidgetItem* item = itemAtPosition(position);
     if (item == nullptr) noSuchItem();
     item->setText(0, text);
+}
+
+bool InputListView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (showRowToolTip(help->pos(), help->globalPos())) return true;
+        toolTipRow_ = 0;
+    }
+    return QTreeWidget::viewportEvent(event);
+}
+
+bool InputListView::showRowToolTip(QPoint point, QPoint globalPoint) {
+    if (!handlers_.rowToolTip) return false;
+    const int row = hitTest(point);
+    if (row == 0) return false;
+    const QString text = handlers_.rowToolTip(row);
+    if (text.isEmpty()) return false;
+    toolTipRow_ = row;
+    toolTipPoint_ = point;
+    toolTipGlobalPoint_ = globalPoint;
+    QToolTip::showText(globalPoint, text, viewport(), visualItemRect(topLevelItem(row - 1)));
+    return true;
+}
+
+void InputListView::refreshRowToolTip() {
+    if (toolTipRow_ == 0 || !QToolTip::isVisible()) return;
+    if (hitTest(toolTipPoint_) != toolTipRow_) return;  // the list moved under the pointer
+    showRowToolTip(toolTipPoint_, toolTipGlobalPoint_);
 }
 
 void InputListView::append(const QString& text) { addTopLevelItem(new QTreeWidgetItem(QStringList{text})); }

@@ -37,6 +37,8 @@ public:
         std::function<void(int button, int shift, int x, int y)> mouseUp;
         std::function<bool(const QMimeData*)> dragOver;  // true: the data may be dropped
         std::function<void(const QMimeData*)> dragDrop;
+        // The tooltip of the row at a position; empty: the list's own tooltip.
+        std::function<QString(int position)> rowToolTip;
     };
 
     explicit InputListView(QWidget* parent = nullptr);
@@ -67,6 +69,9 @@ public:
     // The position of a referenced item, 0 when it is no longer in the list.
     int positionOf(const QPersistentModelIndex& reference) const;
 
+    // Shows the hovered row's tooltip again, when one is showing, with what it says now.
+    void refreshRowToolTip();
+
     // The list's own pointer: the arrow, or a custom image.
     void setArrowPointer();
     void setCustomPointer(const QCursor& cursor);
@@ -80,10 +85,15 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    bool showRowToolTip(QPoint point, QPoint globalPoint);
+
     QTreeWidgetItem* itemAtPosition(int position) const;
     Handlers handlers_;
+    int toolTipRow_ = 0;  // the row whose tooltip shows, 0 for none
+    QPoint toolTipPoint_, toolTipGlobalPoint_;
 };
 
 // The key code the list reports for a Qt key, and the shift state for modifiers.
