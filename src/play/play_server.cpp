@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "play/play_server.h"
+
+#include <QAbstractHttpServer>
+#include <QFile>
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QMetaEnum>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+
+namespace vantorel {
+
+QByteArray newPlayToken() {
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+}
+
+namespace {
+
+// Sends a file's bytes after the answer's head, a piece at a time as the socket takes them, so a
+// large movie goes out at the speed of the connection without being held in memory.
+class FileBody : public QObject {
+public:
+    FileBody(std::unique_ptr<QFile> file, QTcpSocket* socket)
+        : QObject(socket), file_(std::move(file)), socket_(*socket), left_(file_->size()) {
+        connect(socket, &QTcpSocket::bytesWritten, this, &FileBody::pump);
+        pump();
+    }
+
+private:
+    static constexpr qint64 kPiece = 256 * 1024;
+    static constexpr qint64 kAhead = 1024 * 1024;  // bytes queued on the socket at most
+
+    void pump() {
+        while (left_ > 0 && socket_.bytesToWrite() < kAhead) {
+            const QByteArray piece = file_->read(std::min(kPiece, left_));
+            if (piece.isEmpty()) {
+                // The file was cut while it was sent: closing tells the browser the answer is short,
+                // where waiting would leave it hanging for bytes that never come.
+                socket_.disconnectFromHost();
+                break;
+            }
+            socket_.write(piece);
+            left_ -= piece.size();
+        }
+        if (left_ <= 0 || socket_.state() != QAbstractSocket::ConnectedState) {
+            disconnect(&socket_, nullptr, this, nullptr);
+            deleteLater();
+        }
+    }
+
+    std::unique_ptr<QFile> file_;
+    QTcpSocket& socket_;
+    qint64 left_;
+};
+
+}  // namespace
+
+class PlayServer::Http : public QAbstractHttpServer {
+public:
+    explicit Http(PlayServer& owner) : owner_(owner) {}
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        respond(request, socket);
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override { respond(request, socket); }
+
+private:
+    void respond(const QHttpServerRequest& request, QTcpSocket* socket) {
+        const PlayAnswer answer = owner_.routes_->answer(
+            {methodName(request.method()), request.url().path(QUrl::FullyEncoded).toUtf8(), request.value("Host")});
+        QHttpServerResponder responder = makeResponder(request, socket);
+        const auto code = static_cast<QHttpServerResponder::StatusCode>(answer.status);
+        // Pages and movies change between two plays of the same address; nothing is to be cached,
+        // and no content is to be taken for another type than the one given.
+        const QByteArray noStore = "no-store";
+        const QByteArray noSniff = "nosniff";
+        if (!answer.file.isEmpty()) {
+            auto file = std::make_unique<QFile>(answer.file);
+            if (file->open(QIODevice::ReadOnly)) {
+                responder.writeStatusLine(code);
+                responder.writeHeaders({{"Content-Type", answer.contentType},
+                                        {"Content-Length", QByteArray::number(file->size())},
+                                        {"Cache-Control", noStore},
+                                        {"X-Content-Type-Options", noSniff}});
+                socket->write("\r\n");
+                new FileBody(std::move(file), socket);
+            } else {
+                responder.write(QHttpServerResponder::StatusCode::NotFound);
+            }
+        } else if (answer.status == 405) {
+            responder.write({{"Allow", "GET"}}, code);
+        } else if (!answer.contentType.isEmpty()) {
+            responder.write(answer.body,
+                            {{"Content-Type", answer.contentType},
+                             {"Cache-Control", noStore},
+                             {"X-Content-Type-Options", noSniff}},
+                            code);
+        } else {
+            responder.write(code);
+        }
+        if (answer.loadedMovie) emit owner_.movieLoaded(owner_.pageUrl(answer.loadedMovie));
+    }
+
+    static QByteArray methodName(QHttpServerRequest::Method method) {
+        const char* key = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method));
+        return key ? QByteArray(key).toUpper() : QByteArray("UNKNOWN");
+    }
+
+    PlayServer& owner_;
+};
+
+PlayServer::PlayServer(const QString& playerFolder, QObject* parent)
+    : QObject(parent), player_(PlayerFiles::inFolder(playerFolder)) {}
+
+PlayServer::~PlayServer() = default;
+
+bool PlayServer::start(QString* error) {
+    if (routes_) return true;
+    auto http = std::make_unique<Http>(*this);
+    const quint16 port = http->listen(QHostAddress::LocalHost, 0);
+    if (port == 0) {
+        if (error) *error = QStringLiteral("The player's server could not be started on this computer's own address.");
+        return false;
+    }
+    http_ = std::move(http);
+    port_ = port;
+    routes_.emplace(newPlayToken(), port, player_);
+    return true;
+}
+
+QUrl PlayServer::offer(const QString& moviePath, QString* error) {
+    if (!player_.available()) {
+        if (error) *error = player_.missingReason();
+        return {};
+    }
+    if (!start(error)) return {};
+    return pageUrl(routes_->addMovie(moviePath));
+}
+
+QUrl PlayServer::pageUrl(int movie) const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QString::fromLatin1(routes_->pagePath(movie))));
+}
+
+}  // namespace vantorel

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Plays files in the user's browser: a small HTTP server of the program's own, on the loopback
+// address only, serving the player's web build and the movies offered to it, each address carrying
+// a random token. It stops when its owner (the program) ends.
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+#include "play/play_routes.h"
+#include "play/player_files.h"
+
+namespace vantorel {
+
+class PlayServer : public QObject {
+    Q_OBJECT
+
+public:
+    // playerFolder: where the player's web build lies (the program folder's "player").
+    explicit PlayServer(const QString& playerFolder, QObject* parent = nullptr);
+    ~PlayServer() override;
+
+    // Why nothing can be played, for a person; empty when the player's files are there.
+    QString unavailableReason() const { return player_.missingReason(); }
+
+    // The address of a page that plays the file. The server starts on the first call; empty, with
+    // *error saying why, when it cannot.
+    QUrl offer(const QString& moviePath, QString* error = nullptr);
+
+    // The server's port; 0 before it has started.
+    quint16 port() const { return port_; }
+
+signals:
+    // The page at this address has the whole movie.
+    void movieLoaded(const QUrl& page);
+
+private:
+    class Http;
+    bool start(QString* error);
+    QUrl pageUrl(int movie) const;
+
+    PlayerFiles player_;
+    std::unique_ptr<Http> http_;
+    std::optional<PlayRoutes> routes_;
+    quint16 port_ = 0;
+};
+
+// A token of 128 random bits from the system's generator, as 32 hexadecimal digits.
+QByteArray newPlayToken();
+
+}  // namespace vantorel
