@@ -19,7 +19,6 @@ shared=$(realpath -m "${SHARED_DIR:-$root/../shared}")
 player=$shared/tools/player
 export ORACLE_DIR=${ORACLE_DIR:-$HOME/.cache/vantorel-player}
 export CHROMIUM=${CHROMIUM:-/usr/bin/chromium}
-packages=("@ruffle-rs/ruffle@0.6.0" "playwright-core@1.66.0" "pngjs@7.0.0")
 started=$(date +%s)
 
 banner() {
@@ -36,6 +35,7 @@ skipped() {
 [ -f "$player/play.mjs" ] && [ -f "$player/mkswf.mjs" ] || skipped "no player harness at $player"
 
 . scripts/lib.sh
+packages=("$PLAYER_PACKAGE" "playwright-core@1.66.0" "pngjs@7.0.0")
 needed=()
 [ -x "$CHROMIUM" ] || needed+=(chromium)
 command -v node >/dev/null || needed+=(nodejs)
@@ -45,22 +45,8 @@ command -v npm >/dev/null || needed+=(npm)
 command -v ffmpeg >/dev/null || ensure_packages playback ffmpeg ||
   echo "playback: could not install ffmpeg with apt: the cases of its files are skipped"
 
-# The installed version of an npm package in ORACLE_DIR, or nothing.
-installed() {
-  node -e 'try { console.log(require(process.argv[1] + "/node_modules/" + process.argv[2] + "/package.json").version) } catch {}' \
-    "$ORACLE_DIR" "$1"
-}
-wanted=()
-for p in "${packages[@]}"; do
-  [ "$(installed "${p%@*}")" = "${p##*@}" ] || wanted+=("$p")
-done
-if ((${#wanted[@]})); then
-  echo "playback: installing ${wanted[*]} into $ORACLE_DIR"
-  mkdir -p "$ORACLE_DIR" &&
-    { [ -f "$ORACLE_DIR/package.json" ] || (cd "$ORACLE_DIR" && npm init -y >/dev/null); } &&
-    (cd "$ORACLE_DIR" && npm install --save-exact --no-audit --no-fund --loglevel=error "${wanted[@]}") ||
-    skipped "could not install ${wanted[*]} into $ORACLE_DIR with npm"
-fi
+ensure_npm_packages playback "$ORACLE_DIR" "${packages[@]}" ||
+  skipped "could not install ${packages[*]} into $ORACLE_DIR with npm"
 
 # Building is the project's own business: a build that fails is a failure, not a skip.
 if [ ! -f "$build/build.ninja" ]; then

@@ -60,6 +60,7 @@ Form1::Form1(AppServices services, QWidget* parent) : QWidget(parent), services_
     buildControls();
     connectInputListHandlers();
     connectInputFacts();
+    connectPlay();
     connectJoinHandlers();
     connectPanelHandlers();
 }

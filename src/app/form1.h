@@ -15,6 +15,7 @@
 
 class QGroupBox;
 class QLineEdit;
+class QMenu;
 class QMimeData;
 class QPushButton;
 class QRadioButton;
@@ -22,6 +23,7 @@ class QRadioButton;
 namespace vantorel {
 
 class InputFactsReader;
+class PlayServer;
 class InputListView;
 class ProgressBar;
 struct ControlPlace;
@@ -100,6 +102,13 @@ public:
     void PushButton8_Click();
     void PushButton9_Click();
     void PushButton10_Click();
+    // Playing in the browser (src/app/form1_play.cpp): the list's context menu plays the input
+    // under the pointer, or the joined file of the output folder.
+    QMenu* ListView1Menu = nullptr;
+    void ListView1_ContextMenu(int position, QPoint globalPoint);
+    void playInput(int position);
+    void playJoinedFile();
+
     // Files and folders named on the command line (src/app/form1_command_line.cpp): the
     // existing ones are added as a drop of them would add them, the missing ones named in one box.
     void openCommandLineInputs(const QStringList& inputs, const QStringList& missing);
@@ -136,6 +145,8 @@ private:
     void connectInputFacts();
     QString rowToolTip(int position);
     QString prepareFactsTool();
+    void connectPlay();
+    void play(const QString& path);
     void connectJoinHandlers();
     void connectPanelHandlers();
     void applySkin();
@@ -145,6 +156,7 @@ private:
     AppServices services_;
     InputFactsReader* inputFacts_ = nullptr;
     std::unique_ptr<QTemporaryDir> factsToolFolder_;  // the dump tool the facts are read with
+    PlayServer* playServer_ = nullptr;
     int mousePointer_ = kPointerDefault;
     std::optional<QCursor> mouseIcon_;
     QString applicationTitle_ = QString::fromLatin1(kProductTitle);

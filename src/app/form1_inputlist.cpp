@@ -34,6 +34,7 @@ void Form1::connectInputListHandlers() {
     handlers.dragOver = [this](const QMimeData* data) { return ListView1_OLEDragOver(data); };
     handlers.dragDrop = [this](const QMimeData* data) { ListView1_OLEDragDrop(data); };
     handlers.rowToolTip = [this](int position) { return rowToolTip(position); };
+    handlers.contextMenu = [this](int position, QPoint globalPoint) { ListView1_ContextMenu(position, globalPoint); };
     ListView1->setHandlers(std::move(handlers));
 }
 

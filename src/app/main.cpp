@@ -7,6 +7,7 @@
 
 #include "form1.h"
 #include "form1_command_line.h"
+#include "play_command.h"
 #include "inputlist/command_line.h"
 #include "vantorel_version.h"
 #include "widgets/qt_dialogs.h"
@@ -17,10 +18,11 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments.append(QFile::decodeName(argv[i]));
     const vantorel::CommandLineRequest request = vantorel::readCommandLine(arguments, QDir::currentPath());
-    if (!request.startsWindow()) {
+    if (request.exitCode) {
         std::fputs(request.text.toLocal8Bit().constData(), *request.exitCode == 0 ? stdout : stderr);
         return *request.exitCode;
     }
+    if (!request.startsWindow()) return vantorel::playFromCommandLine(argc, argv, request.play);
 
     // Qt sees the program's name only: every argument has been read as a file or folder, and
     // one named like a Qt option ("-style") must not be taken for one.

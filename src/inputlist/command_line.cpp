@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 
 #include "vantorel_version.h"
 
@@ -51,10 +52,12 @@ QString commandLineUsage() {
         "Options:\n"
         "  -h, --help     print this help and exit\n"
         "  -V, --version  print the version and exit\n"
+        "  --play FILE    play FILE in the default web browser, without the window; the program\n"
+        "                 ends once the page has the whole movie (at most after 2 minutes)\n"
         "  --             end of the options: every later argument is a file or folder\n"
         "\n"
-        "Exit status: 0 when the window is closed, or after --help and --version; 2 after a\n"
-        "usage error.\n");
+        "Exit status: 0 when the window is closed, or after --help and --version, or once the\n"
+        "page has the movie; 1 when the file cannot be played; 2 after a usage error.\n");
 }
 
 CommandLineRequest readCommandLine(const QStringList& arguments, const QString& currentFolder) {
@@ -62,8 +65,10 @@ CommandLineRequest readCommandLine(const QStringList& arguments, const QString& 
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("help"));
     const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")}, QStringLiteral("version"));
+    const QCommandLineOption play(QStringLiteral("play"), QStringLiteral("play"), QStringLiteral("FILE"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(play);
 
     // The parser's own texts name the problem; the usage after it says what is accepted.
     if (!parser.parse(arguments))
@@ -73,6 +78,17 @@ CommandLineRequest readCommandLine(const QStringList& arguments, const QString& 
     if (parser.isSet(version)) return endWith(0, QStringLiteral("vantorel " VANTOREL_VERSION "\n"));
 
     CommandLineRequest request;
+    if (parser.isSet(play)) {
+        if (!parser.positionalArguments().isEmpty() || parser.values(play).size() > 1)
+            return endWith(kExitUsageError,
+                           QStringLiteral("vantorel: --play takes one file and nothing else\n\n") + commandLineUsage());
+        const QString given = parser.value(play);
+        const QString path = absoluteInputPath(given, currentFolder);
+        if (given.isEmpty() || !QFileInfo(path).isFile())
+            return endWith(1, QStringLiteral("vantorel: cannot play %1: there is no such file\n").arg(given));
+        request.play = path;
+        return request;
+    }
     for (const QString& given : parser.positionalArguments()) {
         // An empty argument would otherwise stand for the current folder itself.
         if (given.isEmpty()) {

@@ -15,8 +15,9 @@ struct CommandLineRequest {
     QString text;                 // what to print before ending: stdout for 0, stderr otherwise
     QStringList inputs;           // existing files and folders, absolute, in the order given
     QStringList missing;          // paths that do not exist, absolute, in the order given
+    QString play;                 // set: play this file (absolute) in the browser, no window
 
-    bool startsWindow() const { return !exitCode.has_value(); }
+    bool startsWindow() const { return !exitCode.has_value() && play.isEmpty(); }
 };
 
 inline constexpr int kExitUsageError = 2;

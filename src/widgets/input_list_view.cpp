@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "input_list_view.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHelpEvent>
@@ -229,6 +230,12 @@ void InputListView::setCustomPointer(const QCursor& cursor) { setCursor(cursor);
 void InputListView::keyPressEvent(QKeyEvent* event) {
     if (handlers_.keyDown) handlers_.keyDown(listKeyCode(event->key()), listShiftState(event->modifiers()));
     QTreeWidget::keyPressEvent(event);
+}
+
+void InputListView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!handlers_.contextMenu) return QTreeWidget::contextMenuEvent(event);
+    handlers_.contextMenu(hitTest(event->pos()), event->globalPos());
+    event->accept();
 }
 
 void InputListView::mousePressEvent(QMouseEvent* event) {

@@ -39,6 +39,8 @@ public:
         std::function<void(const QMimeData*)> dragDrop;
         // The tooltip of the row at a position; empty: the list's own tooltip.
         std::function<QString(int position)> rowToolTip;
+        // The context menu is asked for over a row (0: below the rows), at a screen position.
+        std::function<void(int position, QPoint globalPoint)> contextMenu;
     };
 
     explicit InputListView(QWidget* parent = nullptr);
@@ -77,6 +79,7 @@ public:
     void setCustomPointer(const QCursor& cursor);
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

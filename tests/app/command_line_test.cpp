@@ -142,3 +142,44 @@ TEST_F(ReadCommandLine, TheMissingMessageNamesEveryPathOnce) {
 
 }  // namespace
 }  // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+// `--play FILE` plays one existing file without the window; anything else beside it is a usage
+// error, and a file that is not there ends with 1.
+TEST(ReadPlayCommandLine, PlaysOneExistingFileAndNothingElse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile(dir.filePath(QStringLiteral("movie.swf"))).open(QIODevice::WriteOnly);
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        std::optional<int> exitCode;
+        QString play;  // relative to the folder
+    };
+    const Case cases[] = {
+        {"a file", {"--play", "movie.swf"}, std::nullopt, "movie.swf"},
+        {"a file given with =", {"--play=./movie.swf"}, std::nullopt, "movie.swf"},
+        {"a missing file", {"--play", "gone.swf"}, 1, {}},
+        {"a folder", {"--play", "folder"}, 1, {}},
+        {"an empty name", {"--play", ""}, 1, {}},
+        {"no file", {"--play"}, kExitUsageError, {}},
+        {"inputs beside it", {"--play", "movie.swf", "movie.swf"}, kExitUsageError, {}},
+        {"twice", {"--play", "movie.swf", "--play", "movie.swf"}, kExitUsageError, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CommandLineRequest request = readCommandLine(QStringList{QStringLiteral("vantorel")} + c.arguments, dir.path());
+        EXPECT_EQ(request.exitCode, c.exitCode) << request.text.toStdString();
+        EXPECT_EQ(request.play, c.play.isEmpty() ? QString() : dir.filePath(c.play));
+        EXPECT_FALSE(request.startsWindow());
+        if (request.exitCode == 1) {
+            EXPECT_TRUE(request.text.startsWith(QStringLiteral("vantorel: cannot play "))) << request.text.toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantorel

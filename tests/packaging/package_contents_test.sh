@@ -3,9 +3,9 @@
 # Checks the built Debian package: its name, its control fields, the files it installs (all
 # under /usr, every expected one present) and lintian's verdict (an error fails; the rest is
 # printed).
-#   package_contents_test.sh PACKAGE_DIR VERSION
+#   package_contents_test.sh PACKAGE_DIR VERSION PROGRAM_DIR
 set -euo pipefail
-package_dir=$1 version=$2
+package_dir=$1 version=$2 program_dir=$3
 
 skip() { echo "package contents: SKIPPED: $*"; exit 77; }
 fail() { echo "package contents: $*" >&2; exit 1; }
@@ -45,6 +45,14 @@ expected=(
   /usr/share/doc/vantorel/copyright /usr/share/doc/vantorel/changelog.gz
 )
 for size in 16 32 48 64 128 256; do expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/vantorel.png"); done
+# The player's web build and its licences, where the build had them (the set-up installs them from
+# the npm registry; a build without network plays nothing).
+if [ -f "$program_dir/player/ruffle.js" ]; then
+  expected+=(/usr/lib/vantorel/player/ruffle.js /usr/lib/vantorel/player/LICENSE_MIT /usr/lib/vantorel/player/LICENSE_APACHE)
+  for file in "$program_dir"/player/*; do expected+=("/usr/lib/vantorel/player/$(basename "$file")"); done
+else
+  echo "package contents: the build has no player files, so the package has none"
+fi
 for path in "${expected[@]}"; do
   grep -qxF "$path" <<<"$paths" || fail "the package lacks $path"
 done
@@ -63,6 +71,12 @@ grep -Eq '^-rwxr-xr-x .* \./usr/lib/vantorel/vantorel$' <<<"$listing" || fail "t
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
+if [ -f "$program_dir/player/ruffle.js" ]; then
+  copyright=$unpacked/usr/share/doc/vantorel/copyright
+  grep -qxF 'Files: usr/lib/vantorel/player/*' "$copyright" || fail "the copyright file does not name the player's files"
+  grep -qxF 'License: MIT' "$copyright" && grep -qxF 'License: Apache-2.0' "$copyright" ||
+    fail "the copyright file lacks the player's licences"
+fi
 for program in vantorel swfdump swfcombine; do
   header=$(readelf -h -d -l "$unpacked/usr/lib/vantorel/$program")
   grep -q 'Type: *DYN' <<<"$header" || fail "$program is not position-independent"
