@@ -23,6 +23,7 @@ class QRadioButton;
 namespace vantorel {
 
 class InputFactsReader;
+class JoinPreview;
 class PlayServer;
 class InputListView;
 class ProgressBar;
@@ -144,7 +145,8 @@ private:
     // Row tooltips with each input's facts (src/app/form1_input_facts.cpp).
     void connectInputFacts();
     QString rowToolTip(int position);
-    QString prepareFactsTool();
+    void previewJoin();
+    QString prepareTool(const char* name, int resource);
     void connectPlay();
     void play(const QString& path);
     void connectJoinHandlers();
@@ -155,7 +157,11 @@ private:
 
     AppServices services_;
     InputFactsReader* inputFacts_ = nullptr;
-    std::unique_ptr<QTemporaryDir> factsToolFolder_;  // the dump tool the facts are read with
+    std::unique_ptr<QTemporaryDir> toolFolder_;  // the tools the tooltips are read with
+    JoinPreview* joinPreview_ = nullptr;
+    QStringList previewedPaths_;  // the list and mode last asked of the preview
+    int previewedModeValue_ = -1;
+    bool previewCurrent_ = false;  // its answer is for them
     PlayServer* playServer_ = nullptr;
     int mousePointer_ = kPointerDefault;
     std::optional<QCursor> mouseIcon_;

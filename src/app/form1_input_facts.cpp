@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The input list's row tooltips: the file's path and its facts, read by the dump tool in the
-// background the first time a row is hovered.
+// background the first time a row is hovered, and what the join will do about the input in the
+// chosen mode, from the combine tool's dry run of the whole list.
 #include <QFile>
+#include <QRadioButton>
 
 #include "app/form1.h"
 #include "core/error_report.h"
 #include "inputlist/input_facts.h"
+#include "inputlist/join_preview.h"
 #include "join/join_commands.h"
 #include "join/work_folder.h"
 #include "widgets/input_list_view.h"
@@ -13,31 +16,63 @@
 namespace vantorel {
 
 void Form1::connectInputFacts() {
-    inputFacts_ = new InputFactsReader([this] { return prepareFactsTool(); }, this);
+    inputFacts_ = new InputFactsReader([this] { return prepareTool(Join::kDumpTool, Join::kDumpToolResource); }, this);
     connect(inputFacts_, &InputFactsReader::factsRead, ListView1, [this] { ListView1->refreshRowToolTip(); });
+    joinPreview_ = new JoinPreview([this] { return prepareTool(Join::kCombineTool, Join::kCombineToolResource); }, this);
+    connect(joinPreview_, &JoinPreview::previewChanged, ListView1, [this] {
+        previewCurrent_ = true;
+        ListView1->refreshRowToolTip();
+    });
 }
 
 QString Form1::rowToolTip(int position) {
     const QString path = ListView1->text(position);
     const std::optional<InputFacts> facts = inputFacts_->facts(path);
-    return path + u'\n' + (facts ? describeFacts(*facts) : QStringLiteral("Reading the file..."));
+    QString tip = path + u'\n' + (facts ? describeFacts(*facts) : QStringLiteral("Reading the file..."));
+    previewJoin();
+    if (previewCurrent_ && facts && facts->readable()) {
+        const QString notes = describeJoinNotes(path, joinPreview_->notesFor(path));
+        if (!notes.isEmpty()) tip += u'\n' + notes;
+    }
+    return tip;
 }
 
-// The program's own dump tool, written once into a private folder that goes with the window.
-QString Form1::prepareFactsTool() {
+// Asks for a dry run of the join as it stands: the inputs not known to be unreadable (the join
+// leaves those out), in the chosen mode; only when that differs from the last one asked for.
+void Form1::previewJoin() {
+    QStringList paths;
+    for (int position = 1; position <= ListView1->count(); ++position) {
+        const QString path = ListView1->text(position);
+        const std::optional<InputFacts> facts = inputFacts_->facts(path);
+        if (!facts || facts->readable()) paths << path;
+    }
+    const Join::JoinFlag mode = Option1->isChecked()   ? Join::JoinFlag::Concatenate
+                                : Option2->isChecked() ? Join::JoinFlag::Stack
+                                                       : Join::JoinFlag::None;
+    if (paths == previewedPaths_ && int(mode) == previewedModeValue_) return;
+    previewedPaths_ = paths;
+    previewedModeValue_ = int(mode);
+    previewCurrent_ = false;
+    joinPreview_->request(paths, mode);
+}
+
+// One of the program's own tools, written once into a private folder that goes with the window.
+QString Form1::prepareTool(const char* name, int resource) {
     try {
-        auto folder = std::make_unique<QTemporaryDir>();
-        if (!folder->isValid()) return {};
-        const QString path = folder->filePath(QString::fromLatin1(Join::kDumpTool));
+        if (!toolFolder_) {
+            auto folder = std::make_unique<QTemporaryDir>();
+            if (!folder->isValid()) return {};
+            toolFolder_ = std::move(folder);
+        }
+        const QString path = toolFolder_->filePath(QString::fromLatin1(name));
         QFile file(path);
-        const QByteArray tool = Join::LoadEmbeddedTool(Join::kDumpToolResource);
+        const QByteArray tool = Join::LoadEmbeddedTool(resource);
         if (!file.open(QIODevice::WriteOnly) || file.write(tool) != tool.size() || !file.flush()) return {};
         file.close();
         if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) return {};
-        factsToolFolder_ = std::move(folder);
         return path;
     } catch (const StepFailure&) {
-        return {};  // no tool: each row says its facts cannot be read
+        return {};  // no tool: the tooltips say the facts cannot be read, and nothing of the join
     }
 }
 

@@ -18,10 +18,12 @@ QString ProbeScriptLine(const QString& workFolder) {
            ShellQuote(folder + QLatin1String(kProbeDump));
 }
 
-QStringList CombineArguments(const QString& outputPath, JoinFlag flag, const QStringList& inputs) {
-    QStringList arguments{QStringLiteral("-o"), outputPath};
-    if (flag == JoinFlag::None) return arguments;
-    arguments << (flag == JoinFlag::Concatenate ? QStringLiteral("-a") : QStringLiteral("-t"));
+namespace {
+
+// The mode flag and the inputs, which the join and its preview share.
+QStringList ModeAndInputs(JoinFlag flag, const QStringList& inputs) {
+    if (flag == JoinFlag::None) return {};
+    QStringList arguments{flag == JoinFlag::Concatenate ? QStringLiteral("-a") : QStringLiteral("-t")};
     for (const QString& input : inputs) {
         if (input.startsWith(u'-')) {
             arguments << QStringLiteral("--");
@@ -29,6 +31,16 @@ QStringList CombineArguments(const QString& outputPath, JoinFlag flag, const QSt
         }
     }
     return arguments + inputs;
+}
+
+}  // namespace
+
+QStringList CombineArguments(const QString& outputPath, JoinFlag flag, const QStringList& inputs) {
+    return QStringList{QStringLiteral("-o"), outputPath} + ModeAndInputs(flag, inputs);
+}
+
+QStringList CombinePreviewArguments(JoinFlag flag, const QStringList& inputs) {
+    return QStringList{QStringLiteral("-n")} + ModeAndInputs(flag, inputs);
 }
 
 double ProbeBarValue(int i, int count, int thirds) {

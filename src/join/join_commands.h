@@ -39,6 +39,10 @@ enum class JoinFlag { None, Concatenate, Stack };
 // list order. With no mode flag there are no inputs either. An input that begins with "-" is
 // preceded by "--" so the tool takes every input as a file name.
 QStringList CombineArguments(const QString& outputPath, JoinFlag flag, const QStringList& inputs);
+// The same join done in memory only (-n): the tool writes nothing and says on stdout what the
+// join would note about each input. The arguments are the join's without -o OUTPUT, so the
+// preview plans what the join does.
+QStringList CombinePreviewArguments(JoinFlag flag, const QStringList& inputs);
 
 // Where the bar stands for input i (1-based) of count inputs: a third, two thirds or all of
 // the input's share of the first 80. Throws StepFailure for a count of 0.

@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kVersion = "swfcombine (Vantorel) " VANTOREL_VERSION;
 
 constexpr const char* kOptions =
-    "Usage: swfcombine [-o OUTPUT] (-a | -t | -T | -A) [options] INPUT...\n"
+    "Usage: swfcombine [-o OUTPUT | -n] (-a | -t | -T | -A) [options] INPUT...\n"
     "Joins SWF files into one.\n"
     "  -o OUTPUT   the file to write (default output.swf)\n"
     "  -a          concatenate (the default): the inputs play one after another, each in a clip\n"
@@ -44,6 +44,10 @@ constexpr const char* kOptions =
     "              unless -F asks for a version below 6); version 6 at least, as players need\n"
     "  -u          write an uncompressed file\n"
     "  -v          report on stdout what was joined and check the output\n"
+    "  -n          dry run: join in memory and write nothing (-o and -v are ignored); print\n"
+    "              on stdout a line for each note and warning the join would give, with the\n"
+    "              position of the input it is about: \"note 2: ...\", \"warning 1: ...\", or\n"
+    "              \"note: ...\" for one about the whole join\n"
     "  -h          this help\n"
     "  -V          version\n";
 
@@ -67,17 +71,19 @@ constexpr const char* kAfterOptions =
     "on runs under it), one frame rate, and at most 65,535 frames and 65,535 characters; paths\n"
     "the player writes out (targetPath, String(clip)) name the clip that wraps an input, or\n"
     "in a carried movie a level the player makes up.\n"
-    "Exit code: 0 written, 1 an input could not be read or the output not written, 2 usage error.\n";
+    "Exit code: 0 written (with -n: joined in memory), 1 an input could not be read or the output\n"
+    "not written, 2 usage error.\n";
 
 struct Request {
     std::string output = "output.swf";
     swf::CombineOptions combine;
     swf::Compression compression = swf::Compression::LikeInputs;
     bool verbose = false;
+    bool dryRun = false;  // -n: plan and note, write nothing
     swf::ReadOptions read;
 };
 
-const ToolSpec kTool = {"swfcombine", kVersion, kOptions, kAfterOptions, "atTAzuv", "omNrXYF"};
+const ToolSpec kTool = {"swfcombine", kVersion, kOptions, kAfterOptions, "atTAzuvn", "omNrXYF"};
 
 bool parseNumber(const char* text, double low, double high, double& value) {
     char* end = nullptr;
@@ -111,6 +117,7 @@ bool applyOption(Request& req, char letter, const char* value, std::FILE* err) {
         case 'z': req.compression = swf::Compression::Always; break;
         case 'u': req.compression = swf::Compression::Never; break;
         case 'v': req.verbose = true; break;
+        case 'n': req.dryRun = true; break;
         case 'o':
             if (!value || !*value) {
                 sayUsageError(kTool, err, "-o needs a file name");
@@ -148,52 +155,105 @@ std::vector<std::string> checkWritten(const std::string& output, const swf::Comb
     }
 }
 
-int join(const Request& req, const std::vector<std::string>& names, std::FILE* out, std::FILE* err) {
-    if (names.empty()) return usageError(kTool, err, "no input files");
-
-    // Decoded on every core; a failure is told as the first failing input in the list.
-    std::vector<swf::LoadAttempt> loaded = swf::loadMovieFiles(names, req.read);
-    std::vector<swf::CombineInput> inputs;
+// The inputs, each read on a core; false after saying why the first one in the list that fails
+// cannot be read.
+bool readInputs(const std::vector<std::string>& names, const std::vector<swf::LoadAttempt>& loaded,
+                std::vector<swf::CombineInput>& inputs, std::FILE* err) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (loaded[i].error) {
             if (const auto change = swf::mappedFileChange()) {  // the cause of a parse error
                 std::fprintf(err, "swfcombine: %s\n", change->what());
-                return 1;
+                return false;
             }
             try {
                 std::rethrow_exception(loaded[i].error);
             } catch (const std::exception& e) {
                 std::fprintf(err, "swfcombine: cannot join %s: %s\n", names[i].c_str(), e.what());
             }
-            return 1;
+            return false;
         }
         inputs.push_back({names[i], &loaded[i].loaded->movie, &loaded[i].loaded->table});
     }
+    return true;
+}
+
+// A sink for the dry run, which writes the joined file only to meet the errors writing finds.
+class NoSink : public swf::ByteSink {
+public:
+    void write(std::span<const std::uint8_t>) override {}
+};
+
+// Writes the joined file, or in a dry run nowhere; returns its uncompressed length.
+std::uint64_t writeJoined(const Request& req, const std::vector<swf::CombineInput>& inputs, swf::Combined& joined) {
+    swf::WriteOptions options;
+    std::vector<swf::Container> containers;
+    for (const swf::CombineInput& in : inputs) containers.push_back(in.movie->header.container);
+    options.container = swf::chooseOutputContainer(req.compression, containers, req.combine.version);
+    joined.header.version = swf::versionForContainer(options.container, joined.header.version);
+    options.recomputeFrameCount = true;
+    options.overwrites = {joined.sites, joined.firstSite};
+    if (req.dryRun) {
+        options.container = swf::Container::Uncompressed;  // compressing bytes that go nowhere only costs time
+        NoSink nowhere;
+        const std::uint64_t bytes = swf::writeMovie(joined.header, joined.tags, nowhere, options);
+        swf::checkMappedFilesUnchanged();
+        return bytes;
+    }
+    AtomicOutputFile file(req.output);
+    swf::FileSink sink(file.file());
+    const std::uint64_t bytes = swf::writeMovie(joined.header, joined.tags, sink, options);
+    swf::checkMappedFilesUnchanged();  // an input cut inside its last page faults nowhere
+    file.commit();
+    return bytes;
+}
+
+// What was tolerated or repaired in an input, in one line after its name; empty when nothing was.
+std::string warningsOf(const swf::CombineInput& in) {
+    std::string line;
+    for (const std::string& w : in.movie->warnings) line += (line.empty() ? in.name + ": " : "; ") + w;
+    return line;
+}
+
+// Once the join is written (a failed join says only why it failed): the warnings and notes, a
+// line each on err.
+void sayNotes(const std::vector<swf::CombineInput>& inputs, const swf::Combined& joined, std::FILE* err) {
+    for (const swf::CombineInput& in : inputs)
+        if (const std::string warnings = warningsOf(in); !warnings.empty())
+            std::fprintf(err, "swfcombine: warning: %s\n", warnings.c_str());
+    for (const swf::JoinNote& note : joined.notes) std::fprintf(err, "swfcombine: note: %s\n", note.text.c_str());
+}
+
+// The dry run's answer on out: the same warnings and notes, each with the 1-based position of the
+// input it is about ("note 2: ...") or none for the whole join ("note: ..."), so that a program
+// can tell which input each is about without reading its text.
+void printPlan(const std::vector<swf::CombineInput>& inputs, const swf::Combined& joined, std::FILE* out) {
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        if (const std::string warnings = warningsOf(inputs[i]); !warnings.empty())
+            std::fprintf(out, "warning %zu: %s\n", i + 1, warnings.c_str());
+    for (const swf::JoinNote& note : joined.notes) {
+        if (note.input)
+            std::fprintf(out, "note %zu: %s\n", *note.input + 1, note.text.c_str());
+        else
+            std::fprintf(out, "note: %s\n", note.text.c_str());
+    }
+}
+
+int join(const Request& req, const std::vector<std::string>& names, std::FILE* out, std::FILE* err) {
+    if (names.empty()) return usageError(kTool, err, "no input files");
+
+    // Decoded on every core; a failure is told as the first failing input in the list.
+    const std::vector<swf::LoadAttempt> loaded = swf::loadMovieFiles(names, req.read);
+    std::vector<swf::CombineInput> inputs;
+    if (!readInputs(names, loaded, inputs, err)) return 1;
 
     try {
         swf::Combined joined = swf::combine(inputs, req.combine);
-        AtomicOutputFile file(req.output);
-        swf::FileSink sink(file.file());
-        swf::WriteOptions options;
-        std::vector<swf::Container> containers;
-        for (const swf::CombineInput& in : inputs) containers.push_back(in.movie->header.container);
-        options.container = swf::chooseOutputContainer(req.compression, containers, req.combine.version);
-        joined.header.version = swf::versionForContainer(options.container, joined.header.version);
-        options.recomputeFrameCount = true;
-        options.overwrites = {joined.sites, joined.firstSite};
-        const std::uint64_t bytes = swf::writeMovie(joined.header, joined.tags, sink, options);
-        swf::checkMappedFilesUnchanged();  // an input cut inside its last page faults nowhere
-        file.commit();
-        // What was tolerated or repaired in an input: one line each, once the join is written
-        // (a failed join says only why it failed).
-        for (const swf::CombineInput& in : inputs) {
-            if (in.movie->warnings.empty()) continue;
-            std::string joinedWarnings;
-            for (const std::string& w : in.movie->warnings)
-                joinedWarnings += (joinedWarnings.empty() ? "" : "; ") + w;
-            std::fprintf(err, "swfcombine: warning: %s: %s\n", in.name.c_str(), joinedWarnings.c_str());
+        const std::uint64_t bytes = writeJoined(req, inputs, joined);
+        if (req.dryRun) {
+            printPlan(inputs, joined, out);
+            return 0;
         }
-        for (const std::string& note : joined.notes) std::fprintf(err, "swfcombine: note: %s\n", note.c_str());
+        sayNotes(inputs, joined, err);
         if (req.verbose) {
             report(out, inputs, joined, req.output, bytes);
             std::vector<std::string> problems = checkWritten(req.output, joined);

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHelpEvent>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -90,6 +91,26 @@ protected:
             if (!read.wait(testing::kChildWaitMs)) return failed("no answer");
         return *reader.facts(path);
     }
+
+    // The tooltip a row (0: below the rows) shows when hovered.
+    QString hover(int position) {
+        const QPoint point = position == 0 ? QPoint(5, list().viewport()->height() - 3)
+                                           : list().visualItemRect(list().topLevelItem(position - 1)).center();
+        QHelpEvent event(QEvent::ToolTip, point, list().viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(list().viewport(), &event);
+        return QToolTip::text();
+    }
+    // Hovers until the tooltip has `part` (or, with `present` false, until it has it no longer).
+    QString waitForTip(int position, const QString& part, bool present = true) {
+        QElapsedTimer waited;
+        waited.start();
+        QString tip = hover(position);
+        while (tip.contains(part) != present && waited.elapsed() < testing::kChildWaitMs) {
+            QTest::qWait(20);
+            tip = hover(position);
+        }
+        return tip;
+    }
 };
 
 TEST_F(InputFactsReading, EachKindOfFileIsReadByTheToolAndKeptWhileItStaysTheSame) {
@@ -161,23 +182,6 @@ TEST_F(InputFactsReading, TheRowsTooltipShowsThePathAndTheFacts) {
     load();
     window().show();
     fill({as3, broken});
-    auto hover = [&](int position) {
-        const QPoint point = position == 0 ? QPoint(5, list().viewport()->height() - 3)
-                                           : list().visualItemRect(list().topLevelItem(position - 1)).center();
-        QHelpEvent event(QEvent::ToolTip, point, list().viewport()->mapToGlobal(point));
-        QCoreApplication::sendEvent(list().viewport(), &event);
-        return QToolTip::text();
-    };
-    const auto waitForTip = [&](int position, const QString& part) {
-        QElapsedTimer waited;
-        waited.start();
-        QString tip = hover(position);
-        while (!tip.contains(part) && waited.elapsed() < testing::kChildWaitMs) {
-            QTest::qWait(20);
-            tip = hover(position);
-        }
-        return tip;
-    };
     EXPECT_EQ(hover(1), as3 + QStringLiteral("\nReading the file..."));
     EXPECT_EQ(waitForTip(1, QStringLiteral("Code:")),
               as3 + QStringLiteral("\nStage 550 x 400 pixels, 24 frames a second, 1 frame (0.0 s)\n"
@@ -186,6 +190,47 @@ TEST_F(InputFactsReading, TheRowsTooltipShowsThePathAndTheFacts) {
     EXPECT_TRUE(brokenTip.startsWith(broken + QStringLiteral("\nCannot be read: "))) << brokenTip.toStdString();
     QToolTip::hideText();
     EXPECT_EQ(hover(0), list().toolTip()) << "below the rows: the list's own tooltip";
+}
+
+// Three frames at `rate`; with counting, code that steps through them, so the input keeps its
+// frames and the joined file takes the first input's rate.
+Bytes movieAt(double rate, bool counting) {
+    std::vector<Bytes> tags;
+    for (int f = 0; f < 3; ++f) {
+        if (counting) tags.push_back(fixtures::tag(C::DoAction, Body().u8(0x04).u8(0)));
+        tags.push_back(kFrame);
+    }
+    fixtures::MovieSpec spec;
+    spec.frameRate = std::uint16_t(rate * 256);
+    return fixtures::movie(tags, spec);
+}
+
+// The tooltip also says what the join will do about the input, in the mode chosen, from a dry run
+// of the list as it stands; an unreadable input is left out of it, as the join leaves it out.
+TEST_F(InputFactsReading, TheRowsTooltipSaysWhatTheJoinWillDoInTheModeChosen) {
+    const QString slow = writeScratchFile(QStringLiteral("slow.swf"), bytesOf(movieAt(12, true)));
+    const QString fast = writeScratchFile(QStringLiteral("fast.swf"), bytesOf(movieAt(24, false)));
+    const QString broken = writeScratchFile(QStringLiteral("broken.swf"), "FWS");
+    load();
+    window().show();
+    fill({slow, broken, fast});
+    window().Option1->click();  // Concatenate
+    const QString inJoin = QStringLiteral("\nIn the join:\n");
+    const QString slower = QStringLiteral("plays at 12 frames per second in the joined file, not at its own 24");
+    EXPECT_TRUE(waitForTip(2, QStringLiteral("Cannot be read")).startsWith(broken + QStringLiteral("\nCannot be read")));
+    const QString fastTip = waitForTip(3, slower);
+    EXPECT_TRUE(fastTip.startsWith(fast + QStringLiteral("\nStage "))) << fastTip.toStdString();
+    EXPECT_TRUE(fastTip.contains(inJoin + QStringLiteral("- ") + slower)) << fastTip.toStdString();
+    EXPECT_FALSE(waitForTip(1, QStringLiteral("Code:")).contains(inJoin)) << "nothing to say about the first input";
+    EXPECT_FALSE(hover(2).contains(inJoin)) << "the unreadable input is not joined";
+
+    // Another order and mode: the faster input first, stacked; now the slower one is told.
+    list().setText(1, fast);
+    list().setText(3, slow);
+    window().Option2->click();  // Stack
+    const QString faster = QStringLiteral("plays at 24 frames per second in the joined file, not at its own 12");
+    EXPECT_TRUE(waitForTip(3, faster).contains(inJoin + QStringLiteral("- ") + faster));
+    EXPECT_FALSE(waitForTip(1, inJoin, false).contains(inJoin));
 }
 
 }  // namespace

@@ -72,24 +72,31 @@ TEST(JoinCommands, ProbeScriptRunsInAHostileFolder) {
     }
 }
 
+// The preview runs the join's own command in memory: -n in the place of -o OUTPUT.
 TEST(JoinCommands, CombineArgumentsInTheirFixedOrder) {
     const QString out = QStringLiteral("/o/joined.swf");
     const QStringList inputs{QStringLiteral("/i/1.swf"), QStringLiteral("/i/2 two.swf"), QStringLiteral("/i/3.swf")};
     const struct {
         const char* description;
         JoinFlag flag;
-        QStringList inputs, expected;
+        QStringList inputs, expected, preview;
     } cases[] = {
-        {"concatenate", JoinFlag::Concatenate, inputs, {"-o", out, "-a", "/i/1.swf", "/i/2 two.swf", "/i/3.swf"}},
-        {"stack", JoinFlag::Stack, inputs, {"-o", out, "-t", "/i/1.swf", "/i/2 two.swf", "/i/3.swf"}},
-        {"no mode: no flag and no inputs", JoinFlag::None, inputs, {"-o", out}},
-        {"no readable input", JoinFlag::Concatenate, {}, {"-o", out, "-a"}},
+        {"concatenate", JoinFlag::Concatenate, inputs, {"-o", out, "-a", "/i/1.swf", "/i/2 two.swf", "/i/3.swf"},
+         {"-n", "-a", "/i/1.swf", "/i/2 two.swf", "/i/3.swf"}},
+        {"stack", JoinFlag::Stack, inputs, {"-o", out, "-t", "/i/1.swf", "/i/2 two.swf", "/i/3.swf"},
+         {"-n", "-t", "/i/1.swf", "/i/2 two.swf", "/i/3.swf"}},
+        {"no mode: no flag and no inputs", JoinFlag::None, inputs, {"-o", out}, {"-n"}},
+        {"no readable input", JoinFlag::Concatenate, {}, {"-o", out, "-a"}, {"-n", "-a"}},
         {"an input that looks like an option",
          JoinFlag::Stack,
          {"/i/1.swf", "-a.swf"},
-         {"-o", out, "-t", "--", "/i/1.swf", "-a.swf"}},
+         {"-o", out, "-t", "--", "/i/1.swf", "-a.swf"},
+         {"-n", "-t", "--", "/i/1.swf", "-a.swf"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(CombineArguments(out, c.flag, c.inputs), c.expected) << c.description;
+    for (const auto& c : cases) {
+        EXPECT_EQ(CombineArguments(out, c.flag, c.inputs), c.expected) << c.description;
+        EXPECT_EQ(CombinePreviewArguments(c.flag, c.inputs), c.preview) << c.description;
+    }
 }
 
 TEST(JoinCommands, ProbeBarValuesClimbInThirdsToEighty) {

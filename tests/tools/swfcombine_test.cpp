@@ -179,4 +179,104 @@ TEST_F(Swfcombine, NotesProblemsTheOutputStillCarries) {
     EXPECT_NE(r.err.find("ActionScript 3"), std::string::npos) << r.err;
 }
 
+// What a dry run (-n) prints, against the same join written: a line for each of the join's
+// warnings and notes, with the position of the input it is about.
+class SwfcombineDryRun : public Swfcombine {
+protected:
+    static Bytes at(double rate, std::uint8_t version, const std::vector<Bytes>& code) {
+        std::vector<Bytes> tags = code;
+        tags.push_back(fixtures::tag(C::ShowFrame, {}));
+        tags.push_back(fixtures::tag(C::ShowFrame, {}));
+        fixtures::MovieSpec spec;
+        spec.version = version;
+        spec.frameRate = std::uint16_t(rate * 256);
+        return fixtures::movie(tags, spec);
+    }
+    static std::vector<std::string> linesOf(const std::string& text) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(text.substr(at, end - at));
+        return lines;
+    }
+};
+
+TEST_F(SwfcombineDryRun, SaysWhatTheJoinNotesWithTheInputsPosition) {
+    const Bytes stop = fixtures::tag(C::DoAction, Body().raw({0x07, 0x00}));
+    const Bytes as3 = fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00}));
+    const Bytes as3Flag = fixtures::tag(C::FileAttributes, Body().u32(0x08));
+    Bytes repaired = at(24, 10, {});
+    std::fill(repaired.begin() + 4, repaired.begin() + 8, 0);  // a declared length of 0, corrected on reading
+    struct Expected {
+        const char* prefix;  // "note 2", "note", "warning 1"
+        std::string part;    // a part of the text that follows
+    };
+    const auto input = [&](int i) { return (dir_ / ("input" + std::to_string(i) + ".swf")).string(); };
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::vector<Bytes> inputs;
+        std::vector<Expected> lines;
+    } cases[] = {
+        {"a rate asked for: the faster input plays slower", {"-a", "-r", "12"}, {at(12, 10, {}), at(24, 10, {})},
+         {{"note 2", input(2) + " plays at 12 frames per second in the joined file, not at its own 24"}}},
+        {"stacked, an older input's code runs under the newer version", {"-t"}, {at(24, 8, {}), at(24, 7, {stop}), at(24, 8, {stop})},
+         {{"note 2", input(2) + " is a version 7 file; its code runs under version 8"}}},
+        {"one timeline runs one kind of code: about the whole join", {"-A"}, {at(24, 10, {as3Flag, as3}), at(24, 10, {stop})},
+         {{"note", "the inputs mix ActionScript 3 (" + input(1) + ") with older ActionScript (" + input(2) + ")"}}},
+        {"a repaired input", {"-T"}, {at(24, 10, {}), repaired}, {{"warning 2", input(2) + ": "}}},
+        {"nothing to say", {"-a"}, {at(24, 10, {}), at(24, 10, {})}, {}},
+    };
+    const std::string out = (dir_ / "out" / "j.swf").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.options;
+        args.push_back("--");
+        for (std::size_t i = 0; i < c.inputs.size(); ++i)
+            args.push_back(write("input" + std::to_string(i + 1) + ".swf", c.inputs[i]));
+
+        std::vector<std::string> dry = args;
+        dry.insert(dry.begin(), {"-n", "-o", out});
+        const ChildRun planned = run(dry);
+        ASSERT_EQ(planned.exitCode, 0) << planned.err;
+        EXPECT_EQ(planned.err, "");
+        EXPECT_TRUE(filesIn(dir_ / "out").empty()) << "-o is ignored";
+        const std::vector<std::string> said = linesOf(planned.out);
+        ASSERT_EQ(said.size(), c.lines.size()) << planned.out;
+        for (std::size_t k = 0; k < said.size(); ++k) {
+            EXPECT_EQ(said[k].rfind(std::string(c.lines[k].prefix) + ": ", 0), 0u) << said[k];
+            EXPECT_NE(said[k].find(c.lines[k].part), std::string::npos) << said[k];
+        }
+
+        // The written join says the same on stderr, as it always did.
+        args.insert(args.begin(), {"-o", out});
+        const ChildRun written = run(args);
+        ASSERT_EQ(written.exitCode, 0) << written.err;
+        const std::vector<std::string> told = linesOf(written.err);
+        ASSERT_EQ(told.size(), said.size()) << written.err;
+        for (std::size_t k = 0; k < told.size(); ++k) {
+            const std::string kind = said[k].substr(0, said[k].find_first_of(" :"));
+            EXPECT_EQ(told[k], "swfcombine: " + kind + ": " + said[k].substr(said[k].find(": ") + 2));
+        }
+        fs::remove(out);
+    }
+}
+
+TEST_F(SwfcombineDryRun, WritesNothingAndFailsAsTheJoinWould) {
+    const std::string a = write("a.swf", frames(2));
+    Bytes good = frames(2);
+    const std::string broken = write("c.swf", Bytes(good.begin(), good.begin() + long(good.size()) - 5));
+
+    ChildRun plain = run({"-n", "-t", a, a}, (dir_ / "out").string());
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_TRUE(filesIn(dir_ / "out").empty()) << "not even the default output.swf";
+
+    ChildRun unreadable = run({"-n", "-o", (dir_ / "out" / "j.swf").string(), "-a", a, broken});
+    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_EQ(unreadable.out, "");
+    EXPECT_NE(unreadable.err.find("cannot join " + broken), std::string::npos) << unreadable.err;
+    EXPECT_TRUE(filesIn(dir_ / "out").empty());
+
+    EXPECT_EQ(run({"-n", "-a"}).exitCode, 2) << "no inputs";
+}
+
 }  // namespace

@@ -40,27 +40,27 @@ void emitClipTurns(OutputBuilder& out) {
     out.emitMade(C::SymbolClass, symbolClass({{.id = 0, .name = kClipTurnsClass}}));
 }
 
-void note(OutputBuilder& out, std::optional<std::string> line) {
-    if (line) out.note(std::move(*line));
+void note(OutputBuilder& out, std::size_t i, std::optional<std::string> line) {
+    if (line) out.note(i, std::move(*line));
 }
 
-void note(OutputBuilder& out, std::vector<std::string> lines) {
-    for (std::string& line : lines) out.note(std::move(line));
+void note(OutputBuilder& out, std::size_t i, std::vector<std::string> lines) {
+    for (std::string& line : lines) out.note(i, std::move(line));
 }
 
 void joinAsClip(const JoinParts& parts, ClipBuilder& clips, std::size_t i) {
     parts.ids.mapCharacters(i);
-    note(parts.out, parts.ids.inheritProblems(i));
-    note(parts.out, parts.plan.limitNotes(i));
+    note(parts.out, i, parts.ids.inheritProblems(i));
+    note(parts.out, i, parts.plan.limitNotes(i));
     parts.tags.startNames(i);
     clips.clip(i);
     if (std::string renamed = parts.tags.renamed(); !renamed.empty())
-        parts.out.note(parts.inputs[i].name + ": " + renamed);
+        parts.out.note(i, parts.inputs[i].name + ": " + renamed);
 }
 
 void joinAsTimeline(const JoinParts& parts, TimelineBuilder& timeline, std::size_t i) {
     parts.ids.mapCharacters(i);
-    note(parts.out, parts.ids.inheritProblems(i));
+    note(parts.out, i, parts.ids.inheritProblems(i));
     timeline.append(i);
 }
 
@@ -77,13 +77,13 @@ Combined combine(const std::vector<CombineInput>& inputs, const CombineOptions& 
     TimelineBuilder timeline(parts);
 
     emitFileAttributes(plan, out);
-    note(out, plan.mixedCodeNote());
+    if (std::optional<std::string> mixed = plan.mixedCodeNote()) out.noteOnJoin(std::move(*mixed));
     if (plan.clipModes()) emitFirstBackground(*inputs[0].movie, out);
     if (plan.endsClipTurns()) emitClipTurns(out);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         switch (plan.role(i)) {
             case InputRole::Carried:
-                note(out, plan.limitNotes(i));
+                note(out, i, plan.limitNotes(i));
                 clips.carry(i);
                 break;
             case InputRole::Clip: joinAsClip(parts, clips, i); break;

@@ -36,6 +36,13 @@ struct CombineInput {
     const CharacterTable* table;
 };
 
+// What the user is told about a join: what the output cannot keep of an input, what was renamed
+// in it. The text names the inputs it speaks of, so it reads alone.
+struct JoinNote {
+    std::optional<std::size_t> input;  // the input it is about; none when it is about the whole join
+    std::string text;                  // one line
+};
+
 // Where an output tag came from: an input's top-level tag, or made by the join (input -1).
 struct TagSource {
     int input = -1;
@@ -52,7 +59,7 @@ struct Combined {
     std::vector<std::uint32_t> firstSite;  // tags.size() + 1 entries
     std::vector<TagSource> sources;  // parallel to tags
     std::vector<std::vector<std::uint16_t>> idMaps;  // per input: old ID -> new ID (0: unused)
-    std::vector<std::string> notes;  // problems the output still carries, one line each
+    std::vector<JoinNote> notes;  // problems the output still carries, in the order they were met
     // Per input: carried whole as binary data and loaded as a movie of its own (older code in an
     // ActionScript 3 file) instead of joined tag by tag; its characters and names stay its own.
     std::vector<bool> carried;

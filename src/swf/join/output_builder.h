@@ -27,7 +27,9 @@ public:
     void emit(const Relocated& r, int input, std::size_t index) { emit(r.tag, input, index, r.sites); }
     // A tag made by the join, not taken from an input.
     void emitMade(std::uint16_t code, std::vector<std::uint8_t> body);
-    void note(std::string line) { out_.notes.push_back(std::move(line)); }
+    // A note about input i, or about the whole join.
+    void note(std::size_t i, std::string line) { out_.notes.push_back({i, std::move(line)}); }
+    void noteOnJoin(std::string line) { out_.notes.push_back({std::nullopt, std::move(line)}); }
 
     // The joined file with `header` and its frames counted; throws SwfError when they are more
     // than a file holds.

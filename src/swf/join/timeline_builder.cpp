@@ -55,7 +55,7 @@ Tag TimelineBuilder::withoutDocumentClass(std::size_t i, const Tag& tag) {
     ByteReader r(tag.body);
     NamedIds classes = readNamedIds(r);
     for (const NamedId& documentClass : takeEntriesOf(classes, 0))
-        out_.note(inputs_[i].name + ": its document class " + std::string(documentClass.name) +
+        out_.note(i, inputs_[i].name + ": its document class " + std::string(documentClass.name) +
                   " cannot take over the main timeline after " + inputs_[0].name +
                   "; its code is kept but will not run as the document class");
     classes.after = {};  // nothing belongs after the list

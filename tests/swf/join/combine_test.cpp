@@ -266,7 +266,8 @@ TEST(Combine, ActionScript3DocumentClassesFollowTheMode) {
     ASSERT_EQ(classes.size(), 2u);
     EXPECT_EQ(classes[1]->body[0], 0);  // the second input's root binding is left out
     ASSERT_EQ(concatenated.combined.notes.size(), 1u);
-    EXPECT_NE(concatenated.combined.notes[0].find("Second"), std::string::npos);
+    EXPECT_EQ(concatenated.combined.notes[0].input, 1u);
+    EXPECT_NE(concatenated.combined.notes[0].text.find("Second"), std::string::npos);
 
     // Older code beside it, all in one frame, is carried whole: it clashes with no class.
     auto mixed = loadAll({as3("First"), richInput()});
@@ -352,11 +353,12 @@ TEST(Combine, MixedCodeIsCarriedOrNoted) {
             EXPECT_EQ(!attributes.empty() && (attributes[0]->body[0] & 0x08), c.outputAs3);
             EXPECT_EQ(out.combined.carried, c.carried);
             if (!c.note) {
-                EXPECT_TRUE(out.combined.notes.empty()) << out.combined.notes[0];
+                EXPECT_TRUE(out.combined.notes.empty()) << out.combined.notes[0].text;
                 continue;
             }
             ASSERT_EQ(out.combined.notes.size(), 1u);
-            EXPECT_NE(out.combined.notes[0].find(c.note), std::string::npos) << out.combined.notes[0];
+            EXPECT_FALSE(out.combined.notes[0].input) << "about the whole join, not one input";
+            EXPECT_NE(out.combined.notes[0].text.find(c.note), std::string::npos) << out.combined.notes[0].text;
         }
 }
 
@@ -405,7 +407,8 @@ TEST(JoinPlan, OlderCodeOfAVersionBeforeCaseSensitiveNamesKeepsItsVersion) {
         EXPECT_EQ(out.tags[0].code == C::FileAttributes && (out.tags[0].body[0] & 0x08), as3);
         ASSERT_EQ(out.notes.size(), c.versionNote ? 1u : 0u);
         if (c.versionNote) {
-            EXPECT_NE(out.notes[0].find("its code runs under version"), std::string::npos) << out.notes[0];
+            EXPECT_EQ(out.notes[0].input, 0u);
+            EXPECT_NE(out.notes[0].text.find("its code runs under version"), std::string::npos) << out.notes[0].text;
         }
     }
 }
@@ -507,7 +510,7 @@ TEST(Combine, InputsKeepTheirPaceAtTheJoinedRateUnlessTheirCodeCountsFrames) {
         std::optional<std::uint16_t> option;  // -r
         double rate;
         std::vector<int> clipFrames;
-        std::vector<std::string> notes;  // a part of each note, in order
+        std::vector<swf::JoinNote> notes;  // the input of each note and a part of its text, in order
     };
     const Case cases[] = {
         {"no code: the highest rate", {input(12, Code::None), input(24, Code::None), input(10, Code::None)}, {}, 24, {6, 3, 7}, {}},
@@ -518,23 +521,23 @@ TEST(Combine, InputsKeepTheirPaceAtTheJoinedRateUnlessTheirCodeCountsFrames) {
          {},
          12,
          {3, 3},
-         {"in2 plays at 12 frames per second in the joined file, not at its own 24: a file has one frame rate, and "
-          "frames are repeated, never dropped"}},
+         {{1, "in2 plays at 12 frames per second in the joined file, not at its own 24: a file has one frame rate, and "
+          "frames are repeated, never dropped"}}},
         {"code that counts frames at two rates",
          {input(24, Code::NextFrame), input(12, Code::NextFrame)},
          {},
          24,
          {3, 3},
-         {"in2 plays at 24 frames per second in the joined file, not at its own 12: a file has one frame rate, and its "
-          "code counts frames itself (nextFrame()), so it keeps its frames"}},
+         {{1, "in2 plays at 24 frames per second in the joined file, not at its own 12: a file has one frame rate, and its "
+          "code counts frames itself (nextFrame()), so it keeps its frames"}}},
         {"a rate asked for", {input(12, Code::None), input(24, Code::Play)}, std::uint16_t(30 * 256), 30, {8, 4}, {}},
         {"too slow to repeat: more frames than a timeline holds",
          {input(1.0 / 256, Code::None), input(255, Code::None)},
          {},
          255,
          {3, 3},
-         {"in1 plays at 255 frames per second in the joined file, not at its own 0.00390625: a file has one frame rate, "
-          "and repeating its frames would make more than 65535"}},
+         {{0, "in1 plays at 255 frames per second in the joined file, not at its own 0.00390625: a file has one frame rate, "
+          "and repeating its frames would make more than 65535"}}},
     };
     for (const Case& c : cases)
         for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
@@ -558,8 +561,10 @@ TEST(Combine, InputsKeepTheirPaceAtTheJoinedRateUnlessTheirCodeCountsFrames) {
                 EXPECT_EQ(mainFrames, sum);  // each clip shown for all its frames
             }
             ASSERT_EQ(combined.notes.size(), c.notes.size());
-            for (std::size_t n = 0; n < c.notes.size(); ++n)
-                EXPECT_NE(combined.notes[n].find(c.notes[n]), std::string::npos) << combined.notes[n];
+            for (std::size_t n = 0; n < c.notes.size(); ++n) {
+                EXPECT_EQ(combined.notes[n].input, c.notes[n].input) << combined.notes[n].text;
+                EXPECT_NE(combined.notes[n].text.find(c.notes[n].text), std::string::npos) << combined.notes[n].text;
+            }
         }
     // The plain concatenation of timelines keeps the first input's rate and every frame as it was.
     auto loaded = loadAll({input(12, Code::None), input(24, Code::None)});

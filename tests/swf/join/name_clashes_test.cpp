@@ -33,9 +33,11 @@ std::vector<const swf::Tag*> tagsOf(const swf::Movie& m, std::uint16_t code) {
     return found;
 }
 
-std::string joinedNotes(const swf::Combined& c) {
+// The notes about input i, a line each.
+std::string notesAbout(const swf::Combined& c, std::size_t i) {
     std::string all;
-    for (const std::string& n : c.notes) all += n + "\n";
+    for (const swf::JoinNote& n : c.notes)
+        if (n.input == i) all += n.text + "\n";
     return all;
 }
 
@@ -74,9 +76,9 @@ TEST(NameClashes, ActionScript3DefinitionsOfALaterInputGetNamesOfTheirOwn) {
         const std::string second(symbols[1]->body.begin(), symbols[1]->body.end());
         EXPECT_NE(second.find(std::string("Test_2") + '\0'), std::string::npos);
         EXPECT_NE(second.find(std::string("game.Player_2") + '\0'), std::string::npos);
-        EXPECT_NE(joinedNotes(out.combined).find("second.swf: renamed what an earlier input already names: class Test as Test_2"),
+        EXPECT_NE(notesAbout(out.combined, 1).find("second.swf: renamed what an earlier input already names: class Test as Test_2"),
                   std::string::npos)
-            << joinedNotes(out.combined);
+            << notesAbout(out.combined, 1);
     }
     // One timeline keeps every tag as it was.
     auto loaded = twice(as3);

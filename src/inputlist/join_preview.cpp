@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "inputlist/join_preview.h"
+
+#include <QProcess>
+#include <utility>
+
+namespace vantorel {
+
+namespace {
+
+// One line of the tool's dry run: "note 2: TEXT" or "warning 2: TEXT" is about input 2 (from 1),
+// "note: TEXT" about the whole join.
+struct SaidLine {
+    std::optional<qsizetype> input;  // from 0
+    QString text;
+};
+
+std::optional<SaidLine> readLine(const QString& line) {
+    const qsizetype colon = line.indexOf(QLatin1String(": "));
+    if (colon < 0) return std::nullopt;
+    const QString head = line.left(colon);
+    SaidLine said{std::nullopt, line.mid(colon + 2)};
+    if (head == QLatin1String("note")) return said;
+    const QStringList words = head.split(u' ');
+    if (words.size() != 2 || (words[0] != QLatin1String("note") && words[0] != QLatin1String("warning")))
+        return std::nullopt;
+    bool ok = false;
+    const qsizetype position = words[1].toLongLong(&ok);
+    if (!ok || position < 1) return std::nullopt;
+    said.input = position - 1;
+    return said;
+}
+
+}  // namespace
+
+QString describeJoinNotes(const QString& path, const QStringList& notes) {
+    if (notes.isEmpty()) return {};
+    QString text = QStringLiteral("In the join:");
+    for (QString note : notes) {
+        if (note.startsWith(path + QLatin1String(": ")))
+            note = note.mid(path.size() + 2);
+        else if (note.startsWith(path + u' '))
+            note = note.mid(path.size() + 1);
+        text += QStringLiteral("\n- ") + note;
+    }
+    return text;
+}
+
+JoinPreview::JoinPreview(std::function<QString()> toolPath, QObject* parent)
+    : QObject(parent), toolPath_(std::move(toolPath)) {
+    quiet_.setSingleShot(true);
+    connect(&quiet_, &QTimer::timeout, this, &JoinPreview::start);
+}
+
+JoinPreview::~JoinPreview() { stopRunning(); }
+
+void JoinPreview::request(const QStringList& paths, Join::JoinFlag mode) {
+    stopRunning();  // its list is no longer the one shown
+    waiting_ = {paths, mode};
+    quiet_.start(delayMs);
+}
+
+QStringList JoinPreview::notesFor(const QString& path) const { return notes_.value(path); }
+
+void JoinPreview::start() {
+    const Request request = std::move(waiting_);
+    const bool previewed = request.mode != Join::JoinFlag::None && !request.paths.isEmpty() &&
+                           request.paths.size() <= kMaxInputs;
+    if (previewed && !tool_) tool_ = toolPath_ ? toolPath_() : QString();
+    if (!previewed || tool_->isEmpty()) {
+        finish({}, {});
+        return;
+    }
+    auto* process = new QProcess(this);
+    running_ = process;
+    process->setStandardErrorFile(QProcess::nullDevice());  // why an input cannot be read shows in its facts
+    auto* limit = new QTimer(process);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, process, &QProcess::kill);
+    connect(process, &QProcess::finished, this, [this, process, paths = request.paths](int code, QProcess::ExitStatus status) {
+        running_ = nullptr;
+        process->deleteLater();
+        finish(paths, status == QProcess::NormalExit && code == 0 ? process->readAllStandardOutput() : QByteArray());
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;  // the others end in finished()
+        running_ = nullptr;
+        process->deleteLater();
+        finish({}, {});
+    });
+    process->start(*tool_, Join::CombinePreviewArguments(request.mode, request.paths), QIODevice::ReadOnly);
+    limit->start(timeLimitMs);
+}
+
+// Ends the run in progress, if any, without a word from it.
+void JoinPreview::stopRunning() {
+    if (!running_) return;
+    QProcess* process = std::exchange(running_, nullptr);
+    process->disconnect(this);
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    connect(process, &QProcess::errorOccurred, process, &QObject::deleteLater);
+    process->kill();
+}
+
+void JoinPreview::finish(const QStringList& paths, const QByteArray& said) {
+    notes_.clear();
+    joinNotes_.clear();
+    for (const QString& line : QString::fromUtf8(said).split(u'\n', Qt::SkipEmptyParts)) {
+        const std::optional<SaidLine> read = readLine(line);
+        if (!read) continue;
+        if (!read->input)
+            joinNotes_ << read->text;
+        else if (*read->input < paths.size())
+            notes_[paths[*read->input]] << read->text;
+    }
+    emit previewChanged();
+}
+
+}  // namespace vantorel
