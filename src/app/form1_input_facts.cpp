@@ -40,9 +40,17 @@ QString Form1::rowToolTip(int position) {
 // Asks for a dry run of the join as it stands: the inputs not known to be unreadable (the join
 // leaves those out), in the chosen mode; only when that differs from the last one asked for.
 void Form1::previewJoin() {
+    // A list too long to preview is not walked at every hover, nor every file in it read.
+    if (ListView1->count() > JoinPreview::kMaxInputs) {
+        previewedPaths_.clear();
+        previewedModeValue_ = -1;
+        previewCurrent_ = false;
+        return;
+    }
     QStringList paths;
     for (int position = 1; position <= ListView1->count(); ++position) {
         const QString path = ListView1->text(position);
+        // Read for every row of a list this short, so the inputs the join will leave out are known.
         const std::optional<InputFacts> facts = inputFacts_->facts(path);
         if (!facts || facts->readable()) paths << path;
     }

@@ -217,12 +217,15 @@ TEST_F(InputFactsReading, TheRowsTooltipSaysWhatTheJoinWillDoInTheModeChosen) {
     window().Option1->click();  // Concatenate
     const QString inJoin = QStringLiteral("\nIn the join:\n");
     const QString slower = QStringLiteral("plays at 12 frames per second in the joined file, not at its own 24");
-    EXPECT_TRUE(waitForTip(2, QStringLiteral("Cannot be read")).startsWith(broken + QStringLiteral("\nCannot be read")));
+    // Hovering one row reads the facts of every row of a short list, so the unreadable one is
+    // left out without being hovered.
     const QString fastTip = waitForTip(3, slower);
     EXPECT_TRUE(fastTip.startsWith(fast + QStringLiteral("\nStage "))) << fastTip.toStdString();
     EXPECT_TRUE(fastTip.contains(inJoin + QStringLiteral("- ") + slower)) << fastTip.toStdString();
     EXPECT_FALSE(waitForTip(1, QStringLiteral("Code:")).contains(inJoin)) << "nothing to say about the first input";
-    EXPECT_FALSE(hover(2).contains(inJoin)) << "the unreadable input is not joined";
+    const QString brokenTip = hover(2);
+    EXPECT_TRUE(brokenTip.startsWith(broken + QStringLiteral("\nCannot be read"))) << brokenTip.toStdString();
+    EXPECT_FALSE(brokenTip.contains(inJoin)) << "the unreadable input is not joined";
 
     // Another order and mode: the faster input first, stacked; now the slower one is told.
     list().setText(1, fast);
