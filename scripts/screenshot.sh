@@ -4,7 +4,7 @@
 # manager, so title bars and dialogs look as on a desktop.
 #   scripts/screenshot.sh SCENE OUTPUT.png [LIST ENTRIES...]
 # Scenes of the window (tests/app/screenshot_driver.cpp): window, browse, help, mode, tooltip,
-# widened. Scenes of a join (tests/join/join_screenshot.cpp): joining (the inputs being probed),
+# widened, play (the list's context menu over a sample). Scenes of a join (tests/join/join_screenshot.cpp): joining (the inputs being probed),
 # done (the closing message naming two unreadable inputs).
 # Builds in BUILD_DIR (default: build, the folder scripts/run.sh and scripts/test.sh use).
 # Needs xvfb, openbox and imagemagick (installed here when missing). Uses its own settings.
@@ -26,6 +26,12 @@ case $scene in
     xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
       openbox >/dev/null 2>&1 & sleep 1
       "$SHOT_DRIVER" "$@"' _ "$scene" "$work/$scene" "$out" ;;
+  play)
+    cmake --build "$build" --target screenshot_driver vantorel_player_files >/dev/null
+    export SHOT_DRIVER=$build/tests/app/screenshot_driver
+    xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
+      openbox >/dev/null 2>&1 & sleep 1
+      "$SHOT_DRIVER" play' ;;
   *)
     cmake --build "$build" --target screenshot_driver >/dev/null
     export SHOT_DRIVER=$build/tests/app/screenshot_driver

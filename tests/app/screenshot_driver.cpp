@@ -5,11 +5,19 @@
 // Scenes: window (the window as started, with any given list entries), browse (the output
 // folder's dialog), help (the playback note), mode (the join mode note), tooltip (a list of long
 // paths with the pointer resting on it until its tooltip shows), widened (the same list with the
-// column's divider dragged far to the right and the list scrolled to the ends of the names).
+// column's divider dragged far to the right and the list scrolled to the ends of the names), play
+// (the sample files in the list and the list's context menu open over the first; then its
+// "Play" is chosen, and the default browser is asked to open the page; the driver takes the
+// picture itself, with ImageMagick's "import", to SHOT_OUT).
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -50,12 +58,17 @@ int main(int argc, char** argv) {
     vantorel::QtDialogs dialogs;
     vantorel::AppServices services = vantorel::AppServices::platform(dialogs);
     services.programFolder = QStringLiteral(VANTOREL_PROGRAM_DIR);
-    services.openUrl = [](const QUrl&) {};
+    if (scene != QLatin1String("play")) services.openUrl = [](const QUrl&) {};
     services.drawPercent = [] { return 50; };
     vantorel::Form1 window(services);
     window.Form_Load();
     if (listScene) addLongPaths(*window.ListView1);
     for (int i = 2; i < argc; ++i) window.ListView1->append(QString::fromLocal8Bit(argv[i]));
+    if (scene == QLatin1String("play")) {
+        const QDir samples(QStringLiteral(VANTOREL_PROGRAM_DIR "/Samples"));
+        for (const QString& name : samples.entryList({QStringLiteral("*.swf")}, QDir::Files, QDir::Name))
+            window.ListView1->append(samples.filePath(name));
+    }
     window.show();
 
     QTimer::singleShot(500, &window, [&] {
@@ -63,6 +76,25 @@ int main(int argc, char** argv) {
         if (scene == QLatin1String("help")) window.PushButton3->click();
         if (scene == QLatin1String("mode")) window.PushButton4->click();
     });
+    if (scene == QLatin1String("play")) {
+        QTimer::singleShot(1000, &window, [&] {
+            vantorel::InputListView& list = *window.ListView1;
+            const QPoint point = list.visualItemRect(list.topLevelItem(0)).center();
+            QCursor::setPos(list.viewport()->mapToGlobal(point));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, point, list.viewport()->mapToGlobal(point));
+            QCoreApplication::sendEvent(list.viewport(), &event);
+        });
+        // The picture is taken here (when SHOT_OUT names a file), once the menu is surely drawn, then
+        // "Play" is chosen; the program ends a while after, once the browser has had the address.
+        QTimer::singleShot(2500, &window, [&] {
+            const QString shot = qEnvironmentVariable("SHOT_OUT");
+            if (!shot.isEmpty()) QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+            for (QAction* entry : window.ListView1Menu->actions())
+                if (entry->text() == QLatin1String("Play")) entry->trigger();
+            window.ListView1Menu->hide();
+            QTimer::singleShot(20000, &application, &QApplication::quit);
+        });
+    }
     if (!listScene) return QApplication::exec();
 
     QTimer::singleShot(700, &window, [&] {
