@@ -159,9 +159,6 @@ private:
     InputFactsReader* inputFacts_ = nullptr;
     std::unique_ptr<QTemporaryDir> toolFolder_;  // the tools the tooltips are read with
     JoinPreview* joinPreview_ = nullptr;
-    QStringList previewedPaths_;  // the list and mode last asked of the preview
-    int previewedModeValue_ = -1;
-    bool previewCurrent_ = false;  // its answer is for them
     PlayServer* playServer_ = nullptr;
     int mousePointer_ = kPointerDefault;
     std::optional<QCursor> mouseIcon_;

@@ -19,10 +19,7 @@ void Form1::connectInputFacts() {
     inputFacts_ = new InputFactsReader([this] { return prepareTool(Join::kDumpTool, Join::kDumpToolResource); }, this);
     connect(inputFacts_, &InputFactsReader::factsRead, ListView1, [this] { ListView1->refreshRowToolTip(); });
     joinPreview_ = new JoinPreview([this] { return prepareTool(Join::kCombineTool, Join::kCombineToolResource); }, this);
-    connect(joinPreview_, &JoinPreview::previewChanged, ListView1, [this] {
-        previewCurrent_ = true;
-        ListView1->refreshRowToolTip();
-    });
+    connect(joinPreview_, &JoinPreview::previewChanged, ListView1, [this] { ListView1->refreshRowToolTip(); });
 }
 
 QString Form1::rowToolTip(int position) {
@@ -30,7 +27,7 @@ QString Form1::rowToolTip(int position) {
     const std::optional<InputFacts> facts = inputFacts_->facts(path);
     QString tip = path + u'\n' + (facts ? describeFacts(*facts) : QStringLiteral("Reading the file..."));
     previewJoin();
-    if (previewCurrent_ && facts && facts->readable()) {
+    if (facts && facts->readable()) {
         const QString notes = describeJoinNotes(path, joinPreview_->notesFor(path));
         if (!notes.isEmpty()) tip += u'\n' + notes;
     }
@@ -38,13 +35,11 @@ QString Form1::rowToolTip(int position) {
 }
 
 // Asks for a dry run of the join as it stands: the inputs not known to be unreadable (the join
-// leaves those out), in the chosen mode; only when that differs from the last one asked for.
+// leaves those out), in the chosen mode.
 void Form1::previewJoin() {
     // A list too long to preview is not walked at every hover, nor every file in it read.
     if (ListView1->count() > JoinPreview::kMaxInputs) {
-        previewedPaths_.clear();
-        previewedModeValue_ = -1;
-        previewCurrent_ = false;
+        joinPreview_->request({}, Join::JoinFlag::None);
         return;
     }
     QStringList paths;
@@ -57,10 +52,6 @@ void Form1::previewJoin() {
     const Join::JoinFlag mode = Option1->isChecked()   ? Join::JoinFlag::Concatenate
                                 : Option2->isChecked() ? Join::JoinFlag::Stack
                                                        : Join::JoinFlag::None;
-    if (paths == previewedPaths_ && int(mode) == previewedModeValue_) return;
-    previewedPaths_ = paths;
-    previewedModeValue_ = int(mode);
-    previewCurrent_ = false;
     joinPreview_->request(paths, mode);
 }
 

@@ -36,7 +36,7 @@ public:
             if (!work_.isEmpty()) Main::WriteTextFile(Join::ProbeScriptLine(work_), workPath(Join::kProbeScript));
         });
         trap_.step(120, [&] { unreadableNote_.clear(); });
-        trap_.step(122, [&] { outputPath_ = form_.Text2->text() + QStringLiteral("/") + Join::kOutputName; });
+        trap_.step(122, [&] { outputPath_ = Join::OutputPath(form_.Text2->text()); });
         trap_.step(124, [&] { outputPath_ = Main::NormalizeBackslashes(outputPath_); });
 
         int count = 0;

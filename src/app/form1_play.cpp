@@ -39,11 +39,12 @@ void Form1::ListView1_ContextMenu(int position, QPoint globalPoint) {
     if (!unavailable.isEmpty()) play->setToolTip(unavailable);
     connect(play, &QAction::triggered, this, [this, position] { playInput(position); });
 
-    const bool joined = QFileInfo::exists(Text2->text() + u'/' + QLatin1String(Join::kOutputName));
+    const QString joinedFile = Join::OutputPath(Text2->text());
+    const bool joined = QFileInfo::exists(joinedFile);
     QAction* playJoined = ListView1Menu->addAction(QString::fromLatin1(kPlayJoinedText));
     playJoined->setEnabled(joined && unavailable.isEmpty());
     playJoined->setToolTip(!unavailable.isEmpty() ? unavailable
-                           : joined ? Text2->text() + u'/' + QLatin1String(Join::kOutputName)
+                           : joined ? joinedFile
                                     : QStringLiteral("There is no joined file in the output folder yet."));
     connect(playJoined, &QAction::triggered, this, [this] { playJoinedFile(); });
     ListView1Menu->popup(globalPoint);
@@ -54,7 +55,7 @@ void Form1::playInput(int position) {
     play(ListView1->text(position));
 }
 
-void Form1::playJoinedFile() { play(Text2->text() + u'/' + QLatin1String(Join::kOutputName)); }
+void Form1::playJoinedFile() { play(Join::OutputPath(Text2->text())); }
 
 void Form1::play(const QString& path) {
     if (!QFileInfo(path).isFile()) {

@@ -55,15 +55,18 @@ JoinPreview::JoinPreview(std::function<QString()> toolPath, QObject* parent)
 JoinPreview::~JoinPreview() { stopRunning(); }
 
 void JoinPreview::request(const QStringList& paths, Join::JoinFlag mode) {
+    if (requested_ && requested_->paths == paths && requested_->mode == mode) return;
+    requested_ = Request{paths, mode};
     stopRunning();  // its list is no longer the one shown
-    waiting_ = {paths, mode};
+    notes_.clear();
+    joinNotes_.clear();
     quiet_.start(delayMs);
 }
 
 QStringList JoinPreview::notesFor(const QString& path) const { return notes_.value(path); }
 
 void JoinPreview::start() {
-    const Request request = std::move(waiting_);
+    const Request request = *requested_;
     const bool previewed = request.mode != Join::JoinFlag::None && !request.paths.isEmpty() &&
                            request.paths.size() <= kMaxInputs;
     if (previewed && !tool_) tool_ = toolPath_ ? toolPath_() : QString();

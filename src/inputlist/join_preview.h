@@ -31,8 +31,10 @@ public:
     ~JoinPreview() override;
 
     // Previews the join of `paths`, in this order and mode, once no newer request has come for
-    // delayMs; a newer request replaces one waiting or running. A list of more than kMaxInputs
-    // inputs, an empty one or no mode is not previewed: the preview then says nothing.
+    // delayMs; a newer request replaces one waiting or running, and what the last preview said is
+    // dropped until the new one is done. Asking again for the list and mode last asked for changes
+    // nothing. A list of more than kMaxInputs inputs, an empty one or no mode is not previewed: the
+    // preview then says nothing.
     void request(const QStringList& paths, Join::JoinFlag mode);
 
     // What the last finished preview says about the input at this path (at each place it holds in
@@ -61,7 +63,7 @@ private:
     std::function<QString()> toolPath_;
     std::optional<QString> tool_;
     QTimer quiet_;
-    Request waiting_;
+    std::optional<Request> requested_;  // the list and mode last asked for
     QProcess* running_ = nullptr;
     QHash<QString, QStringList> notes_;  // by path
     QStringList joinNotes_;

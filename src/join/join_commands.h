@@ -17,6 +17,8 @@ inline constexpr char kProbeScript[] = "swfi.sh";
 inline constexpr char kProbeCopy[] = "swftmp.swf";
 inline constexpr char kProbeDump[] = "swftmp.txt";
 inline constexpr char kOutputName[] = "joined.swf";
+// The joined file of an output folder.
+inline QString OutputPath(const QString& folder) { return folder + u'/' + QLatin1String(kOutputName); }
 // Beside the joined file: what the combine tool said about it (what an input could not keep, what
 // was renamed, why a join failed), for the user to read after the closing message.
 inline constexpr char kNotesName[] = "joined.txt";

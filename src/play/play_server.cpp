@@ -116,7 +116,12 @@ private:
 };
 
 PlayServer::PlayServer(const QString& playerFolder, QObject* parent)
-    : QObject(parent), player_(PlayerFiles::inFolder(playerFolder)) {}
+    : QObject(parent), playerFolder_(playerFolder) {}
+
+const PlayerFiles& PlayServer::player() const {
+    if (!player_) player_ = PlayerFiles::inFolder(playerFolder_);
+    return *player_;
+}
 
 PlayServer::~PlayServer() = default;
 
@@ -130,13 +135,13 @@ bool PlayServer::start(QString* error) {
     }
     http_ = std::move(http);
     port_ = port;
-    routes_.emplace(newPlayToken(), port, player_);
+    routes_.emplace(newPlayToken(), port, player());
     return true;
 }
 
 QUrl PlayServer::offer(const QString& moviePath, QString* error) {
-    if (!player_.available()) {
-        if (error) *error = player_.missingReason();
+    if (!player().available()) {
+        if (error) *error = player().missingReason();
         return {};
     }
     if (!start(error)) return {};

@@ -23,7 +23,7 @@ public:
     ~PlayServer() override;
 
     // Why nothing can be played, for a person; empty when the player's files are there.
-    QString unavailableReason() const { return player_.missingReason(); }
+    QString unavailableReason() const { return player().missingReason(); }
 
     // The address of a page that plays the file. The server starts on the first call; empty, with
     // *error saying why, when it cannot.
@@ -41,7 +41,11 @@ private:
     bool start(QString* error);
     QUrl pageUrl(int movie) const;
 
-    PlayerFiles player_;
+    // The player's folder is listed when first needed, not while the window starts.
+    const PlayerFiles& player() const;
+
+    QString playerFolder_;
+    mutable std::optional<PlayerFiles> player_;
     std::unique_ptr<Http> http_;
     std::optional<PlayRoutes> routes_;
     quint16 port_ = 0;
