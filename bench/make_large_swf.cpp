@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a large SWF file of mixed tag kinds for benchmarks (see fixtures::largeMovie):
-//   make_large_swf OUTPUT (fws|cws) [BLOCKS] [PAYLOAD] [typical]
+//   make_large_swf OUTPUT (fws|cws) [BLOCKS] [PAYLOAD] [typical] [nocode] [version=N]
 // "typical" fills the binary data with bytes that compress about 2.7 to 1, as the content of
 // real files does; without it the data repeats every 256 bytes and compresses over 100 to 1,
-// which makes decompression far cheaper than it is on real inputs.
+// which makes decompression far cheaper than it is on real inputs. "nocode" leaves the actions
+// out; "version=N" writes SWF version N in the header (default 10).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +62,21 @@ int main(int argc, char** argv) {
     const bool zlib = std::strcmp(argv[2], "cws") == 0;
     const int blocks = argc > 3 ? std::atoi(argv[3]) : 20000;
     const int payloadSize = argc > 4 ? std::atoi(argv[4]) : 2400;  // bytes of binary data a block
-    const bool typical = argc > 5 && std::strcmp(argv[5], "typical") == 0;
+    bool typical = false, withCode = true;
+    int version = 10;
+    for (int i = 5; i < argc; ++i) {
+        if (std::strcmp(argv[i], "typical") == 0) typical = true;
+        else if (std::strcmp(argv[i], "nocode") == 0) withCode = false;
+        else if (std::strncmp(argv[i], "version=", 8) == 0) version = std::atoi(argv[i] + 8);
+        else {
+            std::fprintf(stderr, "make_large_swf: unknown word %s (typical, nocode, version=N)\n", argv[i]);
+            return 2;
+        }
+    }
+    if (version < 1 || version > 255) {
+        std::fprintf(stderr, "make_large_swf: version must be 1 to 255\n");
+        return 2;
+    }
     if (blocks < 1 || blocks > 21000) {
         std::fprintf(stderr, "make_large_swf: BLOCKS must be 1 to 21000 (three characters a block)\n");
         return 2;
@@ -71,7 +86,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    Bytes file = fixtures::largeMovie(blocks, payloadSize, swf::Container::Uncompressed);
+    Bytes file = fixtures::largeMovie(blocks, payloadSize, swf::Container::Uncompressed, withCode);
+    constexpr std::size_t kVersionByte = 3;
+    file[kVersionByte] = std::uint8_t(version);
     if (typical) makeDataTypical(file);
     if (zlib) file = fixtures::compress(file, swf::Container::Zlib);
     std::ofstream(argv[1], std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size()));

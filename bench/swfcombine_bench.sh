@@ -67,3 +67,20 @@ for tools in "$build" ${old:+"$old"}; do
     printf "  %s: swfcombine -a of the same inputs uncompressed (FWS): %.2f s wall %.2f s CPU (peak %.0f MB), %.1fx cat\n",
       t, js, jc, jk/1024, js/cs }'
 done
+
+# 50 inputs of 3.3 MB without code, of versions 6 and 10 in turn: no input's code keeps it from
+# being a clip, so none is carried as a movie of its own and the join costs what it cost before
+# inputs were carried for their version (compare with OLD_BUILD in the same rounds).
+"$build/bench/make_large_swf" "$work/nocode6.swf" cws 430 7400 typical nocode version=6 2>/dev/null
+"$build/bench/make_large_swf" "$work/nocode10.swf" cws 430 7400 typical nocode version=10 2>/dev/null
+codeless=()
+for i in $(seq 1 50); do
+  cp "$work/nocode$((i % 2 ? 6 : 10)).swf" "$work/codeless$i.swf"
+  codeless+=("$work/codeless$i.swf")
+done
+for tools in "$build" ${old:+"$old"}; do
+  read -r join_s join_kb join_cpu < <(best_of_3 "${fresh[@]}" "$tools/src/tools/swfcombine" -o "$work/out.swf" -a "${codeless[@]}")
+  awk -v t="$tools" -v js="$join_s" -v jc="$join_cpu" -v jk="$join_kb" 'BEGIN {
+    printf "  %s: swfcombine -a of 50 inputs without code, versions 6 and 10 in turn (CWS): %.2f s wall %.2f s CPU (peak %.0f MB)\n",
+      t, js, jc, jk/1024 }'
+done

@@ -85,7 +85,7 @@ Bytes compress(const Bytes& image, swf::Container container) {
     return out;
 }
 
-Bytes largeMovie(int blocks, int payloadSize, swf::Container container) {
+Bytes largeMovie(int blocks, int payloadSize, swf::Container container, bool withCode) {
     std::vector<Bytes> tags;
     tags.push_back(tag(swf::TagCode::FileAttributes, Body().u32(0)));
     tags.push_back(tag(swf::TagCode::SetBackgroundColor, Body().raw({255, 255, 255})));
@@ -136,7 +136,8 @@ Bytes largeMovie(int blocks, int payloadSize, swf::Container container) {
         tags.push_back(tag(swf::TagCode::DefineBinaryData, Body().u16(data).u32(0).raw(payload)));
         tags.push_back(
             tag(swf::TagCode::PlaceObject2, Body().u8(0x26).u16(1).u16(shape).translate(b % 500, b % 300).str("clip")));
-        tags.push_back(tag(swf::TagCode::DoAction, Body()
+        if (withCode)
+            tags.push_back(tag(swf::TagCode::DoAction, Body()
                                                        .raw({0x96, 0x0A, 0x00, 0x00})
                                                        .str("frame ")
                                                        .raw({0x07})

@@ -138,8 +138,10 @@ Bytes movie(const std::vector<Bytes>& tags, const MovieSpec& spec = {});
 // A large movie of mixed tag kinds for joins and benchmarks. Each block is one frame of seven
 // tags (three characters): a shape with a bitmap fill, an edit text, payloadSize bytes of
 // binary data, a placement, actions, the frame end and a removal; about 2.5 KB a block with the
-// default payload. At most 21000 blocks fit the character IDs.
-Bytes largeMovie(int blocks, int payloadSize = 2400, swf::Container container = swf::Container::Uncompressed);
+// default payload. At most 21000 blocks fit the character IDs. Without code, the actions are
+// left out (six tags a block).
+Bytes largeMovie(int blocks, int payloadSize = 2400, swf::Container container = swf::Container::Uncompressed,
+                 bool withCode = true);
 
 // Compresses an uncompressed file image into the given container.
 Bytes compress(const Bytes& uncompressed, swf::Container container);

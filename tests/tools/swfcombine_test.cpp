@@ -219,7 +219,12 @@ TEST_F(SwfcombineDryRun, SaysWhatTheJoinNotesWithTheInputsPosition) {
     } cases[] = {
         {"a rate asked for: the faster input plays slower", {"-a", "-r", "12"}, {at(12, 10, {}), at(24, 10, {})},
          {{"note 2", input(2) + " plays at 12 frames per second in the joined file, not at its own 24"}}},
-        {"stacked, an older input's code runs under the newer version", {"-t"}, {at(24, 8, {}), at(24, 7, {stop}), at(24, 8, {stop})},
+        {"stacked, an older input's code keeps its version in a movie of its own", {"-t"},
+         {at(24, 8, {}), at(24, 7, {stop}), at(24, 8, {stop})},
+         {{"note 1", input(1) + " plays as a movie of its own, carried whole: the joined file runs ActionScript 3"},
+          {"note 2", input(2) + " plays as a movie of its own, carried whole: its code is written for SWF version 7"},
+          {"note 3", input(3) + " plays as a movie of its own, carried whole: the joined file runs ActionScript 3"}}},
+        {"a version asked for: an older input's code runs under it", {"-t", "-F", "8"}, {at(24, 8, {}), at(24, 7, {stop})},
          {{"note 2", input(2) + " is a version 7 file; its code runs under version 8"}}},
         {"one timeline runs one kind of code: about the whole join", {"-A"}, {at(24, 10, {as3Flag, as3}), at(24, 10, {stop})},
          {{"note", "the inputs mix ActionScript 3 (" + input(1) + ") with older ActionScript (" + input(2) + ")"}}},

@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "base/tag_codes.h"
+#include "code/avm1_versions.h"
 #include "file/tag_stream.h"
 #include "tags/file_attributes.h"
 #include "tags/small_tags.h"
@@ -75,23 +76,31 @@ bool hasAvm1Code(const Movie& m) {
 
 bool mayRunAvm1Code(const Movie& m) { return std::any_of(m.tags.begin(), m.tags.end(), isOlderCode); }
 
-CodeKinds::CodeKinds(const Movie& m) : flaggedAs3(swf::flaggedAs3(m)), as3Code(hasAs3Code(m)) {
-    const auto see = [this](const Tag& t) {
-        olderCode |= isOlderCode(t);
-        anyCode |= olderCode || isAs3Code(t);
-        return olderCode;  // nothing more to find
-    };
+bool anyTagDeep(const Movie& m, const std::function<bool(const Tag&)>& see) {
     for (const Tag& t : m.tags) {
-        if (see(t)) return;
+        if (see(t)) return true;
         if (t.code != C::DefineSprite || t.body.size() < kSpriteHeadSize) continue;
         try {
-            for (const Tag& inner : readSpriteTags(t.body))
-                if (see(inner)) return;
+            if (std::ranges::any_of(readSpriteTags(t.body), see)) return true;
         } catch (const SwfError&) {
-            olderCode = anyCode = true;  // nothing is assumed of what a clip that cannot be read holds
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+bool olderCodeReadsVersion(const Movie& m) {
+    return anyTagDeep(m, [](const Tag& t) { return isOlderCode(t) && avm1NamesVersionReader(t.body); });
+}
+
+CodeKinds::CodeKinds(const Movie& m) : flaggedAs3(swf::flaggedAs3(m)), as3Code(hasAs3Code(m)) {
+    const bool unreadableOrOlder = anyTagDeep(m, [this](const Tag& t) {
+        anyCode |= isOlderCode(t) || isAs3Code(t);
+        return isOlderCode(t);  // nothing more to find
+    });
+    // A clip that cannot be read is taken to hold code.
+    olderCode = unreadableOrOlder;
+    anyCode |= olderCode;
 }
 
 }  // namespace swf

@@ -27,6 +27,11 @@ bool isAs3(const Movie& m);
 // Frame code of the older kind.
 bool hasAvm1Code(const Movie& m);
 bool mayRunAvm1Code(const Movie& m);
+// Whether `see` is true of a tag of the movie or of one of its clips, in file order, ending at
+// the first. A clip that cannot be read counts as one: nothing is assumed of what it holds.
+bool anyTagDeep(const Movie& m, const std::function<bool(const Tag&)>& see);
+// Older code anywhere in the movie names the method that reads its version.
+bool olderCodeReadsVersion(const Movie& m);
 
 // What kind of code an input holds, found once: finding code in clips reads every clip.
 struct CodeKinds {

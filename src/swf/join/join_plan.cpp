@@ -6,6 +6,7 @@
 
 #include "base/byte_reader.h"
 #include "base/tag_codes.h"
+#include "code/avm1_versions.h"
 #include "join/frame_code.h"
 #include "tags/file_attributes.h"
 
@@ -17,8 +18,8 @@ namespace C = TagCode;
 
 constexpr std::size_t kFileAttributesSize = 4;
 constexpr std::uint8_t kFirstLockRootVersion = 7;
-// Names differ in case from version 7 on; a file runs ActionScript 3 from version 9 on.
-constexpr std::uint8_t kFirstCaseSensitiveVersion = 7, kFirstAs3Version = 9;
+// A file runs ActionScript 3 from version 9 on.
+constexpr std::uint8_t kFirstAs3Version = 9;
 constexpr std::size_t kRgbSize = 3;
 constexpr double kFixed8Dot8 = 256.0;
 
@@ -158,16 +159,22 @@ bool JoinPlan::mixesKinds() const {
     return as3 && older;
 }
 
-// Older code written for a version before names differ in case would run under the joined file's
-// version, where they do: in the clip modes every older input is then carried as a movie of
-// its own, which keeps its version, and the file runs ActionScript 3 to load them. Not where the
+// Older code that a player would run otherwise under the joined file's version (see
+// code/avm1_versions.h) runs in the clip modes as a movie of its own, which keeps its version:
+// the file then runs ActionScript 3 to load it, so every older input is carried. Not where the
 // user asked for a version before ActionScript 3.
 bool JoinPlan::decideCarriesForVersion() const {
-    if (!clipModes() || header_.version < kFirstCaseSensitiveVersion) return false;
+    if (!clipModes()) return false;
     if (options_.version && *options_.version < kFirstAs3Version) return false;
     for (std::size_t i = 0; i < inputs_.size(); ++i)
-        if (kinds_[i].runsOlderCode() && movie(i).header.version < kFirstCaseSensitiveVersion) return true;
+        if (codeRunsOtherwise(i, header_.version)) return true;
     return false;
+}
+
+bool JoinPlan::codeRunsOtherwise(std::size_t i, std::uint8_t version) const {
+    const std::uint8_t own = movie(i).header.version;
+    if (!kinds_[i].runsOlderCode() || own == version) return false;
+    return !avm1RunsAlike(own, version) || olderCodeReadsVersion(movie(i));
 }
 
 bool JoinPlan::runsAnyAs3Code() const {
@@ -225,11 +232,23 @@ std::string JoinPlan::retimingLimit(std::size_t i) const {
     return "repeating its frames would make more than 65535";
 }
 
+std::string JoinPlan::whyCarried(std::size_t i) const {
+    const std::string own = std::to_string(movie(i).header.version), out = std::to_string(header_.version);
+    if (carriesForVersion_ && codeRunsOtherwise(i, header_.version)) {
+        if (!avm1RunsAlike(movie(i).header.version, header_.version))
+            return "its code is written for SWF version " + own + ", and a player runs it otherwise under the joined file's version " + out;
+        return "its code reads its own SWF version, " + own + ", which would read as the joined file's " + out;
+    }
+    if (kinds_[i].olderCode) return "the joined file runs ActionScript 3, and older code runs only in a movie of its own";
+    return "the joined file runs ActionScript 3, where a player draws some older files' pictures otherwise";
+}
+
 // What the output cannot keep of an input, said once per input.
 std::vector<std::string> JoinPlan::limitNotes(std::size_t i) const {
     std::vector<std::string> notes;
     const Header& own = movie(i).header;
     const Header& out = header_;
+    if (carried_[i]) notes.push_back(inputs_[i].name + " plays as a movie of its own, carried whole: " + whyCarried(i));
     if (own.frameRate != out.frameRate && !retiming(i).active())
         notes.push_back(inputs_[i].name + " plays at " + rate(out.frameRate) +
                         " frames per second in the joined file, not at its own " + rate(own.frameRate) +

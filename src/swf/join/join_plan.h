@@ -56,7 +56,7 @@ public:
     bool locksRoot(std::size_t i) const { return locksRoot_[i]; }
 
     // For the user: the kinds of code that will not run, and what the output cannot keep of an
-    // input.
+    // input or does otherwise with it (carrying it whole, and why).
     std::optional<std::string> mixedCodeNote() const;
     std::vector<std::string> limitNotes(std::size_t i) const;
 
@@ -71,6 +71,8 @@ private:
     bool mixesKinds() const;
     bool runsAnyAs3Code() const;
     bool decideCarriesForVersion() const;
+    bool codeRunsOtherwise(std::size_t i, std::uint8_t version) const;
+    std::string whyCarried(std::size_t i) const;
     bool keepsFirstKindOfCode() const;
     void findBackgrounds();
 

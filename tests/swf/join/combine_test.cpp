@@ -275,7 +275,9 @@ TEST(Combine, ActionScript3DocumentClassesFollowTheMode) {
                                                         fixtures::tag(C::ShowFrame, {})}));
     joincheck::Output carried = joincheck::join(mixed, swf::JoinMode::StackOneFrame);
     EXPECT_EQ(carried.combined.carried, (std::vector<bool>{false, true}));
-    EXPECT_TRUE(carried.combined.notes.empty());
+    ASSERT_EQ(carried.combined.notes.size(), 1u) << "only that it is carried";
+    EXPECT_EQ(carried.combined.notes[0].input, 1u);
+    EXPECT_NE(carried.combined.notes[0].text.find("plays as a movie of its own"), std::string::npos);
 }
 
 // An input's timers are stopped with its turn: where clips take turns, its bytecode's Timer is
@@ -352,25 +354,58 @@ TEST(Combine, MixedCodeIsCarriedOrNoted) {
             auto attributes = tagsOf(out.movie, C::FileAttributes);
             EXPECT_EQ(!attributes.empty() && (attributes[0]->body[0] & 0x08), c.outputAs3);
             EXPECT_EQ(out.combined.carried, c.carried);
+            // Each carried input has its note, in input order; then at most the one about the join.
+            std::vector<swf::JoinNote> notes = out.combined.notes;
+            for (std::size_t i = 0; i < c.carried.size(); ++i) {
+                if (!c.carried[i]) continue;
+                ASSERT_FALSE(notes.empty()) << "no note that input " << i << " is carried";
+                EXPECT_EQ(notes.front().input, i);
+                EXPECT_NE(notes.front().text.find("plays as a movie of its own, carried whole"), std::string::npos)
+                    << notes.front().text;
+                notes.erase(notes.begin());
+            }
             if (!c.note) {
-                EXPECT_TRUE(out.combined.notes.empty()) << out.combined.notes[0].text;
+                EXPECT_TRUE(notes.empty()) << notes[0].text;
                 continue;
             }
-            ASSERT_EQ(out.combined.notes.size(), 1u);
-            EXPECT_FALSE(out.combined.notes[0].input) << "about the whole join, not one input";
-            EXPECT_NE(out.combined.notes[0].text.find(c.note), std::string::npos) << out.combined.notes[0].text;
+            ASSERT_EQ(notes.size(), 1u);
+            EXPECT_FALSE(notes[0].input) << "about the whole join, not one input";
+            EXPECT_NE(notes[0].text.find(c.note), std::string::npos) << notes[0].text;
         }
 }
 
-// Older code written before names differ in case (version 7) keeps its version where clips hold
-// the inputs: every older input is carried as a movie of its own into an ActionScript 3 file
-// (of version 9 at least). Not in one timeline, nor where no input is that old or the joined
-// file is not newer, nor where the user asks for a version before ActionScript 3.
-TEST(JoinPlan, OlderCodeOfAVersionBeforeCaseSensitiveNamesKeepsItsVersion) {
-    auto avm1 = [](std::uint8_t version) {
-        return fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})), fixtures::tag(C::ShowFrame, {})}, {version});
+// Older code keeps its version where clips hold the inputs: where a player would run it otherwise
+// under the joined file's version (versions up to 4, 5, 6, 7, and 8 on each run it alike), or
+// where it reads its own version, every older input is carried as a movie of its own into an
+// ActionScript 3 file (of version 9 at least), each with a note that says why. Not in one
+// timeline, nor where the user asks for a version before ActionScript 3.
+TEST(JoinPlan, OlderCodeThatRunsOtherwiseUnderTheJoinedVersionKeepsItsVersion) {
+    auto avm1 = [](std::uint8_t version, std::vector<std::uint8_t> code = {0x07, 0}) {
+        return fixtures::movie({fixtures::tag(C::DoAction, Body().raw(code)), fixtures::tag(C::ShowFrame, {})}, {version});
+    };
+    // this.getSWFVersion(), in the case code before version 7 may write it in.
+    auto readsVersion = [&](std::uint8_t version, const std::string& method = "getSWFVersion") {
+        Body push;
+        push.u8(7).u32(0).u8(0).str("this");
+        Body code;
+        code.u8(0x96).u16(std::uint16_t(push.size())).raw(push.bytes());
+        code.u8(0x1C);  // GetVariable
+        Body name;
+        name.u8(0).str(method);
+        code.u8(0x96).u16(std::uint16_t(name.size())).raw(name.bytes());
+        code.raw({0x52, 0x26, 0});  // CallMethod, Trace, End
+        return avm1(version, code.bytes());
+    };
+    // The same code in a clip's frame.
+    auto readsVersionInAClip = [](std::uint8_t version) {
+        Body sprite;
+        sprite.u16(1).u16(1);
+        const Bytes action = fixtures::tag(C::DoAction, Body().u8(0x96).u16(15).u8(0).str("GETSWFVERSION").u8(0x26).u8(0));
+        sprite.raw(action).raw(fixtures::tag(C::ShowFrame, {})).raw(fixtures::tag(C::End, {}));
+        return fixtures::movie({fixtures::tag(C::DefineSprite, sprite), fixtures::tag(C::ShowFrame, {})}, {version});
     };
     const Bytes drawing = fixtures::movie({fixtures::tag(C::ShowFrame, {})}, {8});
+    const Bytes drawing10 = fixtures::movie({fixtures::tag(C::ShowFrame, {})}, {10});
     using M = swf::JoinMode;
     struct Case {
         const char* name;
@@ -379,18 +414,36 @@ TEST(JoinPlan, OlderCodeOfAVersionBeforeCaseSensitiveNamesKeepsItsVersion) {
         std::optional<std::uint8_t> version;  // asked for
         std::vector<bool> carried;
         std::uint8_t outputVersion;
-        bool versionNote;  // the user is told that the first input's code runs under another version
+        std::vector<const char*> notes;  // a part of the note about each input, in order; "" none
     };
+    const char* written6 = "carried whole: its code is written for SWF version 6, and a player runs it otherwise under the joined file's version 9";
+    const char* olderInAs3 = "carried whole: the joined file runs ActionScript 3, and older code runs only in a movie of its own";
+    const char* pictures = "carried whole: the joined file runs ActionScript 3, where a player draws some older files' pictures otherwise";
     const Case cases[] = {
-        {"6 beside 8, concatenated", {avm1(6), avm1(8), drawing}, M::Concatenate, {}, {true, true, true}, 9, false},
-        {"8 beside 6, stacked", {avm1(8), avm1(6)}, M::Stack, {}, {true, true}, 9, false},
-        {"6 beside 8, in one frame", {avm1(6), avm1(8)}, M::StackOneFrame, {}, {true, true}, 9, false},
-        {"6 beside 8, one timeline", {avm1(6), avm1(8)}, M::ConcatenateTimelines, {}, {false, false}, 8, false},
-        {"6 beside a version 8 drawing", {avm1(6), drawing}, M::Concatenate, {}, {true, true}, 9, false},
-        {"6 beside 6", {avm1(6), avm1(6)}, M::Concatenate, {}, {false, false}, 6, false},
-        {"7 beside 8", {avm1(7), avm1(8)}, M::Concatenate, {}, {false, false}, 8, true},
-        {"6 beside 8, version 8 asked for", {avm1(6), avm1(8)}, M::Concatenate, 8, {false, false}, 8, true},
-        {"6 beside 8, version 10 asked for", {avm1(6), avm1(8)}, M::Concatenate, 10, {true, true}, 10, false},
+        {"6 beside 8, concatenated", {avm1(6), avm1(8), drawing}, M::Concatenate, {}, {true, true, true}, 9,
+         {written6, olderInAs3, pictures}},
+        {"8 beside 6, stacked", {avm1(8), avm1(6)}, M::Stack, {}, {true, true}, 9, {olderInAs3, written6}},
+        {"6 beside 8, in one frame", {avm1(6), avm1(8)}, M::StackOneFrame, {}, {true, true}, 9, {written6, olderInAs3}},
+        {"6 beside 8, one timeline", {avm1(6), avm1(8)}, M::ConcatenateTimelines, {}, {false, false}, 8, {"", ""}},
+        {"6 beside a version 8 drawing", {avm1(6), drawing}, M::Concatenate, {}, {true, true}, 9, {written6, pictures}},
+        {"6 beside 6", {avm1(6), avm1(6)}, M::Concatenate, {}, {false, false}, 6, {"", ""}},
+        {"5 beside 6", {avm1(5), avm1(6)}, M::Stack, {}, {true, true}, 9,
+         {"its code is written for SWF version 5, and a player runs it otherwise under the joined file's version 9", written6}},
+        {"7 beside 8", {avm1(7), avm1(8)}, M::Concatenate, {}, {true, true}, 9,
+         {"its code is written for SWF version 7, and a player runs it otherwise under the joined file's version 9", olderInAs3}},
+        {"3 beside 4: run alike", {avm1(3), avm1(4)}, M::Concatenate, {}, {false, false}, 4,
+         {"its code runs under version 4", ""}},
+        {"8 beside 10: run alike", {avm1(8), avm1(10), drawing10}, M::Stack, {}, {false, false, false}, 10,
+         {"its code runs under version 10", "", ""}},
+        {"8 reading its version beside 10", {readsVersion(8), drawing10}, M::Concatenate, {}, {true, true}, 10,
+         {"carried whole: its code reads its own SWF version, 8, which would read as the joined file's 10", pictures}},
+        {"8 reading its version, written in capitals in a clip, beside 10", {readsVersionInAClip(8), avm1(10)}, M::StackOneFrame, {},
+         {true, true}, 10, {"its code reads its own SWF version, 8", olderInAs3}},
+        {"8 reading its version beside 8", {readsVersion(8), avm1(8)}, M::Concatenate, {}, {false, false}, 8, {"", ""}},
+        {"6 beside 8, version 8 asked for", {avm1(6), avm1(8)}, M::Concatenate, 8, {false, false}, 8,
+         {"its code runs under version 8", ""}},
+        {"6 beside 8, version 10 asked for", {avm1(6), avm1(8)}, M::Concatenate, 10, {true, true}, 10,
+         {"its code is written for SWF version 6, and a player runs it otherwise under the joined file's version 10", olderInAs3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,10 +458,14 @@ TEST(JoinPlan, OlderCodeOfAVersionBeforeCaseSensitiveNamesKeepsItsVersion) {
         const bool as3 = std::ranges::find(c.carried, true) != c.carried.end();
         ASSERT_FALSE(out.tags.empty());
         EXPECT_EQ(out.tags[0].code == C::FileAttributes && (out.tags[0].body[0] & 0x08), as3);
-        ASSERT_EQ(out.notes.size(), c.versionNote ? 1u : 0u);
-        if (c.versionNote) {
-            EXPECT_EQ(out.notes[0].input, 0u);
-            EXPECT_NE(out.notes[0].text.find("its code runs under version"), std::string::npos) << out.notes[0].text;
+        for (std::size_t i = 0; i < c.notes.size(); ++i) {
+            std::string about;
+            for (const swf::JoinNote& n : out.notes)
+                if (n.input == i) about += n.text + "\n";
+            if (*c.notes[i] == '\0')
+                EXPECT_EQ(about, "") << "input " << i;
+            else
+                EXPECT_NE(about.find(c.notes[i]), std::string::npos) << "input " << i << ": " << about;
         }
     }
 }

@@ -196,9 +196,9 @@ Bytes codeSitesInput(std::uint8_t version) {
 
 TEST(NameClashes, ExportsAreRenamedInTheCodeOfButtonsAndClipEvents) {
     struct Versions { std::uint8_t first, second; };
-    // The second: as the first, and older, with its clip events widened for the joined file (a
-    // version before names differ in case: in a file of 7 on, it would be carried whole).
-    for (const Versions v : {Versions{8, 8}, Versions{6, 5}, Versions{5, 5}}) {
+    // The second: as the first, or older where a player runs its code alike (an older input whose
+    // code runs otherwise under the joined file's version is carried whole, names and all).
+    for (const Versions v : {Versions{8, 8}, Versions{10, 8}, Versions{5, 5}}) {
         for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
             SCOPED_TRACE(testing::Message() << "versions " << int(v.first) << ", " << int(v.second) << ", mode " << int(mode));
             joincheck::Output out = joincheck::join(
