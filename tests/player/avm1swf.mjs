@@ -83,7 +83,7 @@ export const A = {
         const b = Buffer.alloc(5); b[0] = 7; b.writeInt32LE(v, 1); return b;
     }))),
     getVariable: action(0x1c), setVariable: action(0x1d), getMember: action(0x4e), setMember: action(0x4f),
-    add2: action(0x47), callMethod: action(0x52), callFunction: action(0x3d), newObject: action(0x40), pop: action(0x17),
+    add2: action(0x47), subtract: action(0x0b), typeOf: action(0x44), callMethod: action(0x52), callFunction: action(0x3d), newObject: action(0x40), pop: action(0x17),
     trace: action(0x26), play: action(0x06), stop: action(0x07),
     gotoFrame: (frame) => action(0x81, u16(frame - 1)),      // frame numbered from 1
     gotoLabel: (label) => action(0x8c, cstr(label)),
@@ -304,6 +304,31 @@ export const MOVIES = {
     // x = label; trace(label + " sees " + X): before version 7 names do not differ in case, so
     // alone a movie of version 6 sees its x.
     caseInsensitive: (o) => ({ frames: framesOf(o, { 1: [...setVariable("x", o.label), ...traceOf(`${o.label} sees `, { get: "X" })] }) }),
+    // What a player does otherwise under another SWF version (the version's bands: up to 4, 5, 6,
+    // 7, 8 on), traced in frame 1 as "<label> <what> <value>": x = "low" read back as X (one name
+    // before 7); an undefined variable as text and plus 1 ("" and 0 before 7, then "undefined"
+    // and NaN); "0x10" - 0 (16 from 6 on); "a,b".split().length (split at commas in 5);
+    // typeof createTextField(...) (the field from 8 on); and a clip path in another case,
+    // _root.BOX._x = 40, which moves the clip "box" before 7 and is traced back. With
+    // o.readsVersion also this.getSWFVersion(), which names the version itself.
+    versionProbe: (o) => {
+        const line = (what, ...value) => [A.push(`${o.label} ${what} `), ...value, A.add2, A.trace];
+        const get = (name) => [A.push(name), A.getVariable];
+        const clip = [...get("_root"), A.push("BOX"), A.getMember];
+        const probes = [
+            ...setVariable("x", "low"), ...line("case", ...get("X")),
+            ...line("undefined as text [", ...get("nothing"), A.push("]"), A.add2),
+            ...line("undefined plus 1", ...get("nothing"), A.push(1), A.add2),
+            ...line("hex", A.push("0x10", 0), A.subtract),
+            ...line("split", A.push(0, "a,b", "split"), A.callMethod, A.push("length"), A.getMember),
+            ...line("new text field", A.push(1, 1, 0, 0, 50, "made", 6), ...get("this"), A.push("createTextField"), A.callMethod, A.typeOf),
+            ...clip, A.push("_x", 40), A.setMember, ...line("clip path", ...clip, A.push("_x"), A.getMember),
+            ...(o.readsVersion ? line("version", A.push(0), ...get("this"), A.push("getSWFVersion"), A.callMethod) : []),
+        ];
+        const frames = framesOf(o, { 1: probes });
+        frames[0].place = [{ sprite: "box", name: "box", depth: 20 }];
+        return { sprites: [{ name: "box", rects: [{ color: o.clipColor, ...beside(o.at) }] }], frames };
+    },
     // A text field showing o.glyph in an embedded font named o.fontName that has that one glyph.
     textInFont: (o) => {
         const frames = framesOf(o);

@@ -108,6 +108,27 @@ const CASES = [
     { name: "a version 6 input whose code names a variable in another case", modes: ["a", "t", "T"], loops: true,
         proves: "a version 6 input's code runs under the newer input's version, where x and X are two names",
         inputs: [avm1("plain", "N", [RED, GREEN], AT1), avm1("caseInsensitive", "O", [ORANGE, PURPLE], AT2, { version: 6 })] },
+    // Older code runs under the version of the movie it came from, and a player's rules change at
+    // versions 5, 6, 7 and 8: an input whose code a player runs otherwise under the joined file's
+    // version, or that reads its own version, is carried as a movie of its own. Each pair, in
+    // both orders: one input's version is the joined file's, the other's is not.
+    ...[[6, 7, "names in another case, undefined as text and number, a clip path in another case"],
+        [5, 6, "split without a separator, a hexadecimal string as a number"],
+        [7, 8, "what createTextField returns"]].flatMap(([older, newer, what]) => [[older, newer], [newer, older]].map(([first, second]) => ({
+        name: `versions ${first} and ${second}: ${what}`, modes: ["a", "t", "T"],
+        proves: `the version ${older} input's code runs under version ${newer}, which a player runs otherwise`,
+        inputs: [avm1("versionProbe", `V${first}`, [RED, GREEN], AT1, { version: first, clipColor: NAVY }),
+            avm1("versionProbe", `V${second}`, [ORANGE, PURPLE], AT2, { version: second, clipColor: BROWN })] }))),
+    ...[[8, 10], [10, 8]].map(([first, second]) => ({
+        name: `versions ${first} and ${second}, each reading its own version`, modes: ["a", "t", "T"],
+        proves: "a version 8 input that reads its version reads the joined file's 10, though a player runs its other code alike",
+        inputs: [avm1("versionProbe", `V${first}`, [RED, GREEN], AT1, { version: first, clipColor: NAVY, readsVersion: true }),
+            avm1("versionProbe", `V${second}`, [ORANGE, PURPLE], AT2, { version: second, clipColor: BROWN, readsVersion: true })] })),
+    { name: "three inputs of versions 7, 8 and 10 with code, looping", modes: ["a", "t", "T"], loops: true,
+        proves: "an input's code runs under another version, or a carried movie's lines come outside its turn once the joined file loops",
+        inputs: [avm1("versionProbe", "V7", [RED, GREEN], AT1, { version: 7, clipColor: NAVY, readsVersion: true }),
+            avm1("versionProbe", "V8", [ORANGE, PURPLE], AT2, { version: 8, clipColor: BROWN, readsVersion: true }),
+            avm1("versionProbe", "V10", [BLUE, CYAN], AT3, { version: 10, clipColor: TEAL, readsVersion: true })] },
     // Both kinds of ActionScript: a file runs one. Each older-code input is carried whole into the
     // ActionScript 3 file and loaded by a host clip as a movie of its own, so both kinds run;
     // where clips take turns (-a, -t) the loaded movie ends its own turn, and each turn loads it
