@@ -110,6 +110,31 @@ TEST_F(JoinJob, TheToolsNotesGoBesideTheJoinedFileAndLeaveWithTheNextJoin) {
     EXPECT_FALSE(QFile::exists(notes));
 }
 
+// Older code of two versions that a player runs otherwise: in both of the window's modes each
+// input plays as a movie of its own, which keeps its version, and the notes beside the joined
+// file say which inputs are carried and why.
+TEST_F(JoinJob, InputsWhoseCodeNeedsItsOwnVersionAreCarriedInEachMode) {
+    const QString older = writeInput(QStringLiteral("six.swf"), smallMovie(1, "six", 24 << 8, true, 6));
+    const QString newer = writeInput(QStringLiteral("eight.swf"), smallMovie(2, "eight", 24 << 8, true, 8));
+    for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
+        SCOPED_TRACE(mode == swf::JoinMode::Concatenate ? "concatenate" : "stack");
+        form->ListView1->clear();
+        addItems({older, newer});
+        selectMode(mode);
+        join();
+        EXPECT_EQ(messageTexts().last(), QStringLiteral("Done."));
+        expectJoinedOf({older, newer}, mode);
+        QFile file(outputFolder() + QStringLiteral("/joined.txt"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no notes file";
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QString& line : {QStringLiteral("- ") + older +
+                                        QStringLiteral(" plays as a movie of its own, carried whole: its code is written for SWF version 6"),
+                                    QStringLiteral("- ") + newer + QStringLiteral(" plays as a movie of its own, carried whole")})
+            EXPECT_TRUE(text.contains(line)) << text.toStdString();
+        expectIdleAndClean();
+    }
+}
+
 TEST_F(JoinJob, UnreadableInputsAreNamedInListOrderAndTheOthersJoined) {
     const QStringList good = threeInputs();
     const QString text = writeInput(QStringLiteral("notes.swf"), fixtures::Bytes{'h', 'e', 'l', 'l', 'o', '\n'});

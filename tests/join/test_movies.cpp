@@ -11,7 +11,7 @@ namespace C = swf::TagCode;
 using fixtures::Body;
 using fixtures::Bytes;
 
-Bytes smallMovie(int frames, const std::string& text, std::uint16_t frameRate, bool withCode) {
+Bytes smallMovie(int frames, const std::string& text, std::uint16_t frameRate, bool withCode, std::uint8_t version) {
     std::vector<Bytes> tags{
         fixtures::tag(C::FileAttributes, Body().u32(0)),
         fixtures::tag(C::SetBackgroundColor, Body().raw({255, 255, 255})),
@@ -23,6 +23,7 @@ Bytes smallMovie(int frames, const std::string& text, std::uint16_t frameRate, b
     for (int f = 0; f < frames; ++f) tags.push_back(fixtures::tag(C::ShowFrame, {}));
     fixtures::MovieSpec spec;
     spec.frameRate = frameRate;
+    spec.version = version;
     return fixtures::movie(tags, spec);
 }
 
