@@ -83,7 +83,7 @@ export const A = {
         const b = Buffer.alloc(5); b[0] = 7; b.writeInt32LE(v, 1); return b;
     }))),
     getVariable: action(0x1c), setVariable: action(0x1d), getMember: action(0x4e), setMember: action(0x4f),
-    add2: action(0x47), subtract: action(0x0b), typeOf: action(0x44), callMethod: action(0x52), callFunction: action(0x3d), newObject: action(0x40), pop: action(0x17),
+    add2: action(0x47), subtract: action(0x0b), typeOf: action(0x44), newMethod: action(0x53), callMethod: action(0x52), callFunction: action(0x3d), newObject: action(0x40), pop: action(0x17),
     trace: action(0x26), play: action(0x06), stop: action(0x07),
     gotoFrame: (frame) => action(0x81, u16(frame - 1)),      // frame numbered from 1
     gotoLabel: (label) => action(0x8c, cstr(label)),
@@ -221,7 +221,7 @@ const beside = ([x, y, w, h]) => ({ x: x + w + 5, y, w: Math.max(10, w / 2), h: 
 
 // DefineFont2 of one glyph, a square of 800 of the 1024 units standing on the baseline,
 // for the character `glyph`; and an edit text field that shows `text` in it.
-function fontOfOneGlyph(id, name, glyph) {
+export function fontOfOneGlyph(id, name, glyph) {
     const b = new Bits();
     b.put(1, 4); b.put(0, 4);
     const m = bitsFor(0, -800);
@@ -328,6 +328,30 @@ export const MOVIES = {
         const frames = framesOf(o, { 1: probes });
         frames[0].place = [{ sprite: "box", name: "box", depth: 20 }];
         return { sprites: [{ name: "box", rects: [{ color: o.clipColor, ...beside(o.at) }] }], frames };
+    },
+    // A font named o.fontName of one glyph, o.glyph, which code names at run time (o.how): frame 1
+    // makes a text field with embedded fonts at o.at's right and shows o.glyph in it, styled by a
+    // TextFormat whose font is o.fontName ("textFormat"), by a style sheet whose class sets
+    // font-family to it ("styleSheet"), or by HTML put together by code with a font face naming
+    // it ("html"). The field shows nothing in another font of that name that lacks the glyph.
+    fontFromCode: (o) => {
+        const [x, y] = [o.at[0] + o.at[2] + 5, o.at[1]];
+        const set = (object, member, ...value) => [A.push(object), A.getVariable, A.push(member), ...value, A.setMember];
+        const call = (object, method, ...args) => [A.push(...[...args].reverse(), args.length, object), A.getVariable, A.push(method), A.callMethod, A.pop];
+        const style = {
+            textFormat: [A.push("tf", 0, "TextFormat"), A.newObject, A.setVariable, ...set("tf", "font", A.push(o.fontName)),
+                ...set("tf", "size", A.push(30)), A.push("tf"), A.getVariable, A.push(1, "t"), A.getVariable,
+                A.push("setNewTextFormat"), A.callMethod, A.pop, ...set("t", "text", A.push(o.glyph))],
+            styleSheet: [A.push("ss", 0, "TextField"), A.getVariable, A.push("StyleSheet"), A.newMethod, A.setVariable,
+                ...call("ss", "parseCSS", `.big { font-family: ${o.fontName}; font-size: 30px; }`),
+                ...set("t", "styleSheet", A.push("ss"), A.getVariable), ...set("t", "html", A.push(true)),
+                ...set("t", "htmlText", A.push(`<p class="big">${o.glyph}</p>`))],
+            html: [...set("t", "html", A.push(true)),
+                ...set("t", "htmlText", A.push("<font face=\"", o.fontName), A.add2, A.push("\" size=\"30\">", o.glyph, "</font>"), A.add2, A.add2, A.add2)],
+        }[o.how];
+        const frames = framesOf(o, { 1: [A.push(40, 60, y, x, 40, "t", 6, "this"), A.getVariable, A.push("createTextField"), A.callMethod, A.pop,
+            ...set("t", "embedFonts", A.push(true)), ...style] });
+        return { extraTags: [fontOfOneGlyph(200, o.fontName, o.glyph)], frames };
     },
     // A text field showing o.glyph in an embedded font named o.fontName that has that one glyph.
     textInFont: (o) => {

@@ -129,6 +129,14 @@ const CASES = [
         inputs: [avm1("versionProbe", "V7", [RED, GREEN], AT1, { version: 7, clipColor: NAVY, readsVersion: true }),
             avm1("versionProbe", "V8", [ORANGE, PURPLE], AT2, { version: 8, clipColor: BROWN, readsVersion: true }),
             avm1("versionProbe", "V10", [BLUE, CYAN], AT3, { version: 10, clipColor: TEAL, readsVersion: true })] },
+    // Code that names an embedded font at run time, which a later input's font of the same name
+    // cannot follow when renamed: the input is carried as a movie of its own, which keeps its
+    // fonts' names.
+    ...["textFormat", "styleSheet", "html"].flatMap((how) => [["A", "B"], ["B", "A"]].map(([first, second]) => ({
+        name: `fonts of one name with glyphs ${first} and ${second}, named by code (${how})`, modes: ["a", "t", "T"],
+        proves: `the later input's text, styled by code naming its font (${how}), draws in the earlier input's font, which lacks its glyph`,
+        inputs: [avm1("fontFromCode", `F${first}`, [RED, GREEN], AT1, { fontName: "Face", glyph: first, how }),
+            avm1("fontFromCode", `F${second}`, [ORANGE, PURPLE], AT2, { fontName: "Face", glyph: second, how })] }))),
     // Both kinds of ActionScript: a file runs one. Each older-code input is carried whole into the
     // ActionScript 3 file and loaded by a host clip as a movie of its own, so both kinds run;
     // where clips take turns (-a, -t) the loaded movie ends its own turn, and each turn loads it

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/byte_search.h"
 #include "base/error.h"
 #include "base/tag_codes.h"
 #include "code/avm1_versions.h"
@@ -91,6 +92,14 @@ bool anyTagDeep(const Movie& m, const std::function<bool(const Tag&)>& see) {
 
 bool olderCodeReadsVersion(const Movie& m) {
     return anyTagDeep(m, [](const Tag& t) { return isOlderCode(t) && avm1NamesVersionReader(t.body); });
+}
+
+bool olderCodeNames(const Movie& m, std::string_view name) {
+    return anyTagDeep(m, [name](const Tag& t) { return isOlderCode(t) && containsIgnoringCase(t.body, name); });
+}
+
+bool codeNames(const Movie& m, std::string_view name) {
+    return anyTagDeep(m, [name](const Tag& t) { return (isOlderCode(t) || isAs3Code(t)) && containsIgnoringCase(t.body, name); });
 }
 
 CodeKinds::CodeKinds(const Movie& m) : flaggedAs3(swf::flaggedAs3(m)), as3Code(hasAs3Code(m)) {

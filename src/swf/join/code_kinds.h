@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "file/movie.h"
@@ -32,6 +33,9 @@ bool mayRunAvm1Code(const Movie& m);
 bool anyTagDeep(const Movie& m, const std::function<bool(const Tag&)>& see);
 // Older code anywhere in the movie names the method that reads its version.
 bool olderCodeReadsVersion(const Movie& m);
+// Code anywhere in the movie (older code only, or of either kind) holds `name`, in any case.
+bool olderCodeNames(const Movie& m, std::string_view name);
+bool codeNames(const Movie& m, std::string_view name);
 
 // What kind of code an input holds, found once: finding code in clips reads every clip.
 struct CodeKinds {

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "base/byte_reader.h"
 #include "base/tag_codes.h"
 #include "code/avm1_versions.h"
 #include "join/frame_code.h"
+#include "join/name_clashes.h"
 #include "tags/file_attributes.h"
 
 namespace swf {
@@ -43,7 +45,8 @@ JoinPlan::JoinPlan(const std::vector<CombineInput>& inputs, const CombineOptions
     }
     decideHeader();
     decideRetimings();
-    carriesForVersion_ = decideCarriesForVersion();
+    findSharedFonts();
+    carriesOlderCode_ = decideCarriesOlderCode();
     decideFileAttributes();
     if (outputAs3_ && !options_.version) header_.version = std::max(header_.version, kFirstAs3Version);
     // An ActionScript 3 file runs no older code, and the player draws some of the older files'
@@ -136,12 +139,12 @@ void JoinPlan::decideFileAttributes() {
             }
             metadata |= t.code == C::Metadata;
         }
-    if (carriesForVersion_) {
+    if (carriesOlderCode_) {
         any = true;
         flags |= Flag::ActionScript3;
     }
     if (!any) return;
-    if (keepsFirstKindOfCode() && !carriesForVersion_) {
+    if (keepsFirstKindOfCode() && !carriesOlderCode_) {
         flags &= ~Flag::ActionScript3;
         if (runsAnyAs3Code()) flags |= Flag::ActionScript3;
     }
@@ -159,16 +162,51 @@ bool JoinPlan::mixesKinds() const {
     return as3 && older;
 }
 
-// Older code that a player would run otherwise under the joined file's version (see
-// code/avm1_versions.h) runs in the clip modes as a movie of its own, which keeps its version:
-// the file then runs ActionScript 3 to load it, so every older input is carried. Not where the
-// user asked for a version before ActionScript 3.
-bool JoinPlan::decideCarriesForVersion() const {
+// Older code runs in the clip modes as a movie of its own where a player would run it otherwise
+// under the joined file's version (see code/avm1_versions.h), which keeps its version, or where
+// it names a font an earlier input embeds too: the join renames the font in the later input,
+// which its code cannot follow (a style sheet, a TextFormat, HTML it puts together), while a movie
+// of its own keeps its fonts' names. The file then runs ActionScript 3 to load it, so every older
+// input is carried. Not where the user asked for a version before ActionScript 3.
+bool JoinPlan::decideCarriesOlderCode() const {
     if (!clipModes()) return false;
     if (options_.version && *options_.version < kFirstAs3Version) return false;
     for (std::size_t i = 0; i < inputs_.size(); ++i)
-        if (codeRunsOtherwise(i, header_.version)) return true;
+        if (codeRunsOtherwise(i, header_.version) || sharedFontOlderCodeNames(i)) return true;
     return false;
+}
+
+void JoinPlan::findSharedFonts() {
+    std::set<std::string> earlier;
+    for (const CombineInput& in : inputs_) {
+        std::vector<std::string> shared;
+        const std::vector<std::string> own = embeddedFontNames(*in.movie);
+        for (const std::string& name : own)
+            if (earlier.count(name) && std::ranges::find(shared, name) == shared.end()) shared.push_back(name);
+        earlier.insert(own.begin(), own.end());
+        sharedFonts_.push_back(std::move(shared));
+    }
+}
+
+// The first of the input's fonts shared with an earlier input that its older code names.
+std::optional<std::string> JoinPlan::sharedFontOlderCodeNames(std::size_t i) const {
+    if (!kinds_[i].runsOlderCode()) return std::nullopt;
+    for (const std::string& name : sharedFonts_[i])
+        if (olderCodeNames(movie(i), name)) return name;
+    return std::nullopt;
+}
+
+// The first of the input's fonts that the join renames (an earlier input that stays in the file
+// embeds one of that name) and that its code names, which the rename does not reach.
+std::optional<std::string> JoinPlan::renamedFontCodeNames(std::size_t i) const {
+    if (!clipModes() || carried_[i] || sharedFonts_[i].empty()) return std::nullopt;
+    std::set<std::string> kept;
+    for (std::size_t j = 0; j < i; ++j)
+        if (!carried_[j])
+            for (const std::string& name : embeddedFontNames(movie(j))) kept.insert(name);
+    for (const std::string& name : sharedFonts_[i])
+        if (kept.count(name) && codeNames(movie(i), name)) return name;
+    return std::nullopt;
 }
 
 bool JoinPlan::codeRunsOtherwise(std::size_t i, std::uint8_t version) const {
@@ -234,11 +272,15 @@ std::string JoinPlan::retimingLimit(std::size_t i) const {
 
 std::string JoinPlan::whyCarried(std::size_t i) const {
     const std::string own = std::to_string(movie(i).header.version), out = std::to_string(header_.version);
-    if (carriesForVersion_ && codeRunsOtherwise(i, header_.version)) {
+    if (carriesOlderCode_ && codeRunsOtherwise(i, header_.version)) {
         if (!avm1RunsAlike(movie(i).header.version, header_.version))
             return "its code is written for SWF version " + own + ", and a player runs it otherwise under the joined file's version " + out;
         return "its code reads its own SWF version, " + own + ", which would read as the joined file's " + out;
     }
+    if (carriesOlderCode_)
+        if (const std::optional<std::string> font = sharedFontOlderCodeNames(i))
+            return "its code names the font \"" + *font + "\", which an earlier input embeds too: in a movie of its own " +
+                   "the font keeps its name";
     if (kinds_[i].olderCode) return "the joined file runs ActionScript 3, and older code runs only in a movie of its own";
     return "the joined file runs ActionScript 3, where a player draws some older files' pictures otherwise";
 }
@@ -254,6 +296,10 @@ std::vector<std::string> JoinPlan::limitNotes(std::size_t i) const {
                         " frames per second in the joined file, not at its own " + rate(own.frameRate) +
                         ": a file has one frame rate, and " +
                         retimingLimit(i));
+    if (const std::optional<std::string> font = renamedFontCodeNames(i))
+        notes.push_back(inputs_[i].name + "'s code names the font \"" + *font +
+                        "\", which an earlier input embeds too and the join renames in it: text its code styles " +
+                        "with that name may draw in the earlier input's font");
     if (own.version < out.version && !carried_[i] && (hasAvm1Code(movie(i)) || isAs3(movie(i))))
         notes.push_back(inputs_[i].name + " is a version " + std::to_string(own.version) +
                         " file; its code runs under version " + std::to_string(out.version) +

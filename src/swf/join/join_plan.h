@@ -70,8 +70,11 @@ private:
     bool decideLocksRoot(std::size_t i) const;
     bool mixesKinds() const;
     bool runsAnyAs3Code() const;
-    bool decideCarriesForVersion() const;
+    void findSharedFonts();
+    bool decideCarriesOlderCode() const;
     bool codeRunsOtherwise(std::size_t i, std::uint8_t version) const;
+    std::optional<std::string> sharedFontOlderCodeNames(std::size_t i) const;
+    std::optional<std::string> renamedFontCodeNames(std::size_t i) const;
     std::string whyCarried(std::size_t i) const;
     bool keepsFirstKindOfCode() const;
     void findBackgrounds();
@@ -85,7 +88,9 @@ private:
     Header header_;
     std::optional<std::uint32_t> fileAttributes_;
     bool outputAs3_ = false;
-    bool carriesForVersion_ = false;  // older code is carried to keep its version
+    // Per input: the names of its embedded fonts that an earlier input embeds too.
+    std::vector<std::vector<std::string>> sharedFonts_;
+    bool carriesOlderCode_ = false;  // older code is carried to keep its version or its fonts' names
     std::vector<bool> carried_;     // per input
     std::vector<bool> locksRoot_;   // per input
     std::vector<Rgba> backgrounds_;  // per input

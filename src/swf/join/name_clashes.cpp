@@ -86,6 +86,14 @@ std::string NameClashes::uniqueAbcName(const std::string& qualified, int input) 
     }
 }
 
+std::vector<std::string> embeddedFontNames(const Movie& movie) {
+    std::vector<std::string> fonts;
+    for (const Tag& t : movie.tags)
+        if (namesEmbeddedFont(t.code, t.body))
+            if (auto name = declaredFontName(t.code, t.body)) fonts.push_back(std::move(*name));
+    return fonts;
+}
+
 void NameClashes::startInput(const Movie& movie, bool avm1Names, std::uint8_t codeVersion) {
     ++input_;
     codeVersion_ = codeVersion;
@@ -96,13 +104,12 @@ void NameClashes::startInput(const Movie& movie, bool avm1Names, std::uint8_t co
     codeRenames_.clear();
     unrenamed_.clear();
 
-    std::vector<std::string> abcNames, fonts, exports;
+    std::vector<std::string> abcNames, exports;
+    const std::vector<std::string> fonts = embeddedFontNames(movie);
     for (const Tag& t : movie.tags) {
         if (t.code == C::DoABC || t.code == C::DoABCDefine)
             for (std::string& name : abcDefinedNames(t.body.subspan(abcBlockStart(t.code, t.body))).names)
                 abcNames.push_back(std::move(name));
-        if (namesEmbeddedFont(t.code, t.body))
-            if (auto name = declaredFontName(t.code, t.body)) fonts.push_back(std::move(*name));
         if (t.code == C::ExportAssets && avm1Names)
             for (std::string& name : exportedNames(t.body)) exports.push_back(std::move(name));
     }

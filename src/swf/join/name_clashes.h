@@ -17,6 +17,9 @@
 
 namespace swf {
 
+// The names of the fonts whose glyphs the movie embeds (top-level tags), in file order.
+std::vector<std::string> embeddedFontNames(const Movie& movie);
+
 class NameClashes {
 public:
     // Decides the renames of the next input against the names the earlier inputs took, then

@@ -122,6 +122,66 @@ TEST(NameClashes, EmbeddedFontsOfALaterInputAreRenamedWithTheTextsThatNameThem) 
     }
 }
 
+// A font of one glyph named `font` and, when `named` is given, code that holds that text: older
+// code pushing it, or an ActionScript 3 block named after it (a block's bytes hold its name).
+Bytes fontFromCodeInput(const std::string& font, const char* named, bool as3) {
+    const Bytes glyph = Body().u16(4).u16(6).raw({0x10, 0x00}).u8('A');
+    std::vector<Bytes> tags;
+    if (as3) tags.push_back(fixtures::tag(C::FileAttributes, Body().u32(0x08)));
+    tags.push_back(fixtures::tag(C::DefineFont2, Body().u16(1).u8(0).u8(0).u8(std::uint8_t(font.size()))
+                                                     .raw(std::span(reinterpret_cast<const std::uint8_t*>(font.data()), font.size()))
+                                                     .u16(1).raw(glyph)));
+    if (named && as3) tags.push_back(fixtures::tag(C::DoABC, Body().u32(1).str(named).raw({0x10, 0x00, 0x2E, 0x00})));
+    if (named && !as3) {
+        const std::string text(named);
+        tags.push_back(fixtures::tag(C::DoAction, Body().u8(0x96).u16(std::uint16_t(text.size() + 2)).u8(0).str(text)
+                                                      .u8(0x17).u8(0)));
+    }
+    tags.push_back(fixtures::tag(C::ShowFrame, {}));
+    return fixtures::movie(tags, {8});
+}
+
+// Code that names a font at run time (a style sheet, a TextFormat, HTML it puts together) cannot
+// follow the font's rename: an older-code input whose code names a font an earlier input embeds
+// too is carried as a movie of its own, which keeps its fonts' names (and with it every older
+// input, the file then running ActionScript 3); ActionScript 3 code that does is told in a note.
+TEST(NameClashes, FontsThatCodeNamesKeepTheirNamesOrAreNoted) {
+    using M = swf::JoinMode;
+    const auto older = [](const char* named) { return fontFromCodeInput("Face", named, false); };
+    const auto as3 = [](const char* named) { return fontFromCodeInput("Face", named, true); };
+    struct Case {
+        const char* name;
+        std::vector<Bytes> inputs;
+        M mode;
+        std::vector<bool> carried;
+        const char* secondNote;  // a part of the notes about the second input; "" none of these
+    };
+    const char* carriedNote = "plays as a movie of its own, carried whole: its code names the font \"Face\", which an earlier "
+                              "input embeds too: in a movie of its own the font keeps its name";
+    const char* renamedNote = "second.swf's code names the font \"Face\", which an earlier input embeds too and the join "
+                              "renames in it: text its code styles with that name may draw in the earlier input's font";
+    const Case cases[] = {
+        {"the later input's code names the font", {older(nullptr), older("Face")}, M::Concatenate, {true, true}, carriedNote},
+        {"in capitals, stacked", {older(nullptr), older("FACE")}, M::Stack, {true, true}, carriedNote},
+        {"in one frame", {older("x"), older("font-family: Face;")}, M::StackOneFrame, {true, true}, carriedNote},
+        {"the later input's code names another", {older(nullptr), older("Fame")}, M::Concatenate, {false, false}, ""},
+        {"the earlier input's code names it", {older("Face"), older(nullptr)}, M::Concatenate, {false, false}, ""},
+        {"one timeline renames nothing", {older(nullptr), older("Face")}, M::ConcatenateTimelines, {false, false}, ""},
+        {"ActionScript 3 code names it", {as3(nullptr), as3("Face")}, M::Concatenate, {false, false}, renamedNote},
+        {"ActionScript 3 beside a carried input keeps its name", {older(nullptr), as3("Face")}, M::Stack, {true, false}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        joincheck::Output out = joincheck::join(joincheck::loadAll(c.inputs, {"first.swf", "second.swf"}), c.mode);
+        EXPECT_EQ(out.combined.carried, c.carried);
+        const std::string about = notesAbout(out.combined, 1);
+        if (*c.secondNote)
+            EXPECT_NE(about.find(c.secondNote), std::string::npos) << about;
+        else
+            EXPECT_EQ(about.find("names the font"), std::string::npos) << about;
+    }
+}
+
 // A clip exported by a linkage name and as an ActionScript 2 class, and code naming both.
 Bytes exportInput() {
     const Bytes code = Body().u8(0x96).u16(5).u8(0).str("box").u8(0x96).u16(5).u8(0).str("Foo").u8(0x17).u8(0);
