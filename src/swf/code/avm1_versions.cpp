@@ -2,23 +2,17 @@
 #include "code/avm1_versions.h"
 
 #include <algorithm>
-#include <string_view>
-
-#include "base/byte_search.h"
 
 namespace swf {
 
 namespace {
 
 constexpr std::uint8_t kLowestBand = 4, kHighestBand = 8;
-constexpr std::string_view kVersionReader = "getSWFVersion";
 
 }  // namespace
 
 std::uint8_t avm1VersionBand(std::uint8_t version) { return std::clamp(version, kLowestBand, kHighestBand); }
 
 bool avm1RunsAlike(std::uint8_t written, std::uint8_t runs) { return avm1VersionBand(written) == avm1VersionBand(runs); }
-
-bool avm1NamesVersionReader(std::span<const std::uint8_t> code) { return containsIgnoringCase(code, kVersionReader); }
 
 }  // namespace swf

@@ -13,7 +13,7 @@
 // So code runs alike under two versions in the same band, unless it reads its own version
 // (MovieClip.getSWFVersion, which names the version itself).
 #include <cstdint>
-#include <span>
+#include <string_view>
 
 namespace swf {
 
@@ -23,10 +23,9 @@ std::uint8_t avm1VersionBand(std::uint8_t version);
 // Whether code written for `written` runs as it would under `runs`, as far as its version goes.
 bool avm1RunsAlike(std::uint8_t written, std::uint8_t runs);
 
-// Whether older code names the method that reads a movie's version: a case-insensitive search of
-// its bytes, so that a name written in any case (code before version 7 finds it so) and a name in
-// a constant pool are both found. A text that merely holds the name counts too, which costs only
-// a carried movie.
-bool avm1NamesVersionReader(std::span<const std::uint8_t> code);
+// The method that reads a movie's version. Code that holds this name in any case (code before
+// version 7 finds it so), in a push or a constant pool, is taken to read it; a text that merely
+// holds the name counts too, which costs only a carried movie.
+inline constexpr std::string_view kAvm1VersionReader = "getSWFVersion";
 
 }  // namespace swf

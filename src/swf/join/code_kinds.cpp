@@ -6,7 +6,6 @@
 #include "base/byte_search.h"
 #include "base/error.h"
 #include "base/tag_codes.h"
-#include "code/avm1_versions.h"
 #include "file/tag_stream.h"
 #include "tags/file_attributes.h"
 #include "tags/small_tags.h"
@@ -88,10 +87,6 @@ bool anyTagDeep(const Movie& m, const std::function<bool(const Tag&)>& see) {
         }
     }
     return false;
-}
-
-bool olderCodeReadsVersion(const Movie& m) {
-    return anyTagDeep(m, [](const Tag& t) { return isOlderCode(t) && avm1NamesVersionReader(t.body); });
 }
 
 bool olderCodeNames(const Movie& m, std::string_view name) {

@@ -180,7 +180,7 @@ void JoinPlan::findSharedFonts() {
     std::set<std::string> earlier;
     for (const CombineInput& in : inputs_) {
         std::vector<std::string> shared;
-        const std::vector<std::string> own = embeddedFontNames(*in.movie);
+        const std::vector<std::string>& own = fonts_.emplace_back(embeddedFontNames(*in.movie));
         for (const std::string& name : own)
             if (earlier.count(name) && std::ranges::find(shared, name) == shared.end()) shared.push_back(name);
         earlier.insert(own.begin(), own.end());
@@ -202,8 +202,7 @@ std::optional<std::string> JoinPlan::renamedFontCodeNames(std::size_t i) const {
     if (!clipModes() || carried_[i] || sharedFonts_[i].empty()) return std::nullopt;
     std::set<std::string> kept;
     for (std::size_t j = 0; j < i; ++j)
-        if (!carried_[j])
-            for (const std::string& name : embeddedFontNames(movie(j))) kept.insert(name);
+        if (!carried_[j]) kept.insert(fonts_[j].begin(), fonts_[j].end());
     for (const std::string& name : sharedFonts_[i])
         if (kept.count(name) && codeNames(movie(i), name)) return name;
     return std::nullopt;
@@ -212,7 +211,7 @@ std::optional<std::string> JoinPlan::renamedFontCodeNames(std::size_t i) const {
 bool JoinPlan::codeRunsOtherwise(std::size_t i, std::uint8_t version) const {
     const std::uint8_t own = movie(i).header.version;
     if (!kinds_[i].runsOlderCode() || own == version) return false;
-    return !avm1RunsAlike(own, version) || olderCodeReadsVersion(movie(i));
+    return !avm1RunsAlike(own, version) || olderCodeNames(movie(i), kAvm1VersionReader);
 }
 
 bool JoinPlan::runsAnyAs3Code() const {

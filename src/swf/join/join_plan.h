@@ -88,8 +88,8 @@ private:
     Header header_;
     std::optional<std::uint32_t> fileAttributes_;
     bool outputAs3_ = false;
-    // Per input: the names of its embedded fonts that an earlier input embeds too.
-    std::vector<std::vector<std::string>> sharedFonts_;
+    // Per input: the names of its embedded fonts, and those of them an earlier input embeds too.
+    std::vector<std::vector<std::string>> fonts_, sharedFonts_;
     bool carriesOlderCode_ = false;  // older code is carried to keep its version or its fonts' names
     std::vector<bool> carried_;     // per input
     std::vector<bool> locksRoot_;   // per input
