@@ -3,6 +3,7 @@
 // folder) whose document class, a MovieClip, traces "<label> constructed" and then its own
 // instance name when it is built. Played alone the class runs on the main timeline; stacked,
 // it must run on the input's own clip, whose name the trace shows.
+import { fontOfOneGlyph } from "./avm1swf.mjs";
 import { makeSwf } from "./env.mjs";
 
 class Bytes {
@@ -26,8 +27,12 @@ class Bytes {
 // "<label> frame n" and then does what its entry says: { stop: true }, { gotoAndPlay: k } or
 // { gotoAndStop: k } (k a frame number or a label). With timer (a delay in milliseconds, below
 // 128), the constructor also starts a flash.utils.Timer whose every tick traces "<label> tick";
-// with interval, it calls flash.utils.setInterval with the same tick.
-function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 0, interval = 0 } = {}) {
+// with interval, it calls flash.utils.setInterval with the same tick. With text ({ how, fontName,
+// glyph, at }), the constructor also adds a TextField that shows the glyph in the embedded font
+// fontName, beside the rectangle at `at`, naming the font as `how` says: "textFormat" (a
+// TextFormat's font), "styleSheet" (CSS font-family given to parseCSS) or "html" (a face
+// attribute of htmlText put together by code).
+function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 0, interval = 0, text } = {}) {
     const ticks = timer || interval;
     const frameNames = frameCode.map((_, k) => `frame${k + 1}`);
     const frameLines = frameCode.map((_, k) => `${label} frame ${k + 1}`);
@@ -38,16 +43,19 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
         ...(frameScripts ? ["currentFrame", "frameScript", `${label} frame `] : []),
         ...(frameCode.length ? ["stop", "gotoAndPlay", "gotoAndStop", ...frameNames, ...frameLines, ...labels] : []),
         ...(ticks ? ["flash.utils", "tick", `${label} tick`] : []),
-        ...(timer ? ["Timer", "addEventListener", "timer", "start"] : []), ...(interval ? ["setInterval"] : [])];
+        ...(timer ? ["Timer", "addEventListener", "timer", "start"] : []), ...(interval ? ["setInterval"] : []),
+        ...(text ? [...TEXT_CLASSES, ...TEXT_MEMBERS, ...textStrings(text)] : [])];
     const S = (s) => strings.indexOf(s) + 1;                   // index 0 is the implicit empty entry
     const PUBLIC = 1, FLASH_DISPLAY = 2, FLASH_UTILS = 3;       // namespaces
+    const FLASH_TEXT = ticks ? 4 : 3;
     const multinames = [[PUBLIC, className], [FLASH_DISPLAY, "MovieClip"], [PUBLIC, "trace"], [PUBLIC, "name"],
         ...(anyScripts ? [[PUBLIC, "addFrameScript"]] : []),
         ...(frameScripts ? [[PUBLIC, "currentFrame"], [PUBLIC, "frameScript"]] : []),
         ...(frameCode.length ? ["stop", "gotoAndPlay", "gotoAndStop", ...frameNames].map((n) => [PUBLIC, n]) : []),
         ...(ticks ? [[PUBLIC, "tick"]] : []),
         ...(timer ? [[FLASH_UTILS, "Timer"], [PUBLIC, "addEventListener"], [PUBLIC, "start"]] : []),
-        ...(interval ? [[FLASH_UTILS, "setInterval"]] : [])];
+        ...(interval ? [[FLASH_UTILS, "setInterval"]] : []),
+        ...(text ? [...TEXT_CLASSES.map((n) => [FLASH_TEXT, n]), ...TEXT_MEMBERS.map((n) => [PUBLIC, n])] : [])];
     const M = (n) => multinames.findIndex(([, s]) => s === n) + 1;
     // Each frame's script method: frameScript for all of them, or frame1, frame2, ...
     const scripts = frameScripts ? Array.from({ length: frameScripts }, (_, f) => [f, "frameScript"]) : frameNames.map((n, f) => [f, n]);
@@ -56,8 +64,9 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
     const a = new Bytes().u16(16).u16(46);                      // minor, major version
     a.u30(0).u30(0).u30(0);                                     // no ints, uints, doubles
     a.u30(strings.length + 1); strings.forEach((s) => a.str(s));
-    a.u30(ticks ? 4 : 3).u8(0x16).u30(S("")).u8(0x16).u30(S("flash.display")); // package namespaces
+    a.u30(3 + (ticks ? 1 : 0) + (text ? 1 : 0)).u8(0x16).u30(S("")).u8(0x16).u30(S("flash.display")); // package namespaces
     if (ticks) a.u8(0x16).u30(S("flash.utils"));
+    if (text) a.u8(0x16).u30(S("flash.text"));
     a.u30(0);                                                   // no namespace sets
     a.u30(multinames.length + 1);
     for (const [ns, name] of multinames) a.u8(0x07).u30(ns).u30(S(name)); // QName
@@ -98,7 +107,8 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
                 0x2c, S("timer"), 0xd0, 0x66, M("tick"), 0x4f, M("addEventListener"), 2, 0x4f, M("start"), 0] : []),
             // setInterval(tick, interval, null): tick takes one argument, as a Timer's listener does
             ...(interval ? [0x5d, M("setInterval"), 0xd0, 0x66, M("tick"), 0x24, interval, 0x20, 0x4f, M("setInterval"), 3] : []),
-            0x47]],
+            ...(text ? textCode(text, S, M) : []),
+            0x47], text ? 3 : 1],
         [2, 1, [0xd0, 0x30, 0x47]],                             // class init: nothing
         // frame script: trace("<label> frame " + currentFrame)
         ...(frameScripts ? [[3, 3, [0xd0, 0x30, 0x5d, M("trace"), 0x2c, S(`${label} frame `), 0xd0, 0x66, M("currentFrame"), 0xa0,
@@ -117,6 +127,36 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
     return a.buffer;
 }
 
+const TEXT_CLASSES = ["TextField", "TextFormat", "StyleSheet"];
+const TEXT_MEMBERS = ["embedFonts", "x", "y", "width", "height", "addChild", "font", "size", "defaultTextFormat", "text",
+    "parseCSS", "styleSheet", "htmlText"];
+const textStrings = ({ how, fontName, glyph }) => ["flash.text", glyph, ...{
+    textFormat: [fontName],
+    styleSheet: [`.big { font-family: ${fontName}; font-size: 30px; }`, `<p class="big">${glyph}</p>`],
+    html: [`<font size='30' face='${fontName}'>`, "</font>"],
+}[how]];
+
+// var t = new TextField(); t.embedFonts = true; t.x, y, width, height; the font named as `how`
+// says (local 2 holds a TextFormat or a StyleSheet); addChild(t).
+function textCode({ how, fontName, glyph, at }, S, M) {
+    const [x, y] = [at[0] + at[2] + 5, at[1]];
+    const set = (local, member, ...value) => [local, ...value, 0x61, M(member)];  // setproperty
+    const GET1 = 0xd1, GET2 = 0xd2;
+    const style = {
+        textFormat: [0x5d, M("TextFormat"), 0x4a, M("TextFormat"), 0, 0xd6,
+            ...set(GET2, "font", 0x2c, S(fontName)), ...set(GET2, "size", 0x24, 30),
+            ...set(GET1, "defaultTextFormat", GET2), ...set(GET1, "text", 0x2c, S(glyph))],
+        styleSheet: [0x5d, M("StyleSheet"), 0x4a, M("StyleSheet"), 0, 0xd6,
+            GET2, 0x2c, S(`.big { font-family: ${fontName}; font-size: 30px; }`), 0x4f, M("parseCSS"), 1,
+            ...set(GET1, "styleSheet", GET2), ...set(GET1, "htmlText", 0x2c, S(`<p class="big">${glyph}</p>`))],
+        html: [...set(GET1, "htmlText", 0x2c, S(`<font size='30' face='${fontName}'>`), 0x2c, S(glyph), 0xa0, 0x2c, S("</font>"), 0xa0)],
+    }[how];
+    return [0x5d, M("TextField"), 0x4a, M("TextField"), 0, 0xd5,
+        ...set(GET1, "embedFonts", 0x26), ...set(GET1, "x", 0x24, x), ...set(GET1, "y", 0x24, y),
+        ...set(GET1, "width", 0x24, 40), ...set(GET1, "height", 0x24, 60), ...style,
+        0xd0, GET1, 0x4f, M("addChild"), 1];
+}
+
 function tag(code, body) {
     const h = new Bytes().u16((code << 6) | 0x3f).u32(body.length);
     return Buffer.concat([h.buffer, body]);
@@ -124,13 +164,14 @@ function tag(code, body) {
 
 // makeSwf's file with FileAttributes (ActionScript 3), the bytecode and the document class
 // binding put in front of its first tag.
-export function makeAs3Swf({ className, label, colors = ["808080"], width = 200, height = 150, fps = 24, frameTraces = false, frameCode = [], timer = 0, interval = 0 }) {
+export function makeAs3Swf({ className, label, colors = ["808080"], width = 200, height = 150, fps = 24, frameTraces = false, frameCode = [], timer = 0, interval = 0, text }) {
     const base = makeSwf({ colors, width, height, fps, label, version: 10 });
     const rectBytes = Math.ceil((5 + 4 * (base[8] >> 3)) / 8);
     const tagsAt = 8 + rectBytes + 4;                           // after stage, frame rate and count
     const added = Buffer.concat([
         tag(69, new Bytes().u32(0x08).buffer),                  // FileAttributes: ActionScript 3
-        tag(82, new Bytes().u32(1).u8(0).raw(abcBlock(className, label, { frameScripts: frameTraces ? colors.length : 0, frameCode, timer, interval })).buffer), // DoABC, lazy, no name
+        ...(text ? [fontOfOneGlyph(200, text.fontName, text.glyph)] : []),
+        tag(82, new Bytes().u32(1).u8(0).raw(abcBlock(className, label, { frameScripts: frameTraces ? colors.length : 0, frameCode, timer, interval, text })).buffer), // DoABC, lazy, no name
         tag(76, new Bytes().u16(1).u16(0).raw(Buffer.from(`${className}\0`)).buffer), // SymbolClass: ID 0
     ]);
     const out = Buffer.concat([base.subarray(0, tagsAt), added, base.subarray(tagsAt)]);

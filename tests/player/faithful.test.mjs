@@ -137,6 +137,14 @@ const CASES = [
         proves: `the later input's text, styled by code naming its font (${how}), draws in the earlier input's font, which lacks its glyph`,
         inputs: [avm1("fontFromCode", `F${first}`, [RED, GREEN], AT1, { fontName: "Face", glyph: first, how }),
             avm1("fontFromCode", `F${second}`, [ORANGE, PURPLE], AT2, { fontName: "Face", glyph: second, how })] }))),
+    // The same in ActionScript 3: the join renames the later input's font and the texts its code
+    // names it by (a TextFormat's font, a style sheet's font-family, an HTML face).
+    ...["textFormat", "styleSheet", "html"].flatMap((how) => [["A", "B"], ["B", "A"]].map(([first, second]) => ({
+        name: `ActionScript 3 fonts of one name with glyphs ${first} and ${second}, named by code (${how})`, modes: ["a", "t", "T"],
+        clipNames: true,
+        proves: `the later input's text, styled by ActionScript 3 code naming its font (${how}), draws in the earlier input's font, which lacks its glyph`,
+        inputs: [{ as3: { className: "Lettered", label: `G${first}`, colors: [RED, GREEN], text: { how, fontName: "Face", glyph: first, at: AT1 } } },
+            { as3: { className: "Lettered", label: `G${second}`, colors: [ORANGE, PURPLE], text: { how, fontName: "Face", glyph: second, at: AT2 } } }] }))),
     // Both kinds of ActionScript: a file runs one. Each older-code input is carried whole into the
     // ActionScript 3 file and loaded by a host clip as a movie of its own, so both kinds run;
     // where clips take turns (-a, -t) the loaded movie ends its own turn, and each turn loads it

@@ -93,10 +93,6 @@ bool olderCodeNames(const Movie& m, std::string_view name) {
     return anyTagDeep(m, [name](const Tag& t) { return isOlderCode(t) && containsIgnoringCase(t.body, name); });
 }
 
-bool codeNames(const Movie& m, std::string_view name) {
-    return anyTagDeep(m, [name](const Tag& t) { return (isOlderCode(t) || isAs3Code(t)) && containsIgnoringCase(t.body, name); });
-}
-
 CodeKinds::CodeKinds(const Movie& m) : flaggedAs3(swf::flaggedAs3(m)), as3Code(hasAs3Code(m)) {
     const bool unreadableOrOlder = anyTagDeep(m, [this](const Tag& t) {
         anyCode |= isOlderCode(t) || isAs3Code(t);

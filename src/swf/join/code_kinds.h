@@ -31,9 +31,8 @@ bool mayRunAvm1Code(const Movie& m);
 // Whether `see` is true of a tag of the movie or of one of its clips, in file order, ending at
 // the first. A clip that cannot be read counts as one: nothing is assumed of what it holds.
 bool anyTagDeep(const Movie& m, const std::function<bool(const Tag&)>& see);
-// Code anywhere in the movie (older code only, or of either kind) holds `name`, in any case.
+// Older code anywhere in the movie holds `name`, in any case.
 bool olderCodeNames(const Movie& m, std::string_view name);
-bool codeNames(const Movie& m, std::string_view name);
 
 // What kind of code an input holds, found once: finding code in clips reads every clip.
 struct CodeKinds {

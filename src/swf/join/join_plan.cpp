@@ -7,9 +7,13 @@
 
 #include "base/byte_reader.h"
 #include "base/tag_codes.h"
+#include "base/byte_search.h"
+#include "code/abc_strings.h"
 #include "code/avm1_versions.h"
 #include "join/frame_code.h"
 #include "join/name_clashes.h"
+#include "join/name_rewrite.h"
+#include "tags/small_tags.h"
 #include "tags/file_attributes.h"
 
 namespace swf {
@@ -176,14 +180,15 @@ bool JoinPlan::decideCarriesOlderCode() const {
     return false;
 }
 
+// A player tells fonts apart by their names in lower case, so "Face" and "face" are one font.
 void JoinPlan::findSharedFonts() {
     std::set<std::string> earlier;
     for (const CombineInput& in : inputs_) {
         std::vector<std::string> shared;
         const std::vector<std::string>& own = fonts_.emplace_back(embeddedFontNames(*in.movie));
         for (const std::string& name : own)
-            if (earlier.count(name) && std::ranges::find(shared, name) == shared.end()) shared.push_back(name);
-        earlier.insert(own.begin(), own.end());
+            if (earlier.count(fontNameKey(name)) && std::ranges::find(shared, name) == shared.end()) shared.push_back(name);
+        for (const std::string& name : own) earlier.insert(fontNameKey(name));
         sharedFonts_.push_back(std::move(shared));
     }
 }
@@ -197,14 +202,42 @@ std::optional<std::string> JoinPlan::sharedFontOlderCodeNames(std::size_t i) con
 }
 
 // The first of the input's fonts that the join renames (an earlier input that stays in the file
-// embeds one of that name) and that its code names, which the rename does not reach.
-std::optional<std::string> JoinPlan::renamedFontCodeNames(std::size_t i) const {
+// embeds one of that name) and that its code names where the rename does not reach: older code
+// anywhere (its texts are not rewritten), ActionScript 3 in a text other than the name itself, a
+// style sheet's font-family or an HTML face (a sentence, a name put together at run time). The
+// first fonts only are looked for, so that a file of many fonts and much code costs no more
+// than a few passes over its code.
+std::optional<std::string> JoinPlan::renamedFontCodeNamesUnfollowed(std::size_t i) const {
+    constexpr std::size_t kFontsLookedFor = 64;
     if (!clipModes() || carried_[i] || sharedFonts_[i].empty()) return std::nullopt;
     std::set<std::string> kept;
     for (std::size_t j = 0; j < i; ++j)
-        if (!carried_[j]) kept.insert(fonts_[j].begin(), fonts_[j].end());
-    for (const std::string& name : sharedFonts_[i])
-        if (kept.count(name) && codeNames(movie(i), name)) return name;
+        if (!carried_[j])
+            for (const std::string& name : fonts_[j]) kept.insert(fontNameKey(name));
+    std::vector<const Tag*> olderCode, unreadableAs3;
+    std::vector<std::string_view> as3Texts;  // views into the movie's tags
+    // A clip that cannot be read may hold code naming any of them.
+    const bool unreadableClip = anyTagDeep(movie(i), [&](const Tag& t) {
+        if (isOlderCode(t)) olderCode.push_back(&t);
+        if (isAs3Code(t) &&
+            !forEachAbcString(t.body.subspan(abcBlockStart(t.code, t.body)), [&](std::string_view s) { as3Texts.push_back(s); }))
+            unreadableAs3.push_back(&t);
+        return false;
+    });
+    std::size_t lookedFor = 0;
+    for (const std::string& name : sharedFonts_[i]) {
+        if (!kept.count(fontNameKey(name))) continue;
+        if (++lookedFor > kFontsLookedFor) break;
+        if (unreadableClip) return name;
+        // Shaped as the join's own new names are: the name, a space and a number.
+        const FontRenames renames(std::map<std::string, std::string>{{name, name + " " + std::to_string(i + 1)}});
+        const auto holdsName = [&](const Tag* t) { return containsIgnoringCase(t->body, name); };
+        if (std::ranges::any_of(olderCode, holdsName) || std::ranges::any_of(unreadableAs3, holdsName) ||
+            std::ranges::any_of(as3Texts, [&](std::string_view text) {
+                return mentionsFontName(text, name) && !withCodeTextFontsRenamed(text, renames);
+            }))
+            return name;
+    }
     return std::nullopt;
 }
 
@@ -295,10 +328,10 @@ std::vector<std::string> JoinPlan::limitNotes(std::size_t i) const {
                         " frames per second in the joined file, not at its own " + rate(own.frameRate) +
                         ": a file has one frame rate, and " +
                         retimingLimit(i));
-    if (const std::optional<std::string> font = renamedFontCodeNames(i))
+    if (const std::optional<std::string> font = renamedFontCodeNamesUnfollowed(i))
         notes.push_back(inputs_[i].name + "'s code names the font \"" + *font +
-                        "\", which an earlier input embeds too and the join renames in it: text its code styles " +
-                        "with that name may draw in the earlier input's font");
+                        "\", which an earlier input embeds too and the join renames in it, in a way the join cannot " +
+                        "follow: text its code styles with that name may draw in the earlier input's font");
     if (own.version < out.version && !carried_[i] && (hasAvm1Code(movie(i)) || isAs3(movie(i))))
         notes.push_back(inputs_[i].name + " is a version " + std::to_string(own.version) +
                         " file; its code runs under version " + std::to_string(out.version) +

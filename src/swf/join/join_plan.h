@@ -74,7 +74,7 @@ private:
     bool decideCarriesOlderCode() const;
     bool codeRunsOtherwise(std::size_t i, std::uint8_t version) const;
     std::optional<std::string> sharedFontOlderCodeNames(std::size_t i) const;
-    std::optional<std::string> renamedFontCodeNames(std::size_t i) const;
+    std::optional<std::string> renamedFontCodeNamesUnfollowed(std::size_t i) const;
     std::string whyCarried(std::size_t i) const;
     bool keepsFirstKindOfCode() const;
     void findBackgrounds();

@@ -3,6 +3,7 @@
 
 
 #include "code/abc_rename.h"
+#include "code/abc_strings.h"
 #include "code/avm1_rename.h"
 #include "code/avm1_sites.h"
 #include "base/byte_reader.h"
@@ -123,13 +124,15 @@ void NameClashes::startInput(const Movie& movie, bool avm1Names, std::uint8_t co
     for (const std::string& name : abcNames)
         abcTaken_.insert(abcRenames_.count(name) ? symbolRenames_[name] : name);
 
+    // A player tells fonts apart by their names in lower case.
     for (const std::string& name : fonts)
-        if (fontsTaken_.count(name) && !fontRenames_.count(name)) {
+        if (fontsTaken_.count(fontNameKey(name)) && !fontRenames_.count(name)) {
             std::string renamed = name + " " + std::to_string(input_);
-            while (fontsTaken_.count(renamed)) renamed += "'";
+            while (fontsTaken_.count(fontNameKey(renamed))) renamed += "'";
             fontRenames_[name] = renamed;
         }
-    for (const std::string& name : fonts) fontsTaken_.insert(fontRenames_.count(name) ? fontRenames_[name] : name);
+    for (const std::string& name : fonts) fontsTaken_.insert(fontNameKey(fontRenames_.count(name) ? fontRenames_[name] : name));
+    fontTextRenames_ = FontRenames(fontRenames_);
 
     // Code names exports and classes by their strings; renames of the same length leave its
     // branch offsets right.
@@ -157,10 +160,16 @@ std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code
     switch (code) {
         case C::DoABC:
         case C::DoABCDefine: {
-            if (abcRenames_.empty()) return std::nullopt;
             const std::size_t start = abcBlockStart(code, body);
             // Another block of the input may define what this one uses.
-            auto abc = renameAbcDefinitions(body.subspan(start), abcRenames_, AbcRenameScope::DefinitionsAndReferences);
+            std::optional<std::vector<std::uint8_t>> abc;
+            if (!abcRenames_.empty())
+                abc = renameAbcDefinitions(body.subspan(start), abcRenames_, AbcRenameScope::DefinitionsAndReferences);
+            // Its code names its fonts by texts: a TextFormat's font, CSS, HTML.
+            if (!fontRenames_.empty())
+                if (auto fonts = rewriteAbcStrings(abc ? std::span<const std::uint8_t>(*abc) : body.subspan(start),
+                                                   [this](std::string_view text) { return withCodeTextFontsRenamed(text, fontTextRenames_); }))
+                    abc = std::move(fonts);
             if (!abc) return std::nullopt;
             return joined(body.first(start), *abc);
         }
@@ -177,7 +186,7 @@ std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code
             return withFontName(code, body, rename->second);
         }
         case C::DefineEditText:
-            return fontRenames_.empty() ? std::nullopt : withEditTextFontsRenamed(body, fontRenames_);
+            return fontRenames_.empty() ? std::nullopt : withEditTextFontsRenamed(body, fontTextRenames_);
         case C::ExportAssets:
             return exportRenames_.empty() ? std::nullopt : withExportsRenamed(body, exportRenames_);
         case C::DoAction:
@@ -197,7 +206,7 @@ std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code
 }
 
 bool NameClashes::mayRewrite(std::uint16_t code) const {
-    if (holdsAs3Code(code)) return !abcRenames_.empty();
+    if (holdsAs3Code(code)) return !abcRenames_.empty() || !fontRenames_.empty();
     if (code == C::SymbolClass) return !symbolRenames_.empty();
     if (code == C::ExportAssets) return !exportRenames_.empty();
     if (code == C::DefineFont2 || code == C::DefineFont3 || code == C::DefineFontInfo || code == C::DefineFontInfo2 ||

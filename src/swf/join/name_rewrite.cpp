@@ -21,6 +21,15 @@ const std::string* renamed(const Renames& renames, std::string_view name) {
     return found == renames.end() || found->second == name ? nullptr : &found->second;
 }
 
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+const std::string* renamedFont(const FontRenames& renames, std::string_view name) { return renames.find(name); }
+
 // ---- font names ----
 
 // Where the name's length byte stands: the font ID comes first in every kind, DefineFont2/3
@@ -57,12 +66,6 @@ std::optional<FontNameField> fontNameField(std::uint16_t code, std::span<const s
 
 bool isHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view lower) {
-    return a.size() == lower.size() && std::equal(a.begin(), a.end(), lower.begin(), [](char x, char y) {
-               return (x >= 'A' && x <= 'Z' ? char(x - 'A' + 'a') : x) == y;
-           });
-}
-
 // A new name may only be written where it cannot change the structure around it: it must not
 // end the attribute, split the list, start a tag or an entity, or end the string.
 bool fitsFaceValue(std::string_view name, bool quoted) {
@@ -70,17 +73,24 @@ bool fitsFaceValue(std::string_view name, bool quoted) {
     return quoted || std::none_of(name.begin(), name.end(), isHtmlSpace);
 }
 
-// Maps each name of a comma-separated face list; the spaces around the names stay as they are.
-std::string withFaceListRenamed(std::string_view list, const Renames& renames, bool quoted, bool& changed) {
+// Maps each font name of a comma-separated list (an HTML face, a CSS font-family); the spaces
+// around the names, and quotes where `unquote` is set, stay as they are. `fits` says whether a
+// new name can stand in the list.
+template <typename Fits>
+std::string withFontListRenamed(std::string_view list, const FontRenames& renames, bool unquote, Fits&& fits, bool& changed) {
     std::string out;
     for (std::size_t start = 0;;) {
         const std::size_t comma = list.find(',', start);
-        std::string_view item = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
-        const std::size_t first = std::size_t(std::find_if_not(item.begin(), item.end(), isHtmlSpace) - item.begin());
+        const std::string_view item = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
+        std::size_t first = std::size_t(std::find_if_not(item.begin(), item.end(), isHtmlSpace) - item.begin());
         std::size_t last = item.size();
         while (last > first && isHtmlSpace(item[last - 1])) --last;
-        const std::string* to = renamed(renames, item.substr(first, last - first));
-        if (to && fitsFaceValue(*to, quoted)) {
+        if (unquote && last - first >= 2 && (item[first] == '"' || item[first] == '\'') && item[last - 1] == item[first]) {
+            ++first;
+            --last;
+        }
+        const std::string* to = renamedFont(renames, item.substr(first, last - first));
+        if (to && fits(*to)) {
             out.append(item.substr(0, first)).append(*to).append(item.substr(last));
             changed = true;
         } else {
@@ -94,7 +104,7 @@ std::string withFaceListRenamed(std::string_view list, const Renames& renames, b
 
 // Renames the fonts named by face attributes in the tags of an HTML text. The markup is read
 // leniently, as the player does: any tag, attributes quoted with either quote or not at all.
-std::optional<std::string> withFacesRenamed(std::string_view html, const Renames& renames) {
+std::optional<std::string> withFacesRenamed(std::string_view html, const FontRenames& renames) {
     std::string out;
     std::size_t copied = 0, pos = 0;
     bool changed = false;
@@ -134,10 +144,10 @@ std::optional<std::string> withFacesRenamed(std::string_view html, const Renames
                 while (pos < n && !isHtmlSpace(html[pos]) && html[pos] != '>') ++pos;
                 valueEnd = pos;
             }
-            if (!equalsIgnoringCase(attribute, "face")) continue;
+            if (!sameIgnoringCase(attribute, "face")) continue;
             bool listChanged = false;
-            std::string list =
-                withFaceListRenamed(html.substr(valueStart, valueEnd - valueStart), renames, quoted, listChanged);
+            std::string list = withFontListRenamed(html.substr(valueStart, valueEnd - valueStart), renames, false,
+                                                   [quoted](std::string_view name) { return fitsFaceValue(name, quoted); }, listChanged);
             if (!listChanged) continue;
             out.append(html.substr(copied, valueStart - copied)).append(list);
             copied = valueEnd;
@@ -147,6 +157,41 @@ std::optional<std::string> withFacesRenamed(std::string_view html, const Renames
     }
     if (!changed) return std::nullopt;
     out.append(html.substr(copied));
+    return out;
+}
+
+// ---- CSS font-family declarations ----
+
+// A new name stays one item of the declaration's list: it must not end the value, the block or
+// the list, nor open or close a quote.
+bool fitsCssValue(std::string_view name) {
+    return name.find_first_of(std::string_view("\0;{}:,\"'\n\r", 10)) == std::string_view::npos;
+}
+
+// Renames the fonts of every font-family declaration of a style sheet's text: the property's name
+// in any case, its value up to the declaration's or the block's end, or the line's.
+std::optional<std::string> withCssFontsRenamed(std::string_view css, const FontRenames& renames) {
+    constexpr std::string_view kProperty = "font-family";
+    std::string out;
+    std::size_t copied = 0;
+    bool changed = false;
+    for (std::size_t at = 0; at + kProperty.size() <= css.size(); ++at) {
+        if (!sameIgnoringCase(css.substr(at, kProperty.size()), kProperty)) continue;
+        std::size_t pos = at + kProperty.size();
+        while (pos < css.size() && isHtmlSpace(css[pos])) ++pos;
+        if (pos >= css.size() || css[pos] != ':') continue;
+        const std::size_t valueStart = pos + 1;
+        const std::size_t valueEnd = std::min(css.find_first_of(";}\n\r", valueStart), css.size());
+        bool listChanged = false;
+        std::string list = withFontListRenamed(css.substr(valueStart, valueEnd - valueStart), renames, true, fitsCssValue, listChanged);
+        at = valueEnd;
+        if (!listChanged) continue;
+        out.append(css.substr(copied, valueStart - copied)).append(list);
+        copied = valueEnd;
+        changed = true;
+    }
+    if (!changed) return std::nullopt;
+    out.append(css.substr(copied));
     return out;
 }
 
@@ -189,7 +234,7 @@ std::optional<std::vector<std::uint8_t>> withFontName(std::uint16_t code, std::s
 }
 
 std::optional<std::vector<std::uint8_t>> withEditTextFontsRenamed(std::span<const std::uint8_t> body,
-                                                                  const Renames& renames) {
+                                                                  const FontRenames& renames) {
     if (renames.empty()) return std::nullopt;
     try {
         ByteReader r(body);
@@ -207,6 +252,46 @@ std::optional<std::vector<std::uint8_t>> withEditTextFontsRenamed(std::span<cons
     } catch (const SwfError&) {
         return std::nullopt;
     }
+}
+
+std::optional<std::string> withCodeTextFontsRenamed(std::string_view text, const FontRenames& renames) {
+    if (renames.empty() || text.empty()) return std::nullopt;
+    if (const std::string* to = renamedFont(renames, text)) return *to;
+    std::optional<std::string> html;
+    if (text.find('<') != std::string_view::npos) html = withFacesRenamed(text, renames);
+    std::optional<std::string> css = withCssFontsRenamed(html ? std::string_view(*html) : text, renames);
+    return css ? css : html;
+}
+
+std::string fontNameKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) c = lowerAscii(c);
+    return key;
+}
+
+FontRenames::FontRenames(const std::map<std::string, std::string>& renames) {
+    for (const auto& [old, to] : renames)
+        if (to != old) byKey_.try_emplace(fontNameKey(old), to);
+}
+
+const std::string* FontRenames::find(std::string_view name) const {
+    const auto found = byKey_.find(fontNameKey(name));
+    return found == byKey_.end() ? nullptr : &found->second;
+}
+
+bool mentionsFontName(std::string_view text, std::string_view name) {
+    if (name.empty()) return false;
+    const auto isWordByte = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (static_cast<unsigned char>(c) & 0x80);
+    };
+    for (std::size_t at = 0; at + name.size() <= text.size(); ++at) {
+        if (!sameIgnoringCase(text.substr(at, name.size()), name)) continue;
+        const bool startsWord = at == 0 || !isWordByte(text[at - 1]) || !isWordByte(name.front());
+        const std::size_t end = at + name.size();
+        const bool endsWord = end == text.size() || !isWordByte(text[end]) || !isWordByte(name.back());
+        if (startsWord && endsWord) return true;
+    }
+    return false;
 }
 
 std::vector<std::string> exportedNames(std::span<const std::uint8_t> body) {

@@ -30,13 +30,40 @@ std::optional<std::string> declaredFontName(std::uint16_t code, std::span<const 
 std::optional<std::vector<std::uint8_t>> withFontName(std::uint16_t code, std::span<const std::uint8_t> body,
                                                       std::string_view name);
 
+// What a player compares embedded fonts' names by: the name with its ASCII letters in lower case.
+// (A player lowers other letters too; names that differ only in such letters are kept apart.)
+std::string fontNameKey(std::string_view name);
+
+// Fonts' new names, found by any name a player takes for the old one (by fontNameKey).
+class FontRenames {
+public:
+    FontRenames() = default;
+    FontRenames(const std::map<std::string, std::string>& renames);  // old name to new name
+    const std::string* find(std::string_view name) const;  // nullptr where the font keeps its name
+    bool empty() const { return byKey_.empty(); }
+
+private:
+    std::map<std::string, std::string, std::less<>> byKey_;
+};
+
 // A DefineEditText body whose HTML initial text names fonts in face attributes (quoted with " or
-// ', unquoted, or comma-separated lists) with those names mapped through `renames`. Only
+// ', unquoted, or comma-separated lists; in any case) with those names mapped through `renames`. Only
 // replacements that keep the markup intact are made (no quotes, commas, angle brackets or zero
 // bytes in the new name). nullopt when nothing changed, the text is not HTML, there is no
 // initial text or the body is unreadable.
 std::optional<std::vector<std::uint8_t>> withEditTextFontsRenamed(std::span<const std::uint8_t> body,
-                                                                  const std::map<std::string, std::string>& renames);
+                                                                  const FontRenames& renames);
+
+// A text code holds as a value, with the fonts it names mapped through `renames`: the whole text
+// a font's name (a TextFormat's font, a style's fontFamily), the face attributes of HTML in it, the
+// font-family declarations of CSS in it. Names compare ignoring the case of ASCII letters, as a
+// player finds embedded fonts; a text that only mentions a name otherwise (in a sentence, split
+// over texts joined at run time) is not one the join can follow. nullopt when nothing changed.
+std::optional<std::string> withCodeTextFontsRenamed(std::string_view text, const FontRenames& renames);
+
+// Whether `text` holds the font name `name`, in any case, as a word of its own (not inside a
+// longer word).
+bool mentionsFontName(std::string_view text, std::string_view name);
 
 // The names an ExportAssets body exports, in order; empty when the body is unreadable.
 std::vector<std::string> exportedNames(std::span<const std::uint8_t> body);

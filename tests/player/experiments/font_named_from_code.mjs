@@ -11,6 +11,7 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { makeAs3Swf } from "../as3swf.mjs";
 import { makeAvm1Swf, MOVIES } from "../avm1swf.mjs";
 import { combine, play } from "../env.mjs";
 
@@ -34,5 +35,19 @@ for (const how of ["textFormat", "styleSheet", "html"]) {
     for (const [name, file] of [["P alone", files.P], ["Q alone", files.Q], ["joined", clips], ["with O", carried]]) {
         const shot = (await play(file, [2])).shot(2);
         console.log(`${how}, ${name}: A ${ink(shot, AT_P)}, B ${ink(shot, AT_Q)}`);
+    }
+}
+// ActionScript 3: P's text field lies at the top, Q's lower; each movie fills the stage with its
+// colour, so stacked in one frame Q's covers P's, and Q's letter is the one to look at.
+for (const how of ["textFormat", "styleSheet", "html"]) {
+    const movie = (label, glyph, at) => makeAs3Swf({ className: "Lettered", label, colors: ["eeeeee"], text: { how, fontName: "Face", glyph, at } });
+    const files = { P: path.join(dir, `P3-${how}.swf`), Q: path.join(dir, `Q3-${how}.swf`) };
+    fs.writeFileSync(files.P, movie("P", "A", AT_P));
+    fs.writeFileSync(files.Q, movie("Q", "B", AT_Q));
+    const joined = path.join(dir, `as3-${how}.swf`);
+    await combine("T", [files.P, files.Q], joined);
+    for (const [name, file] of [["P alone", files.P], ["Q alone", files.Q], ["joined", joined]]) {
+        const shot = (await play(file, [1])).shot(1);
+        console.log(`ActionScript 3 ${how}, ${name}: A ${ink(shot, AT_P)}, B ${ink(shot, AT_Q)}`);
     }
 }

@@ -11,6 +11,9 @@
 #include "code/clip_turns.h"
 #include "abc_fixture.h"
 #include "code/abc_rename.h"
+#include "code/abc_strings.h"
+#include "code/abc_writer.h"
+#include "tags/small_tags.h"
 #include "join/combine.h"
 #include "join_check.h"
 #include "join/name_rewrite.h"
@@ -159,7 +162,8 @@ TEST(NameClashes, FontsThatCodeNamesKeepTheirNamesOrAreNoted) {
     const char* carriedNote = "plays as a movie of its own, carried whole: its code names the font \"Face\", which an earlier "
                               "input embeds too: in a movie of its own the font keeps its name";
     const char* renamedNote = "second.swf's code names the font \"Face\", which an earlier input embeds too and the join "
-                              "renames in it: text its code styles with that name may draw in the earlier input's font";
+                              "renames in it, in a way the join cannot follow: text its code styles with that name may draw "
+                              "in the earlier input's font";
     const Case cases[] = {
         {"the later input's code names the font", {older(nullptr), older("Face")}, M::Concatenate, {true, true}, carriedNote},
         {"in capitals, stacked", {older(nullptr), older("FACE")}, M::Stack, {true, true}, carriedNote},
@@ -167,7 +171,7 @@ TEST(NameClashes, FontsThatCodeNamesKeepTheirNamesOrAreNoted) {
         {"the later input's code names another", {older(nullptr), older("Fame")}, M::Concatenate, {false, false}, ""},
         {"the earlier input's code names it", {older("Face"), older(nullptr)}, M::Concatenate, {false, false}, ""},
         {"one timeline renames nothing", {older(nullptr), older("Face")}, M::ConcatenateTimelines, {false, false}, ""},
-        {"ActionScript 3 code names it", {as3(nullptr), as3("Face")}, M::Concatenate, {false, false}, renamedNote},
+        {"ActionScript 3 code that cannot be read names it", {as3(nullptr), as3("Face")}, M::Concatenate, {false, false}, renamedNote},
         {"ActionScript 3 beside a carried input keeps its name", {older(nullptr), as3("Face")}, M::Stack, {true, false}, ""},
     };
     for (const Case& c : cases) {
@@ -179,6 +183,74 @@ TEST(NameClashes, FontsThatCodeNamesKeepTheirNamesOrAreNoted) {
             EXPECT_NE(about.find(c.secondNote), std::string::npos) << about;
         else
             EXPECT_EQ(about.find("names the font"), std::string::npos) << about;
+    }
+}
+
+// An ActionScript 3 input embedding `font`, whose block holds `texts` as its code would push them.
+Bytes as3FontTextsInput(const std::string& font, const std::vector<std::string>& texts) {
+    swf::abc::Block block = swf::abc::newBlock();
+    for (const std::string& t : texts) block.pool.strings.push_back(t);
+    const Bytes glyph = Body().u16(4).u16(6).raw({0x10, 0x00}).u8('A');
+    return fixtures::movie({
+        fixtures::tag(C::FileAttributes, Body().u32(0x08)),
+        fixtures::tag(C::DefineFont2, Body().u16(1).u8(0).u8(0).u8(std::uint8_t(font.size()))
+                                          .raw(std::span(reinterpret_cast<const std::uint8_t*>(font.data()), font.size()))
+                                          .u16(1).raw(glyph)),
+        fixtures::tag(C::DoABC, Body().u32(1).str("").raw(swf::abc::writeBlock(block))),
+        fixtures::tag(C::ShowFrame, {}),
+    }, {10});
+}
+
+// The texts of the output's block that holds `marker`.
+std::vector<std::string> textsOfBlockWith(const swf::Movie& m, const std::string& marker) {
+    for (const swf::Tag* t : tagsOf(m, C::DoABC)) {
+        std::vector<std::string> texts;
+        swf::forEachAbcString(t->body.subspan(swf::abcBlockStart(t->code, t->body)), [&](std::string_view s) { texts.emplace_back(s); });
+        if (std::ranges::find(texts, marker) != texts.end()) return texts;
+    }
+    return {};
+}
+
+// ActionScript 3 code names its fonts by texts: a TextFormat's font, a style sheet's font-family,
+// an HTML face. Where the join renames a later input's font, those texts follow it (in any case,
+// as a player finds fonts by name in any case); a text it cannot follow gets a note.
+TEST(NameClashes, ActionScript3TextsNamingARenamedFontFollowIt) {
+    using M = swf::JoinMode;
+    struct Case {
+        const char* name;
+        std::string secondFont;
+        std::vector<std::string> texts;     // the second input's, after its marker
+        M mode;
+        std::vector<std::string> expected;  // the same texts in the output
+        bool noted;
+    };
+    const Case cases[] = {
+        {"a TextFormat's font, a style sheet, HTML", "Face",
+         {"Face", ".big { font-family: Face; font-size: 30px; }", "<font face='FACE' size='30'>B</font>"}, M::Concatenate,
+         {"Face 2", ".big { font-family: Face 2; font-size: 30px; }", "<font face='Face 2' size='30'>B</font>"}, false},
+        {"stacked in one frame", "Face", {"face"}, M::StackOneFrame, {"Face 2"}, false},
+        {"a font of the same name in other letters' case", "FACE", {"FACE", "font-family: face"}, M::Stack,
+         {"FACE 2", "font-family: FACE 2"}, false},
+        {"a sentence naming it besides", "Face", {"Face", "Face is the font"}, M::Concatenate, {"Face 2", "Face is the font"}, true},
+        {"a name put together at run time", "Face", {"Fa", "ce", "Face-like"}, M::Stack, {"Fa", "ce", "Face-like"}, true},
+        {"another font's name", "Face", {"Fame", "Faces"}, M::Concatenate, {"Fame", "Faces"}, false},
+        {"one timeline renames nothing", "Face", {"Face"}, M::ConcatenateTimelines, {"Face"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> second{"#second"};
+        second.insert(second.end(), c.texts.begin(), c.texts.end());
+        const std::vector<Bytes> inputs{as3FontTextsInput("Face", {"#first", "Face", "font-family: Face"}),
+                                        as3FontTextsInput(c.secondFont, second)};
+        joincheck::Output out = joincheck::join(joincheck::loadAll(inputs, {"first.swf", "second.swf"}), c.mode);
+        std::vector<std::string> expected{"#second"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        std::vector<std::string> texts = textsOfBlockWith(out.movie, "#second");
+        texts.resize(std::min(texts.size(), expected.size()));  // copies of old texts for names come after
+        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(textsOfBlockWith(out.movie, "#first"), (std::vector<std::string>{"#first", "Face", "font-family: Face"}));
+        const std::string about = notesAbout(out.combined, 1);
+        EXPECT_EQ(about.find("in a way the join cannot follow") != std::string::npos, c.noted) << about;
     }
 }
 

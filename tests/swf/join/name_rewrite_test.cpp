@@ -136,6 +136,8 @@ TEST(EditTextFonts, FaceNamesOfHtmlTextAreMapped) {
          {true, R"(<font face=" B , Other,A">x</font>)"},
          R"(<font face=" Bee , Other,A_2">x</font>)"},
         {"a name with spaces", {true, R"(<font face="Times New Roman">x</font>)"}, R"(<font face="Times 2">x</font>)"},
+        {"a name in another case, as a player finds fonts", {true, R"(<font face="times new ROMAN">x</font>)"},
+         R"(<font face="Times 2">x</font>)"},
         {"upper-case attribute, unquoted value",
          {true, "<FONT SIZE=3 FACE=A>x</FONT>"},
          "<FONT SIZE=3 FACE=A_2>x</FONT>"},
@@ -220,6 +222,74 @@ Bytes exports(const std::vector<std::pair<std::uint16_t, std::string>>& entries)
     b.u16(std::uint16_t(entries.size()));
     for (const auto& [id, name] : entries) b.u16(id).str(name);
     return b;
+}
+
+// ---- texts of code ----
+
+// What code holds as a text: the name itself (a TextFormat's font), a style sheet, HTML.
+TEST(CodeTextFonts, FontNamesInTextsOfCodeAreMapped) {
+    const std::map<std::string, std::string> renames{{"Face", "Face 2"}, {"Mono", "Mono 3"}};
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* expected;  // none: nothing changes
+    };
+    const Case cases[] = {
+        {"the name", "Face", "Face 2"},
+        {"the name in another case", "FACE", "Face 2"},
+        {"a name with spaces around it is no font's", " Face", nullptr},
+        {"a sentence holding the name", "Face the music", nullptr},
+        {"a longer name", "Faces", nullptr},
+        {"another font", "Fame", nullptr},
+        {"CSS", ".big { font-family: Face; font-size: 30px; }", ".big { font-family: Face 2; font-size: 30px; }"},
+        {"CSS at the block's end", "p{font-family:face}", "p{font-family:Face 2}"},
+        {"CSS in capitals, quoted names, a list",
+         "a { FONT-FAMILY : \"Face\", 'Mono',_sans }", "a { FONT-FAMILY : \"Face 2\", 'Mono 3',_sans }"},
+        {"CSS over lines, two rules", ".a {\n font-family: Face\n}\n.b { font-family: Mono; }",
+         ".a {\n font-family: Face 2\n}\n.b { font-family: Mono 3; }"},
+        {"CSS naming it as another property's value", ".a { content: Face; }", nullptr},
+        {"CSS naming another font", ".a { font-family: Facet; }", nullptr},
+        {"a font-family without a colon", "font-family Face;", nullptr},
+        {"HTML", "<font face='Face' size='30'>", "<font face='Face 2' size='30'>"},
+        {"HTML and CSS in one text", "<font face=\"mono\">x</font> p { font-family: Face }",
+         "<font face=\"Mono 3\">x</font> p { font-family: Face 2 }"},
+        {"HTML naming it in its text only", "<b>Face</b>", nullptr},
+        {"an unquoted face cannot take a name with a space", "<font face=Face>x</font>", nullptr},
+        {"empty", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<std::string> renamed = swf::withCodeTextFontsRenamed(c.text, renames);
+        if (c.expected)
+            EXPECT_EQ(renamed, std::optional<std::string>(c.expected));
+        else
+            EXPECT_EQ(renamed, std::nullopt);
+    }
+}
+
+TEST(CodeTextFonts, NamesThatWouldBreakTheStyleSheetAreNotWritten) {
+    for (const char* bad : {"A;B", "A}", "A,B", "A\"", "A:B"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(swf::withCodeTextFontsRenamed("p { font-family: Face; }", std::map<std::string, std::string>{{"Face", bad}}), std::nullopt);
+    }
+}
+
+TEST(CodeTextFonts, AFontNameIsFoundAsAWordInAnyCase) {
+    const struct {
+        const char* text;
+        const char* name;
+        bool mentioned;
+    } cases[] = {
+        {"Face", "Face", true},       {"face of the moon", "Face", true}, {"font: 'FACE';", "Face", true},
+        {"Faces", "Face", false},     {"Interface", "Face", false},       {"Face2", "Face", false},
+        {"My Face 3", "Face 3", true}, {"_sans", "_sans", true},          {"x_sans", "_sans", true},
+        {"", "Face", false},          {"Face", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.name);
+        EXPECT_EQ(swf::mentionsFontName(c.text, c.name), c.mentioned);
+    }
+    EXPECT_EQ(swf::fontNameKey("Times New ROMAN"), "times new roman");
 }
 
 TEST(Exports, NamesAreListedAndMapped) {
