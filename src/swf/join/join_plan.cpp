@@ -224,6 +224,7 @@ std::optional<std::string> JoinPlan::renamedFontCodeNamesUnfollowed(std::size_t 
             unreadableAs3.push_back(&t);
         return false;
     });
+    const std::set<std::string, std::less<>> definitions = as3DefinitionTexts(movie(i));
     std::size_t lookedFor = 0;
     for (const std::string& name : sharedFonts_[i]) {
         if (!kept.count(fontNameKey(name))) continue;
@@ -234,7 +235,7 @@ std::optional<std::string> JoinPlan::renamedFontCodeNamesUnfollowed(std::size_t 
         const auto holdsName = [&](const Tag* t) { return containsIgnoringCase(t->body, name); };
         if (std::ranges::any_of(olderCode, holdsName) || std::ranges::any_of(unreadableAs3, holdsName) ||
             std::ranges::any_of(as3Texts, [&](std::string_view text) {
-                return mentionsFontName(text, name) && !withCodeTextFontsRenamed(text, renames);
+                return mentionsFontName(text, name) && !withCodeTextFontsRenamed(text, renames, definitions);
             }))
             return name;
     }

@@ -95,6 +95,24 @@ std::vector<std::string> embeddedFontNames(const Movie& movie) {
     return fonts;
 }
 
+namespace {
+
+void addDefinitionTexts(const std::string& qualified, std::set<std::string, std::less<>>& texts) {
+    texts.insert(qualified);
+    texts.insert(localOf(qualified));
+}
+
+}  // namespace
+
+std::set<std::string, std::less<>> as3DefinitionTexts(const Movie& movie) {
+    std::set<std::string, std::less<>> texts;
+    for (const Tag& t : movie.tags)
+        if (holdsAs3Code(t.code))
+            for (const std::string& name : abcDefinedNames(t.body.subspan(abcBlockStart(t.code, t.body))).names)
+                addDefinitionTexts(name, texts);
+    return texts;
+}
+
 void NameClashes::startInput(const Movie& movie, bool avm1Names, std::uint8_t codeVersion) {
     ++input_;
     codeVersion_ = codeVersion;
@@ -133,6 +151,8 @@ void NameClashes::startInput(const Movie& movie, bool avm1Names, std::uint8_t co
         }
     for (const std::string& name : fonts) fontsTaken_.insert(fontNameKey(fontRenames_.count(name) ? fontRenames_[name] : name));
     fontTextRenames_ = FontRenames(fontRenames_);
+    definitionTexts_.clear();
+    for (const std::string& name : abcNames) addDefinitionTexts(name, definitionTexts_);
 
     // Code names exports and classes by their strings; renames of the same length leave its
     // branch offsets right.
@@ -168,7 +188,9 @@ std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code
             // Its code names its fonts by texts: a TextFormat's font, CSS, HTML.
             if (!fontRenames_.empty())
                 if (auto fonts = rewriteAbcStrings(abc ? std::span<const std::uint8_t>(*abc) : body.subspan(start),
-                                                   [this](std::string_view text) { return withCodeTextFontsRenamed(text, fontTextRenames_); }))
+                                                   [this](std::string_view text) {
+                                                       return withCodeTextFontsRenamed(text, fontTextRenames_, definitionTexts_);
+                                                   }))
                     abc = std::move(fonts);
             if (!abc) return std::nullopt;
             return joined(body.first(start), *abc);

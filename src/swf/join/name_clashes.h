@@ -21,6 +21,10 @@ namespace swf {
 // The names of the fonts whose glyphs the movie embeds (top-level tags), in file order.
 std::vector<std::string> embeddedFontNames(const Movie& movie);
 
+// The names of the movie's ActionScript 3 definitions as code may write them in a text: each
+// qualified ("pkg.Name") and local ("Name").
+std::set<std::string, std::less<>> as3DefinitionTexts(const Movie& movie);
+
 class NameClashes {
 public:
     // Decides the renames of the next input against the names the earlier inputs took, then
@@ -49,6 +53,7 @@ private:
     std::map<std::string, std::string> symbolRenames_; // qualified old name -> qualified new name
     std::map<std::string, std::string> fontRenames_;  // as the input declares them
     FontRenames fontTextRenames_;                      // the same, as texts name them
+    std::set<std::string, std::less<>> definitionTexts_;  // texts of code that stay whole
     std::map<std::string, std::string> exportRenames_;  // same byte length
     std::map<std::string, std::string> codeRenames_;    // strings of AVM1 code, same byte length
     std::vector<std::string> unrenamed_;                // names that could not get a new one

@@ -254,9 +254,13 @@ std::optional<std::vector<std::uint8_t>> withEditTextFontsRenamed(std::span<cons
     }
 }
 
-std::optional<std::string> withCodeTextFontsRenamed(std::string_view text, const FontRenames& renames) {
+std::optional<std::string> withCodeTextFontsRenamed(std::string_view text, const FontRenames& renames,
+                                                    const std::set<std::string, std::less<>>& definitions) {
     if (renames.empty() || text.empty()) return std::nullopt;
-    if (const std::string* to = renamedFont(renames, text)) return *to;
+    if (const std::string* to = renamedFont(renames, text)) {
+        if (definitions.contains(text)) return std::nullopt;
+        return *to;
+    }
     std::optional<std::string> html;
     if (text.find('<') != std::string_view::npos) html = withFacesRenamed(text, renames);
     std::optional<std::string> css = withCssFontsRenamed(html ? std::string_view(*html) : text, renames);

@@ -59,7 +59,11 @@ std::optional<std::vector<std::uint8_t>> withEditTextFontsRenamed(std::span<cons
 // font-family declarations of CSS in it. Names compare ignoring the case of ASCII letters, as a
 // player finds embedded fonts; a text that only mentions a name otherwise (in a sentence, split
 // over texts joined at run time) is not one the join can follow. nullopt when nothing changed.
-std::optional<std::string> withCodeTextFontsRenamed(std::string_view text, const FontRenames& renames);
+// `definitions`: the names of the movie's own classes and package definitions, local and
+// qualified; a text that is one of them stays whole, as code may look the definition up by it
+// (getDefinitionByName("Face") for a font's class named after the font).
+std::optional<std::string> withCodeTextFontsRenamed(std::string_view text, const FontRenames& renames,
+                                                    const std::set<std::string, std::less<>>& definitions = {});
 
 // Whether `text` holds the font name `name`, in any case, as a word of its own (not inside a
 // longer word).

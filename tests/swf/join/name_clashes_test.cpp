@@ -186,10 +186,24 @@ TEST(NameClashes, FontsThatCodeNamesKeepTheirNamesOrAreNoted) {
     }
 }
 
-// An ActionScript 3 input embedding `font`, whose block holds `texts` as its code would push them.
-Bytes as3FontTextsInput(const std::string& font, const std::vector<std::string>& texts) {
+// An ActionScript 3 input embedding `font`, whose block holds `texts` as its code would push them
+// and, when `className` is given, defines a public class of that name (after the texts).
+Bytes as3FontTextsInput(const std::string& font, const std::vector<std::string>& texts, const char* className = nullptr) {
     swf::abc::Block block = swf::abc::newBlock();
     for (const std::string& t : texts) block.pool.strings.push_back(t);
+    if (className) {
+        namespace ab = swf::abc;
+        block.pool.strings.push_back(className);
+        block.pool.strings.push_back("");
+        const ab::Index name = ab::Index(block.pool.strings.size() - 1), unnamed = name + 1;
+        block.pool.namespaces.push_back({.start = 0, .name = unnamed, .kind = swf::abc::namespace_kind::Package});
+        const std::pair<ab::Index, ab::Index> qnames[] = {{1, name}};
+        ab::addQNames(block.pool, qnames);
+        block.methods.resize(3);
+        block.instances = {ab::classOf(1, 0, 0, 0)};
+        block.classes = {{.init = 1, .traits = {}}};
+        block.scripts = {{.init = 2, .traits = {ab::classSlot(1, 1, 0)}}};
+    }
     const Bytes glyph = Body().u16(4).u16(6).raw({0x10, 0x00}).u8('A');
     return fixtures::movie({
         fixtures::tag(C::FileAttributes, Body().u32(0x08)),
@@ -220,28 +234,35 @@ TEST(NameClashes, ActionScript3TextsNamingARenamedFontFollowIt) {
         const char* name;
         std::string secondFont;
         std::vector<std::string> texts;     // the second input's, after its marker
+        const char* className;              // a class the second input defines
         M mode;
         std::vector<std::string> expected;  // the same texts in the output
         bool noted;
     };
     const Case cases[] = {
         {"a TextFormat's font, a style sheet, HTML", "Face",
-         {"Face", ".big { font-family: Face; font-size: 30px; }", "<font face='FACE' size='30'>B</font>"}, M::Concatenate,
+         {"Face", ".big { font-family: Face; font-size: 30px; }", "<font face='FACE' size='30'>B</font>"}, nullptr,
+         M::Concatenate,
          {"Face 2", ".big { font-family: Face 2; font-size: 30px; }", "<font face='Face 2' size='30'>B</font>"}, false},
-        {"stacked in one frame", "Face", {"face"}, M::StackOneFrame, {"Face 2"}, false},
-        {"a font of the same name in other letters' case", "FACE", {"FACE", "font-family: face"}, M::Stack,
+        {"stacked in one frame", "Face", {"face"}, nullptr, M::StackOneFrame, {"Face 2"}, false},
+        {"a font of the same name in other letters' case", "FACE", {"FACE", "font-family: face"}, nullptr, M::Stack,
          {"FACE 2", "font-family: FACE 2"}, false},
-        {"a sentence naming it besides", "Face", {"Face", "Face is the font"}, M::Concatenate, {"Face 2", "Face is the font"}, true},
-        {"a name put together at run time", "Face", {"Fa", "ce", "Face-like"}, M::Stack, {"Fa", "ce", "Face-like"}, true},
-        {"another font's name", "Face", {"Fame", "Faces"}, M::Concatenate, {"Fame", "Faces"}, false},
-        {"one timeline renames nothing", "Face", {"Face"}, M::ConcatenateTimelines, {"Face"}, false},
+        {"a sentence naming it besides", "Face", {"Face", "Face is the font"}, nullptr, M::Concatenate,
+         {"Face 2", "Face is the font"}, true},
+        {"a text holding the name among other words", "Face", {"Fa", "ce", "Face-like"}, nullptr, M::Stack,
+         {"Fa", "ce", "Face-like"}, true},
+        {"another font's name", "Face", {"Fame", "Faces"}, nullptr, M::Concatenate, {"Fame", "Faces"}, false},
+        // Code may look its class up by that text; the style sheet still follows.
+        {"a class named after the font", "Face", {"Face", "font-family: Face"}, "Face", M::Concatenate,
+         {"Face", "font-family: Face 2", "Face"}, true},
+        {"one timeline renames nothing", "Face", {"Face"}, nullptr, M::ConcatenateTimelines, {"Face"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> second{"#second"};
         second.insert(second.end(), c.texts.begin(), c.texts.end());
         const std::vector<Bytes> inputs{as3FontTextsInput("Face", {"#first", "Face", "font-family: Face"}),
-                                        as3FontTextsInput(c.secondFont, second)};
+                                        as3FontTextsInput(c.secondFont, second, c.className)};
         joincheck::Output out = joincheck::join(joincheck::loadAll(inputs, {"first.swf", "second.swf"}), c.mode);
         std::vector<std::string> expected{"#second"};
         expected.insert(expected.end(), c.expected.begin(), c.expected.end());
