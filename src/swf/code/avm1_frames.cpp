@@ -2,12 +2,12 @@
 #include "code/avm1_frames.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <set>
 #include <string_view>
 
+#include "base/byte_search.h"
 #include "base/byte_writer.h"
 #include "code/avm1_walk.h"
 
@@ -25,12 +25,6 @@ struct Value {
     FrameConstant::Form form = FrameConstant::Form::PushInteger;
     std::size_t offset = 0;  // of a pushed number's value
 };
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // Names that mean the code counts frames itself (read in any case: before version 7 names are
 // case-insensitive), and how a note says each.

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "base/byte_reader.h"
-#include "base/tag_codes.h"
 #include "base/byte_search.h"
+#include "base/tag_codes.h"
 #include "code/abc_strings.h"
 #include "code/avm1_versions.h"
 #include "join/frame_code.h"
@@ -214,6 +214,10 @@ std::optional<std::string> JoinPlan::renamedFontCodeNamesUnfollowed(std::size_t 
     for (std::size_t j = 0; j < i; ++j)
         if (!carried_[j])
             for (const std::string& name : fonts_[j]) kept.insert(fontNameKey(name));
+    std::vector<std::string> renamed;  // the shared fonts the join renames, the first ones only
+    for (const std::string& name : sharedFonts_[i])
+        if (kept.count(fontNameKey(name)) && renamed.size() < kFontsLookedFor) renamed.push_back(name);
+    if (renamed.empty()) return std::nullopt;  // its code need not be read
     std::vector<const Tag*> olderCode, unreadableAs3;
     std::vector<std::string_view> as3Texts;  // views into the movie's tags
     // A clip that cannot be read may hold code naming any of them.
@@ -224,12 +228,9 @@ std::optional<std::string> JoinPlan::renamedFontCodeNamesUnfollowed(std::size_t 
             unreadableAs3.push_back(&t);
         return false;
     });
+    if (unreadableClip) return renamed.front();
     const std::set<std::string, std::less<>> definitions = as3DefinitionTexts(movie(i));
-    std::size_t lookedFor = 0;
-    for (const std::string& name : sharedFonts_[i]) {
-        if (!kept.count(fontNameKey(name))) continue;
-        if (++lookedFor > kFontsLookedFor) break;
-        if (unreadableClip) return name;
+    for (const std::string& name : renamed) {
         // Shaped as the join's own new names are: the name, a space and a number.
         const FontRenames renames(std::map<std::string, std::string>{{name, name + " " + std::to_string(i + 1)}});
         const auto holdsName = [&](const Tag* t) { return containsIgnoringCase(t->body, name); };

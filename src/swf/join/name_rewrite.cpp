@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/byte_reader.h"
+#include "base/byte_search.h"
 #include "base/byte_writer.h"
 #include "base/error.h"
 #include "tags/edit_text.h"
@@ -20,15 +21,6 @@ const std::string* renamed(const Renames& renames, std::string_view name) {
     auto found = renames.find(std::string(name));
     return found == renames.end() || found->second == name ? nullptr : &found->second;
 }
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
-const std::string* renamedFont(const FontRenames& renames, std::string_view name) { return renames.find(name); }
 
 // ---- font names ----
 
@@ -89,7 +81,7 @@ std::string withFontListRenamed(std::string_view list, const FontRenames& rename
             ++first;
             --last;
         }
-        const std::string* to = renamedFont(renames, item.substr(first, last - first));
+        const std::string* to = renames.find(item.substr(first, last - first));
         if (to && fits(*to)) {
             out.append(item.substr(0, first)).append(*to).append(item.substr(last));
             changed = true;
@@ -257,7 +249,7 @@ std::optional<std::vector<std::uint8_t>> withEditTextFontsRenamed(std::span<cons
 std::optional<std::string> withCodeTextFontsRenamed(std::string_view text, const FontRenames& renames,
                                                     const std::set<std::string, std::less<>>& definitions) {
     if (renames.empty() || text.empty()) return std::nullopt;
-    if (const std::string* to = renamedFont(renames, text)) {
+    if (const std::string* to = renames.find(text)) {
         if (definitions.contains(text)) return std::nullopt;
         return *to;
     }
