@@ -218,14 +218,16 @@ std::optional<std::string> JoinPlan::renamedFontCodeNamesUnfollowed(std::size_t 
     for (const std::string& name : sharedFonts_[i])
         if (kept.count(fontNameKey(name)) && renamed.size() < kFontsLookedFor) renamed.push_back(name);
     if (renamed.empty()) return std::nullopt;  // its code need not be read
-    std::vector<const Tag*> olderCode, unreadableAs3;
-    std::vector<std::string_view> as3Texts;  // views into the movie's tags
+    // Bodies and texts point into the movie's image; a clip's tags are read into a list that
+    // lasts only while it is looked through, so none of them is kept.
+    std::vector<std::span<const std::uint8_t>> olderCode, unreadableAs3;
+    std::vector<std::string_view> as3Texts;
     // A clip that cannot be read may hold code naming any of them.
     const bool unreadableClip = anyTagDeep(movie(i), [&](const Tag& t) {
-        if (isOlderCode(t)) olderCode.push_back(&t);
+        if (isOlderCode(t)) olderCode.push_back(t.body);
         if (isAs3Code(t) &&
             !forEachAbcString(t.body.subspan(abcBlockStart(t.code, t.body)), [&](std::string_view s) { as3Texts.push_back(s); }))
-            unreadableAs3.push_back(&t);
+            unreadableAs3.push_back(t.body);
         return false;
     });
     if (unreadableClip) return renamed.front();
@@ -233,7 +235,7 @@ std::optional<std::string> JoinPlan::renamedFontCodeNamesUnfollowed(std::size_t 
     for (const std::string& name : renamed) {
         // Shaped as the join's own new names are: the name, a space and a number.
         const FontRenames renames(std::map<std::string, std::string>{{name, name + " " + std::to_string(i + 1)}});
-        const auto holdsName = [&](const Tag* t) { return containsIgnoringCase(t->body, name); };
+        const auto holdsName = [&](std::span<const std::uint8_t> body) { return containsIgnoringCase(body, name); };
         if (std::ranges::any_of(olderCode, holdsName) || std::ranges::any_of(unreadableAs3, holdsName) ||
             std::ranges::any_of(as3Texts, [&](std::string_view text) {
                 return mentionsFontName(text, name) && !withCodeTextFontsRenamed(text, renames, definitions);

@@ -126,23 +126,28 @@ TEST(NameClashes, EmbeddedFontsOfALaterInputAreRenamedWithTheTextsThatNameThem) 
 }
 
 // A font of one glyph named `font` and, when `named` is given, code that holds that text: older
-// code pushing it, or an ActionScript 3 block named after it (a block's bytes hold its name).
-Bytes fontFromCodeInput(const std::string& font, const char* named, bool as3) {
+// code pushing it, or an ActionScript 3 block named after it (a block's bytes hold its name), or
+// with `inClip` older code pushing it in a clip.
+Bytes fontFromCodeInput(const std::string& font, const char* named, bool as3, bool inClip = false) {
     const Bytes glyph = Body().u16(4).u16(6).raw({0x10, 0x00}).u8('A');
     std::vector<Bytes> tags;
     if (as3) tags.push_back(fixtures::tag(C::FileAttributes, Body().u32(0x08)));
     tags.push_back(fixtures::tag(C::DefineFont2, Body().u16(1).u8(0).u8(0).u8(std::uint8_t(font.size()))
                                                      .raw(std::span(reinterpret_cast<const std::uint8_t*>(font.data()), font.size()))
                                                      .u16(1).raw(glyph)));
-    if (named && as3) tags.push_back(fixtures::tag(C::DoABC, Body().u32(1).str(named).raw({0x10, 0x00, 0x2E, 0x00})));
-    if (named && !as3) {
+    if (named && as3 && !inClip) tags.push_back(fixtures::tag(C::DoABC, Body().u32(1).str(named).raw({0x10, 0x00, 0x2E, 0x00})));
+    if (named && (!as3 || inClip)) {
         const std::string text(named);
-        tags.push_back(fixtures::tag(C::DoAction, Body().u8(0x96).u16(std::uint16_t(text.size() + 2)).u8(0).str(text)
-                                                      .u8(0x17).u8(0)));
+        const Bytes code = fixtures::tag(C::DoAction, Body().u8(0x96).u16(std::uint16_t(text.size() + 2)).u8(0).str(text)
+                                                          .u8(0x17).u8(0));
+        tags.push_back(inClip ? fixtures::tag(C::DefineSprite, Body().u16(2).u16(1).raw(code).raw(fixtures::tag(C::ShowFrame, {}))
+                                                                   .raw({0, 0}))
+                              : code);
     }
     tags.push_back(fixtures::tag(C::ShowFrame, {}));
     return fixtures::movie(tags, {8});
 }
+
 
 // Code that names a font at run time (a style sheet, a TextFormat, HTML it puts together) cannot
 // follow the font's rename: an older-code input whose code names a font an earlier input embeds
@@ -172,6 +177,9 @@ TEST(NameClashes, FontsThatCodeNamesKeepTheirNamesOrAreNoted) {
         {"the earlier input's code names it", {older("Face"), older(nullptr)}, M::Concatenate, {false, false}, ""},
         {"one timeline renames nothing", {older(nullptr), older("Face")}, M::ConcatenateTimelines, {false, false}, ""},
         {"ActionScript 3 code that cannot be read names it", {as3(nullptr), as3("Face")}, M::Concatenate, {false, false}, renamedNote},
+        // The clip's tags are read for the search only: what is found must outlast them.
+        {"ActionScript 3 whose clip holds older code naming it", {as3(nullptr), fontFromCodeInput("Face", "Face", true, true)}, M::Stack,
+         {false, false}, renamedNote},
         {"ActionScript 3 beside a carried input keeps its name", {older(nullptr), as3("Face")}, M::Stack, {true, false}, ""},
     };
     for (const Case& c : cases) {
