@@ -122,7 +122,13 @@ private:
             case Push: push(r); break;
             case ConstantPool: pool(r); break;
             case GotoFrame:
-            case WaitForFrame: use_.constants.push_back({FrameConstant::Form::Index16, r.payloadOffset(), payload.u16()}); break;
+            case WaitForFrame: {
+                const std::uint16_t frame = payload.u16();
+                // A frame index the record is too short to hold cannot be rewritten in place.
+                if (!payload.ok()) return block("code that cannot be read");
+                use_.constants.push_back({FrameConstant::Form::Index16, r.payloadOffset(), frame});
+                break;
+            }
             case GotoFrame2:
                 if (payload.u8() & kGotoFrameSceneBias) block("a goto with a scene bias");
                 gotoArgument(pop());
@@ -160,7 +166,7 @@ private:
         while (!payload.atEnd()) {
             const std::size_t at = r.payloadOffset() + payload.pos() + 1;  // after the type byte
             const avm1::PushValue v = avm1::readPushValue(payload);
-            if (!v.known) return block("code that cannot be read");
+            if (!v.known || !payload.ok()) return block("code that cannot be read");
             stack_.push_back(valueOf(v, at));
         }
     }

@@ -110,6 +110,15 @@ std::vector<FrameCase> frameCases() {
         {"a scene bias", end(push({integer(2)}).record(kGotoFrame2, Code().u8(0x03).u16(1))), "a goto with a scene bias",
          {}, {}},
         {"code that cannot be read", end(Code().record(kPush, Code().u8(0x7F))), "code that cannot be read", {}, {}},
+        // Records too short for their value: a player cannot read them, and a new value written
+        // in place would run over the next record or past the code.
+        {"a GotoFrame without its index", end(Code().record(kGotoFrame, Code())), "code that cannot be read", {}, {}},
+        {"a GotoFrame with half its index", end(Code().record(kGotoFrame, Code().u8(4)).op(kPlay)), "code that cannot be read",
+         {}, {}},
+        {"a pushed frame number cut short", end(Code().record(kPush, Code().u8(7).u16(3)).append(gotoFrame2())),
+         "code that cannot be read", {}, {}},
+        {"a pushed double cut short", end(Code().record(kPush, Code().u8(6).u32(0x40140000)).append(gotoFrame2())),
+         "code that cannot be read", {}, {}},
     };
 }
 
