@@ -2,9 +2,9 @@
 #include "code/avm1_levels.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
+#include "base/byte_search.h"
 #include "base/error.h"
 #include "base/tag_codes.h"
 #include "code/avm1_resize.h"
@@ -17,11 +17,7 @@ namespace {
 
 constexpr std::string_view kLevel0 = "_level0", kRoot = "_root", kPathSeparators = "./:";
 
-bool sameLetter(char lower, char any) { return lower == std::tolower(static_cast<unsigned char>(any)); }
-
-bool startsWithLevel0(std::string_view text) {
-    return text.size() >= kLevel0.size() && std::equal(kLevel0.begin(), kLevel0.end(), text.begin(), sameLetter);
-}
+bool startsWithLevel0(std::string_view text) { return sameIgnoringCase(text.substr(0, kLevel0.size()), kLevel0); }
 
 }  // namespace
 
