@@ -65,9 +65,27 @@ const Interruption kInterruptions[] = {
     {"FileSizeLimitPartWay", SIGXFSZ, Moment::Opened, kPartWay},
 };
 
-std::ostream& operator<<(std::ostream& os, const Interruption& i) { return os << i.name; }
+// An interruption with the way the output is made.
+struct Case {
+    Interruption interruption;
+    Making making;
+    std::string name() const {
+        return std::string(interruption.name) + (making == Making::Unnamed ? "_Unnamed" : "_NamedTemporary");
+    }
+};
 
-class InterruptedJoin : public fixtures::TempFolder<::testing::TestWithParam<Interruption>> {
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name(); }
+
+// Every interruption with each making, but SIGKILL with a named file: nothing can remove it then.
+std::vector<Case> allCases() {
+    std::vector<Case> cases;
+    for (const Making making : {Making::Unnamed, Making::NamedTemporary})
+        for (const Interruption& i : kInterruptions)
+            if (making == Making::Unnamed || i.signal != SIGKILL) cases.push_back({i, making});
+    return cases;
+}
+
+class InterruptedJoin : public fixtures::TempFolder<::testing::TestWithParam<Case>> {
 protected:
     void SetUp() override {
         TempFolder::SetUp();
@@ -166,46 +184,33 @@ protected:
     bool ended_ = false;
 };
 
-bool unnamedFilesMade(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
-
 TEST_P(InterruptedJoin, LeavesTheOutputFolderAsItWas) {
-    const Interruption& c = GetParam();
-    for (const Making making : {Making::Unnamed, Making::NamedTemporary}) {
-        const bool unnamed = making == Making::Unnamed;
-        if (!unnamed && c.signal == SIGKILL) continue;  // a named file has no one to remove it then
-        if (unnamed && !unnamedFilesMade(out_)) {
-            ADD_FAILURE() << "the test folder's file system makes no unnamed files: that half is not tested";
-            continue;
-        }
-        for (const bool earlierOutput : {false, true}) {
-            SCOPED_TRACE(std::string(unnamed ? "unnamed file" : "named temporary file") +
-                         (earlierOutput ? ", over an earlier output" : ", a new output"));
-            fs::remove_all(out_);
-            fs::create_directories(out_);
-            std::ofstream(out_ / "notes.txt") << "the user's own file";
-            if (earlierOutput) std::ofstream(out_ / "joined.swf") << "an earlier join";
-            const std::string before = fixtures::folderListing(out_);
+    const Interruption& c = GetParam().interruption;
+    const bool unnamed = GetParam().making == Making::Unnamed;
+    if (unnamed && !fixtures::unnamedFilesMadeIn(out_))
+        GTEST_SKIP() << "the test folder's file system makes no unnamed files (O_TMPFILE)";
+    for (const bool earlierOutput : {false, true}) {
+        SCOPED_TRACE(earlierOutput ? "over an earlier output" : "a new output");
+        fs::remove_all(out_);
+        fs::create_directories(out_);
+        std::ofstream(out_ / "notes.txt") << "the user's own file";
+        if (earlierOutput) std::ofstream(out_ / "joined.swf") << "an earlier join";
+        const std::string before = fixtures::folderListing(out_);
 
-            std::string whileOpen;
-            const std::string failure = interrupt(c, making, whileOpen);
-            EXPECT_EQ(failure, "");
-            EXPECT_EQ(fixtures::folderListing(out_), before);
-            if (c.moment == Moment::Opened && failure.empty()) {
-                if (unnamed)
-                    EXPECT_EQ(whileOpen, before) << "the open output has a name";
-                else
-                    EXPECT_NE(whileOpen, before) << "no named temporary file was made";
-            }
+        std::string whileOpen;
+        const std::string failure = interrupt(c, GetParam().making, whileOpen);
+        EXPECT_EQ(failure, "");
+        EXPECT_EQ(fixtures::folderListing(out_), before);
+        if (c.moment == Moment::Opened && failure.empty()) {
+            if (unnamed)
+                EXPECT_EQ(whileOpen, before) << "the open output has a name";
+            else
+                EXPECT_NE(whileOpen, before) << "no named temporary file was made";
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedJoin, ::testing::ValuesIn(kInterruptions),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedJoin, ::testing::ValuesIn(allCases()),
+                         [](const auto& info) { return info.param.name(); });
 
 }  // namespace

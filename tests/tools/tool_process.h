@@ -87,6 +87,14 @@ inline std::string howItEnded(int status) {
     return "status " + std::to_string(status);
 }
 
+// Whether the folder's file system makes files without a name (O_TMPFILE), as the tool tries first.
+inline bool unnamedFilesMadeIn(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 // What a folder holds, an entry a line, sorted: name, kind, and a file's permission bits, size and
 // a hash of its bytes, or a link's target; equal listings mean equal folders.
 inline std::string folderListing(const std::filesystem::path& folder) {
