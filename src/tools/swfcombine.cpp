@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "join/invariants.h"
 #include "file/mapped_file_guard.h"
 #include "output_file.h"
+#include "output_target.h"
 #include "read_limits.h"
 #include "tags/loaded_movie.h"
 #include "vantorel_version.h"
@@ -27,7 +30,8 @@ constexpr const char* kVersion = "swfcombine (Vantorel) " VANTOREL_VERSION;
 constexpr const char* kOptions =
     "Usage: swfcombine [-o OUTPUT | -n] (-a | -t | -T | -A) [options] INPUT...\n"
     "Joins SWF files into one.\n"
-    "  -o OUTPUT   the file to write (default output.swf)\n"
+    "  -o OUTPUT   the file to write (default output.swf; - for standard output); a link's\n"
+    "              target is replaced, a FIFO or device written in place\n"
     "  -a          concatenate (the default): the inputs play one after another, each in a clip\n"
     "              of its own named FrameNN (NN from 00), shown for exactly its frames, so\n"
     "              that its stop(), gotos, labels, _root and streaming sound stay its own;\n"
@@ -147,10 +151,15 @@ void report(std::FILE* out, const std::vector<swf::CombineInput>& inputs, const 
                  static_cast<unsigned long long>(bytes));
 }
 
-// Reads the written file back and checks it; returns the problems found.
-std::vector<std::string> checkWritten(const std::string& output, const swf::Combined& joined) {
+// Reads the written file back (or the copy of what was sent where it cannot be read back) and
+// checks it; returns the problems found.
+std::vector<std::string> checkWritten(const std::string& output, std::vector<std::uint8_t> kept,
+                                      const swf::Combined& joined) {
     try {
-        const swf::LoadedMovie written = swf::loadMovieFile(output);
+        swf::ReadOptions named;
+        named.fileName = output;
+        const swf::LoadedMovie written =
+            kept.empty() ? swf::loadMovieFile(output) : swf::loadMovie(std::move(kept), named);
         return swf::checkInvariants(written.movie, written.table, joined.inherited);
     } catch (const std::exception& e) {
         return {e.what()};
@@ -185,8 +194,26 @@ public:
     void write(std::span<const std::uint8_t>) override {}
 };
 
-// Writes the joined file, or in a dry run nowhere; returns its uncompressed length.
-std::uint64_t writeJoined(const Request& req, const std::vector<swf::CombineInput>& inputs, swf::Combined& joined) {
+// The bytes on their way to a FIFO, a device or standard output, kept for -v's check, as what
+// was written there cannot be read back.
+class KeepingSink : public swf::ByteSink {
+public:
+    KeepingSink(swf::ByteSink& next, std::vector<std::uint8_t>* kept) : next_(next), kept_(kept) {}
+    void write(std::span<const std::uint8_t> bytes) override {
+        next_.write(bytes);
+        if (kept_) kept_->insert(kept_->end(), bytes.begin(), bytes.end());
+    }
+    void finish() override { next_.finish(); }
+
+private:
+    swf::ByteSink& next_;
+    std::vector<std::uint8_t>* kept_;
+};
+
+// Writes the joined file to target, or in a dry run nowhere; returns its uncompressed length. kept,
+// when given, receives a copy of the bytes written.
+std::uint64_t writeJoined(const Request& req, const OutputTarget* target, const std::vector<swf::CombineInput>& inputs,
+                          swf::Combined& joined, std::vector<std::uint8_t>* kept) {
     swf::WriteOptions options;
     std::vector<swf::Container> containers;
     for (const swf::CombineInput& in : inputs) containers.push_back(in.movie->header.container);
@@ -194,19 +221,33 @@ std::uint64_t writeJoined(const Request& req, const std::vector<swf::CombineInpu
     joined.header.version = swf::versionForContainer(options.container, joined.header.version);
     options.recomputeFrameCount = true;
     options.overwrites = {joined.sites, joined.firstSite};
-    if (req.dryRun) {
+    if (!target) {
         options.container = swf::Container::Uncompressed;  // compressing bytes that go nowhere only costs time
         NoSink nowhere;
         const std::uint64_t bytes = swf::writeMovie(joined.header, joined.tags, nowhere, options);
         swf::checkMappedFilesUnchanged();
         return bytes;
     }
-    AtomicOutputFile file(req.output);
+    OutputFile file(*target);
     swf::FileSink sink(file.file());
-    const std::uint64_t bytes = swf::writeMovie(joined.header, joined.tags, sink, options);
+    KeepingSink keeping(sink, kept);
+    const std::uint64_t bytes = swf::writeMovie(joined.header, joined.tags, keeping, options);
     swf::checkMappedFilesUnchanged();  // an input cut inside its last page faults nowhere
     file.commit();
     return bytes;
+}
+
+// Where the join will be written, found before any input is read; none after saying why on err
+// (a folder, the file of an input).
+std::optional<OutputTarget> outputTargetOf(const Request& req, const std::vector<std::string>& names, std::FILE* err) {
+    try {
+        OutputTarget target = findOutputTarget(req.output);
+        if (const auto clash = outputOverwritesInput(target, names)) throw std::runtime_error(*clash);
+        return target;
+    } catch (const std::exception& e) {
+        std::fprintf(err, "swfcombine: %s\n", e.what());
+        return std::nullopt;
+    }
 }
 
 // What was tolerated or repaired in an input, in one line after its name; empty when nothing was.
@@ -242,6 +283,8 @@ void printPlan(const std::vector<swf::CombineInput>& inputs, const swf::Combined
 
 int join(const Request& req, const std::vector<std::string>& names, std::FILE* out, std::FILE* err) {
     if (names.empty()) return usageError(kTool, err, "no input files");
+    std::optional<OutputTarget> target;  // none in a dry run, which writes nothing
+    if (!req.dryRun && !(target = outputTargetOf(req, names, err))) return 1;
 
     // Decoded on every core; a failure is told as the first failing input in the list.
     const std::vector<swf::LoadAttempt> loaded = swf::loadMovieFiles(names, req.read);
@@ -250,20 +293,26 @@ int join(const Request& req, const std::vector<std::string>& names, std::FILE* o
 
     try {
         swf::Combined joined = swf::combine(inputs, req.combine);
-        const std::uint64_t bytes = writeJoined(req, inputs, joined);
+        const bool readBack =
+            target && target->kind != OutputTarget::Kind::NewFile && target->kind != OutputTarget::Kind::ReplacedFile;
+        std::vector<std::uint8_t> kept;
+        const std::uint64_t bytes =
+            writeJoined(req, target ? &*target : nullptr, inputs, joined, req.verbose && readBack ? &kept : nullptr);
         if (req.dryRun) {
             printPlan(inputs, joined, out);
             return 0;
         }
         sayNotes(inputs, joined, err);
         if (req.verbose) {
-            report(out, inputs, joined, req.output, bytes);
-            std::vector<std::string> problems = checkWritten(req.output, joined);
+            // Standard output carries the file itself then.
+            std::FILE* said = target->kind == OutputTarget::Kind::StandardOutput ? err : out;
+            report(said, inputs, joined, req.output, bytes);
+            std::vector<std::string> problems = checkWritten(req.output, std::move(kept), joined);
             for (const std::string& p : problems) {
-                std::fprintf(out, "check: %s\n", p.c_str());
+                std::fprintf(said, "check: %s\n", p.c_str());
                 std::fprintf(err, "swfcombine: the output fails a check: %s\n", p.c_str());
             }
-            if (problems.empty()) std::fprintf(out, "check: ok\n");
+            if (problems.empty()) std::fprintf(said, "check: ok\n");
         }
     } catch (const std::exception& e) {
         const auto change = swf::mappedFileChange();  // the cause of a join error, when it is one

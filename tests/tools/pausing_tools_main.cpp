@@ -4,8 +4,10 @@
 // for the tests only; the tools themselves read no such variables.
 //   pausing_tools swfdump|swfcombine ARGS...
 //   PAUSE_AT=FILE     pause right after that input is mapped (named as on the command line)
-//   PAUSE_AT=:output  pause once swfcombine's temporary output file is made, before it is written
+//   PAUSE_AT=:output  pause once swfcombine's output is open, before it is written
+//   PAUSE_AT=:written pause once the output is written and synced, before it takes its name
 //   PAUSE_MARKER=PATH created while paused; the run goes on when the test removes it
+//   NO_TMPFILE=1      make the output as on a file system without unnamed files (O_TMPFILE)
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,7 +34,9 @@ void pauseAt(const std::string& moment) {
 }
 
 void pauseAfterMapping(const std::string& path) { pauseAt(path); }
-void pauseAtOutput(const std::string&) { pauseAt(":output"); }
+void pauseAtOutput(tools::OutputMoment moment) {
+    pauseAt(moment == tools::OutputMoment::Opened ? ":output" : ":written");
+}
 
 }  // namespace
 
@@ -43,7 +47,8 @@ int main(int argc, char** argv) {
     }
     swf::guardMappedFiles(argv[1]);
     swf::setAfterMappingHook(pauseAfterMapping);
-    tools::setOutputCreatedHook(pauseAtOutput);
+    tools::setOutputHook(pauseAtOutput);
+    if (const char* refused = std::getenv("NO_TMPFILE")) tools::setUnnamedFilesRefused(std::strcmp(refused, "1") == 0);
     const bool dump = std::strcmp(argv[1], "swfdump") == 0;
     return dump ? tools::runSwfdump(argc - 1, argv + 1, stdout, stderr)
                 : tools::runSwfcombine(argc - 1, argv + 1, stdout, stderr);
