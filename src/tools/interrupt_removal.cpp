@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace tools {
 
@@ -27,7 +28,12 @@ void onInterrupt(int signal) {
     ::raise(signal);
 }
 
-void replacePath(const char* copy) { delete[] removalPath.exchange(copy); }
+// A path once handed to the handler is never freed: a signal on another thread may be reading it
+// at the moment it is replaced. A process makes one or two of them.
+void replacePath(const char* copy) {
+    static auto* retired = new std::vector<const char*>;
+    if (const char* old = removalPath.exchange(copy)) retired->push_back(old);
+}
 
 }  // namespace
 
