@@ -279,25 +279,6 @@ TEST(Shell32Run, StoppingRunningChildrenEndsTheWaitAndTheirOwnChildren) {
     StopRunningChildren();  // nothing running any more: no effect
 }
 
-// The stop's time for the test's lifetime.
-class StopGrace {
-public:
-    explicit StopGrace(int milliseconds) { SetStopGraceMilliseconds(milliseconds); }
-    ~StopGrace() { SetStopGraceMilliseconds(kStopGraceMilliseconds); }
-    StopGrace(const StopGrace&) = delete;
-    StopGrace& operator=(const StopGrace&) = delete;
-};
-
-// True when the process has ended at this moment, without waiting (a zombie not yet reaped by
-// its new parent has ended).
-bool endedNow(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close > 0 && close + 2 < line.size() && (line[close + 2] == 'Z' || line[close + 2] == 'X');
-}
-
 TEST(Shell32Run, StoppingAsksChildrenToEndAndWaitsForThemBeforeKillingWhatIgnoresIt) {
     // A child and its own child (as the probe's shell runs the dump tool) that each answer the
     // request to end (SIGTERM) by leaving a word and ending, or ignore it.
@@ -323,7 +304,7 @@ TEST(Shell32Run, StoppingAsksChildrenToEndAndWaitsForThemBeforeKillingWhatIgnore
                    "echo $$ >> \"$1/pids\"\n"
                    "while :; do sleep 0.01; done\n");
         file.close();
-        StopGrace grace(c.graceMs);
+        testing::ScopedStopGrace grace(c.graceMs);
         std::vector<qint64> pids;
         bool endedOnReturn = false;
         QTimer watch;
@@ -336,7 +317,7 @@ TEST(Shell32Run, StoppingAsksChildrenToEndAndWaitsForThemBeforeKillingWhatIgnore
             for (const QByteArray& line : lines) pids.push_back(line.toLongLong());
             StopRunningChildren();
             // Waited for: a child that ends when asked has ended by now, and its own child too.
-            endedOnReturn = std::all_of(pids.begin(), pids.end(), endedNow);
+            endedOnReturn = std::all_of(pids.begin(), pids.end(), testing::processEnded);
         });
         watch.start(10);
         const int code = RunAndWait(kSh, {script, dir.path(), QStringLiteral("parent")});
