@@ -13,10 +13,11 @@
 #include <type_traits>
 
 #include "control_layout.h"
+#include "join/work_folder.h"
+#include "widgets/artwork.h"
 #include "widgets/icon_push_button.h"
 #include "widgets/input_list_view.h"
 #include "widgets/progress_bar.h"
-#include "widgets/artwork.h"
 
 namespace vantorel {
 namespace {
@@ -65,7 +66,7 @@ Form1::Form1(AppServices services, QWidget* parent) : QWidget(parent), services_
     connectPanelHandlers();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() { endInputFacts(); }
 
 QWidget* Form1::makeControl(const ControlPlace& place) {
     QWidget* container = this;
@@ -75,13 +76,27 @@ QWidget* Form1::makeControl(const ControlPlace& place) {
     const QString caption = QString::fromLatin1(place.caption);
     QWidget* control = nullptr;
     switch (place.kind) {
-        case ControlKind::PushButton: control = new QPushButton(caption, container); break;
-        case ControlKind::UpArrowButton: control = new IconPushButton(arrowIcon(true), caption, container); break;
-        case ControlKind::DownArrowButton: control = new IconPushButton(arrowIcon(false), caption, container); break;
-        case ControlKind::ListView: control = new InputListView(container); break;
-        case ControlKind::Frame: control = new QGroupBox(caption, container); break;
-        case ControlKind::OptionButton: control = new QRadioButton(caption, container); break;
-        case ControlKind::TextBox: control = new QLineEdit(caption, container); break;
+        case ControlKind::PushButton:
+            control = new QPushButton(caption, container);
+            break;
+        case ControlKind::UpArrowButton:
+            control = new IconPushButton(arrowIcon(true), caption, container);
+            break;
+        case ControlKind::DownArrowButton:
+            control = new IconPushButton(arrowIcon(false), caption, container);
+            break;
+        case ControlKind::ListView:
+            control = new InputListView(container);
+            break;
+        case ControlKind::Frame:
+            control = new QGroupBox(caption, container);
+            break;
+        case ControlKind::OptionButton:
+            control = new QRadioButton(caption, container);
+            break;
+        case ControlKind::TextBox:
+            control = new QLineEdit(caption, container);
+            break;
         case ControlKind::ProgressBar: {
             auto* bar = new ProgressBar(container);
             bar->setCaption(caption);
@@ -160,7 +175,12 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::Form_Unload() {
+    // Off the screen at once, though a running tool may take a moment to end.
+    hide();
     abandonJoinOnUnload();
+    endInputFacts();
+    // The program's end skips the exit handlers, so whatever private folder is left goes now.
+    Join::RemoveAllWorkFolders();
     if (services_.endProgram) services_.endProgram();
 }
 

@@ -6,8 +6,6 @@
 #include <memory>
 #include <optional>
 
-#include <QTemporaryDir>
-
 #include "app_services.h"
 #include "inputlist/input_list_state.h"
 #include "join/join_state.h"
@@ -147,6 +145,8 @@ private:
     QString rowToolTip(int position);
     void previewJoin();
     QString prepareTool(const char* name, int resource);
+    // Stops reading facts and previews for the tooltips and removes the tools' folder.
+    void endInputFacts();
     void connectPlay();
     void play(const QString& path);
     void connectJoinHandlers();
@@ -157,7 +157,7 @@ private:
 
     AppServices services_;
     InputFactsReader* inputFacts_ = nullptr;
-    std::unique_ptr<QTemporaryDir> toolFolder_;  // the tools the tooltips are read with
+    QString toolFolder_;  // the private folder of the tools the tooltips are read with; empty until needed
     JoinPreview* joinPreview_ = nullptr;
     PlayServer* playServer_ = nullptr;
     int mousePointer_ = kPointerDefault;

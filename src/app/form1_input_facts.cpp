@@ -4,6 +4,7 @@
 // chosen mode, from the combine tool's dry run of the whole list.
 #include <QFile>
 #include <QRadioButton>
+#include <utility>
 
 #include "app/form1.h"
 #include "core/error_report.h"
@@ -18,12 +19,14 @@ namespace vantorel {
 void Form1::connectInputFacts() {
     inputFacts_ = new InputFactsReader([this] { return prepareTool(Join::kDumpTool, Join::kDumpToolResource); }, this);
     connect(inputFacts_, &InputFactsReader::factsRead, ListView1, [this] { ListView1->refreshRowToolTip(); });
-    joinPreview_ = new JoinPreview([this] { return prepareTool(Join::kCombineTool, Join::kCombineToolResource); }, this);
+    joinPreview_ =
+        new JoinPreview([this] { return prepareTool(Join::kCombineTool, Join::kCombineToolResource); }, this);
     connect(joinPreview_, &JoinPreview::previewChanged, ListView1, [this] { ListView1->refreshRowToolTip(); });
 }
 
 QString Form1::rowToolTip(int position) {
     const QString path = ListView1->text(position);
+    if (!inputFacts_ || !joinPreview_) return path;  // the window is closing
     const std::optional<InputFacts> facts = inputFacts_->facts(path);
     QString tip = path + u'\n' + (facts ? describeFacts(*facts) : QStringLiteral("Reading the file..."));
     previewJoin();
@@ -58,12 +61,8 @@ void Form1::previewJoin() {
 // One of the program's own tools, written once into a private folder that goes with the window.
 QString Form1::prepareTool(const char* name, int resource) {
     try {
-        if (!toolFolder_) {
-            auto folder = std::make_unique<QTemporaryDir>();
-            if (!folder->isValid()) return {};
-            toolFolder_ = std::move(folder);
-        }
-        const QString path = toolFolder_->filePath(QString::fromLatin1(name));
+        if (toolFolder_.isEmpty()) toolFolder_ = Join::CreateWorkFolder(Join::TempFolder());
+        const QString path = toolFolder_ + u'/' + QString::fromLatin1(name);
         QFile file(path);
         const QByteArray tool = Join::LoadEmbeddedTool(resource);
         if (!file.open(QIODevice::WriteOnly) || file.write(tool) != tool.size() || !file.flush()) return {};
@@ -73,6 +72,15 @@ QString Form1::prepareTool(const char* name, int resource) {
     } catch (const StepFailure&) {
         return {};  // no tool: the tooltips say the facts cannot be read, and nothing of the join
     }
+}
+
+void Form1::endInputFacts() {
+    // The readers end their tools' processes; the folder goes after them.
+    delete inputFacts_;
+    inputFacts_ = nullptr;
+    delete joinPreview_;
+    joinPreview_ = nullptr;
+    Join::RemoveWorkFolder(std::exchange(toolFolder_, QString()));
 }
 
 }  // namespace vantorel

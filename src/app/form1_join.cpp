@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/error_report.h"
 #include "app/form1.h"
-#include "widgets/progress_bar.h"
-#include "widgets/input_list_view.h"
+#include "core/error_report.h"
 #include "join/join_commands.h"
 #include "join/main_files.h"
 #include "join/shell32.h"
 #include "join/work_folder.h"
+#include "widgets/input_list_view.h"
+#include "widgets/progress_bar.h"
 
 namespace vantorel {
 namespace {
@@ -67,7 +67,7 @@ public:
         trap_.step(204, [&] { form_.ProgressBar1->setCaption(QStringLiteral("Progress Bar")); });
 
         // A "joined.swf" that only survived from an earlier join is no success.
-        if (trap_.test(206, [&] { return combineExitCode_ == 0 && Main::PathExists(outputPath_); }))
+        if (trap_.test(206, [&] { return joined_; }))
             trap_.step(208, [&] { tell(Join::DoneMessage(unreadableNote_)); });
         else
             trap_.step(210, [&] { tell(Join::JoinFailMessage()); });
@@ -91,7 +91,8 @@ private:
         const struct {
             int stepLoad, stepWrite, id;
             const char* name;
-        } tools[] = {{110, 112, Join::kCombineToolResource, Join::kCombineTool}, {114, 116, Join::kDumpToolResource, Join::kDumpTool}};
+        } tools[] = {{110, 112, Join::kCombineToolResource, Join::kCombineTool},
+                     {114, 116, Join::kDumpToolResource, Join::kDumpTool}};
         for (const auto& t : tools) {
             trap_.step(t.stepLoad, [&] { tool = Join::LoadEmbeddedTool(t.id); });
             trap_.step(t.stepWrite, [&] {
@@ -162,9 +163,11 @@ private:
         } else if (trap_.test(178, [&] { return form_.Option2->isChecked(); })) {
             trap_.step(180, [&] { arguments = Join::CombineArguments(outputPath_, Join::JoinFlag::Stack, readable_); });
         }
-        trap_.step(182, [&] { Main::RemoveFile(outputPath_); });
-        // Notes of an earlier join must not pass for this one's.
-        trap_.step(182, [&] { Main::RemoveFile(notesPath()); });
+        // The previous joined.swf and its notes stay where they are until this join has a
+        // result of its own: the combine tool gives the output its name only once the file is
+        // complete, in one step, so a join that fails or is cut short leaves the earlier one as
+        // it was. The file's stamp tells the new file from the one that was there.
+        trap_.step(182, [&] { outputBefore_ = Main::StampOf(outputPath_); });
         trap_.step(184, [&] {
             if (work_.isEmpty()) return;
             ProgressBar& bar = *form_.ProgressBar1;
@@ -172,23 +175,34 @@ private:
                 workPath(Join::kCombineTool), arguments, &bar, bar.caption(),
                 static_cast<int>(Shell32::RoundHalfEven(bar.value())), itemCount(), workPath(Join::kCombineReport));
         });
-        trap_.step(184, [&] { keepNotes(); });
+        trap_.step(184, [&] {
+            const Main::FileStamp after = Main::StampOf(outputPath_);
+            joined_ = combineExitCode_ == 0 && after.exists && after != outputBefore_;
+        });
+        trap_.step(184, [&] {
+            if (joined_) keepNotes();
+        });
     }
 
-    QString notesPath() const {
-        return QFileInfo(outputPath_).path() + u'/' + QLatin1String(Join::kNotesName);
-    }
+    QString notesPath() const { return QFileInfo(outputPath_).path() + u'/' + QLatin1String(Join::kNotesName); }
 
-    // What the combine tool said goes beside the joined file, where the user finds it after the
-    // closing message, whose text stays as it is.
+    // What the combine tool said about the new joined file goes beside it, where the user finds
+    // it after the closing message, whose text stays as it is. Notes of an earlier join must not
+    // pass for this one's: they are replaced, or removed when this join has nothing to say.
     void keepNotes() {
-        if (work_.isEmpty()) return;
-        QFile report(workPath(Join::kCombineReport));
-        if (!report.open(QIODevice::ReadOnly)) return;
-        const QString notes = Join::JoinNotesText(QString::fromUtf8(report.readAll()), outputPath_);
-        report.close();
-        report.remove();
-        if (!notes.isEmpty()) Main::WriteTextFile(notes, notesPath());
+        QString notes;
+        if (!work_.isEmpty()) {
+            QFile report(workPath(Join::kCombineReport));
+            if (report.open(QIODevice::ReadOnly)) {
+                notes = Join::JoinNotesText(QString::fromUtf8(report.readAll()), outputPath_);
+                report.close();
+                report.remove();
+            }
+        }
+        if (notes.isEmpty())
+            Main::RemoveFile(notesPath());
+        else
+            Main::ReplaceTextFile(notes, notesPath());
     }
 
     Form1& form_;
@@ -198,6 +212,8 @@ private:
     QString unreadableNote_;
     QStringList readable_;
     int combineExitCode_ = -1;
+    Main::FileStamp outputBefore_;
+    bool joined_ = false;  // the combine tool ended well and put a new file under the output's name
 };
 
 }  // namespace
@@ -222,7 +238,8 @@ void Form1::PushButton11_Click() {
 }
 
 void Form1::abandonJoinOnUnload() {
-    // The program ends right after this: nothing of the job may outlive it.
+    // The program ends right after this: nothing of the job may outlive it. The running tool is
+    // asked to end first, so it leaves nothing half written in the output folder.
     Shell32::StopRunningChildren();
     Join::RemoveWorkFolder(joinState.workFolder);
     joinState.workFolder.clear();

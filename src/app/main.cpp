@@ -5,10 +5,11 @@
 #include <QFile>
 #include <cstdio>
 
+#include "end_signals.h"
 #include "form1.h"
 #include "form1_command_line.h"
-#include "play_command.h"
 #include "inputlist/command_line.h"
+#include "play_command.h"
 #include "vantorel_version.h"
 #include "widgets/qt_dialogs.h"
 
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
 
     vantorel::QtDialogs dialogs;
     vantorel::Form1 window(vantorel::AppServices::platform(dialogs));
+    // A logout or a kill ends the program as closing the window does.
+    const vantorel::EndSignals endSignals([&window] { window.close(); });
     vantorel::startMainWindow(window, request);
     return QApplication::exec();
 }

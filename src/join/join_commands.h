@@ -20,7 +20,8 @@ inline constexpr char kOutputName[] = "joined.swf";
 // The joined file of an output folder.
 inline QString OutputPath(const QString& folder) { return folder + u'/' + QLatin1String(kOutputName); }
 // Beside the joined file: what the combine tool said about it (what an input could not keep, what
-// was renamed, why a join failed), for the user to read after the closing message.
+// was renamed), for the user to read after the closing message. Written by a join that succeeds
+// only: a failed one leaves the earlier file and its notes together.
 inline constexpr char kNotesName[] = "joined.txt";
 // In the working folder: the combine tool's error output.
 inline constexpr char kCombineReport[] = "swfcombine.txt";

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
@@ -83,6 +84,25 @@ void WriteTextFile(const QString& text, const QString& path) {
     if (file.write(bytes) != bytes.size()) throw StepFailure(file.errorString() + QStringLiteral(": ") + path);
     file.close();
     if (file.error() != QFileDevice::NoError) throw StepFailure(file.errorString() + QStringLiteral(": ") + path);
+}
+
+void ReplaceTextFile(const QString& text, const QString& path) {
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8() + '\n';
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw StepFailure(file.errorString() + QStringLiteral(": ") + path);
+}
+
+FileStamp StampOf(const QString& path) {
+    struct stat info {};
+    if (!statPath(path, info)) return {};
+    auto nanoseconds = [](const struct timespec& time) { return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec; };
+    return {true,
+            quint64(info.st_dev),
+            quint64(info.st_ino),
+            qint64(info.st_size),
+            nanoseconds(info.st_mtim),
+            nanoseconds(info.st_ctim)};
 }
 
 void WriteBytesToFile(const QByteArray& bytes, const QString& path) {

@@ -43,6 +43,23 @@ void WriteTextFile(const QString& text, const QString& path);
 // longer file keeps its tail. Throws StepFailure.
 void WriteBytesToFile(const QByteArray& bytes, const QString& path);
 
+// Creates or replaces the file with the text and one line end in one step: the text is written
+// to an unnamed file in the same folder that takes the name only when complete, so the file
+// always holds either its old text or the whole new one. A replaced file keeps its permissions.
+// Throws StepFailure.
+void ReplaceTextFile(const QString& text, const QString& path);
+
+// What tells the file at a path (after following a link) from another that takes its name: its
+// device and inode, size and times of change. Two stamps differ when the name was given to
+// another file in between, or the file was written.
+struct FileStamp {
+    bool exists = false;
+    quint64 device = 0, inode = 0;
+    qint64 size = 0, modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const QString& path);
+
 // Lets pending window messages run, then deletes the file; a second, forced attempt also
 // removes a file without write permission. Silent.
 void RemoveFile(const QString& path);

@@ -1,22 +1,58 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell32.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
-
 
 namespace vantorel::Shell32 {
 namespace {
 
 int pollMilliseconds = kPollMilliseconds;
+int stopGraceMilliseconds = kStopGraceMilliseconds;
+
+// True while a process of the group has not ended. One that ended and waits to be reaped by
+// its new parent has ended.
+bool groupRuns(pid_t group) {
+    if (::kill(-group, 0) != 0) return false;
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) return true;
+    bool runs = false;
+    while (!runs) {
+        const dirent* entry = ::readdir(proc);
+        if (entry == nullptr) break;
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        char path[sizeof entry->d_name + 16];
+        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        char stat[512];
+        const ssize_t got = ::read(fd, stat, sizeof stat - 1);
+        ::close(fd);
+        if (got <= 0) continue;
+        stat[got] = '\0';
+        // "pid (name) state parent group ...": the name may hold anything, so read from its end.
+        const char* afterName = std::strrchr(stat, ')');
+        char state = 0;
+        long parent = 0, itsGroup = 0;
+        if (afterName && std::sscanf(afterName + 1, " %c %ld %ld", &state, &parent, &itsGroup) == 3)
+            runs = itsGroup == group && state != 'Z' && state != 'X';
+    }
+    ::closedir(proc);
+    return runs;
+}
 
 // The children that runners are waiting for right now (one thread, so a plain list).
 std::vector<QProcess*>& runningChildren() {
@@ -125,24 +161,38 @@ std::optional<double> WaitValue(int poll, int baseValue, int itemCount) {
     return value < plan.limit ? value : static_cast<double>(plan.limit);
 }
 
-int RunAndWait(const QString& program, const QStringList& arguments) {
-    return run(program, arguments, std::nullopt);
-}
+int RunAndWait(const QString& program, const QStringList& arguments) { return run(program, arguments, std::nullopt); }
 
-int RunAndWaitWithProgress(const QString& program, const QStringList& arguments, ProgressDisplay* progressBar, const QString& caption, int baseValue, int itemCount,
-                           const QString& errorFile) {
+int RunAndWaitWithProgress(const QString& program, const QStringList& arguments, ProgressDisplay* progressBar,
+                           const QString& caption, int baseValue, int itemCount, const QString& errorFile) {
     return run(program, arguments, Progress{progressBar, caption, baseValue, itemCount, errorFile});
 }
 
+void SetStopGraceMilliseconds(int milliseconds) { stopGraceMilliseconds = std::max(0, milliseconds); }
+
 void StopRunningChildren() {
-    // Copied first: a child that ends here leaves the list when its runner returns.
+    // Copied first: a child that ends here leaves the list when its runner returns. The ids
+    // too, as an ended child has none any more; each is also the id of the child's group.
     const std::vector<QProcess*> children = runningChildren();
+    std::vector<pid_t> groups;
     for (QProcess* child : children) {
-        const qint64 id = child->processId();
-        if (id > 0) ::kill(-static_cast<pid_t>(id), SIGKILL);
-        child->kill();
+        const auto id = static_cast<pid_t>(child->processId());
+        if (id <= 0) continue;
+        groups.push_back(id);
+        ::kill(-id, SIGTERM);
     }
-    for (QProcess* child : children) child->waitForFinished(1000);
+    const QDeadlineTimer grace(stopGraceMilliseconds);
+    for (QProcess* child : children)
+        child->waitForFinished(static_cast<int>(std::max<qint64>(1, grace.remainingTime())));
+    // A child's own children (the dump tool under the probe's shell) get the same time.
+    for (const pid_t group : groups)
+        while (groupRuns(group) && !grace.hasExpired()) ::usleep(5000);
+    // What ignored the request, or outlived the grace.
+    for (const pid_t group : groups) ::kill(-group, SIGKILL);
+    for (QProcess* child : children) {
+        child->kill();
+        child->waitForFinished(1000);
+    }
 }
 
 std::vector<qint64> RunningChildIds() {

@@ -54,11 +54,21 @@ int RunAndWait(const QString& program, const QStringList& arguments);
 // caption and advances the value every kValuePeriod polls. The display is left untouched when the
 // program cannot be started; otherwise its caption is set back at the end.
 // `errorFile`, when given, receives the program's error output (replaced, not appended to).
-int RunAndWaitWithProgress(const QString& program, const QStringList& arguments, ProgressDisplay* progress, const QString& caption, int baseValue, int itemCount,
-                           const QString& errorFile = {});
+int RunAndWaitWithProgress(const QString& program, const QStringList& arguments, ProgressDisplay* progress,
+                           const QString& caption, int baseValue, int itemCount, const QString& errorFile = {});
 
-// Kills every child (with its own children) that a runner is waiting for at this moment. For
-// the program's end, which must leave nothing running behind.
+// How long, in all, the children asked to end at the program's end may take before they are killed.
+inline constexpr int kStopGraceMilliseconds = 5000;
+
+// Sets that time for the stops that follow (kStopGraceMilliseconds until set): tests that watch
+// a child end by itself on the request give it a time only a fault reaches, tests of a child
+// that ignores it a short one.
+void SetStopGraceMilliseconds(int milliseconds);
+
+// Ends every child (with its own children) that a runner is waiting for at this moment, for the
+// program's end, which must leave nothing running behind. Each child's group is asked to end
+// first (SIGTERM), so a tool can remove what it has half written, and waited for until the grace
+// is over; whatever of the groups still runs then is killed. Returns once the children have ended.
 void StopRunningChildren();
 
 // The process ids of the children that runners are waiting for at this moment.

@@ -9,10 +9,11 @@
 #include <memory>
 #include <thread>
 
-#include "widgets/progress_bar.h"
-#include "widgets/input_list_view.h"
 #include "join/join_check.h"
+#include "join/shell32.h"
 #include "tags/loaded_movie.h"
+#include "widgets/input_list_view.h"
+#include "widgets/progress_bar.h"
 
 namespace vantorel::testing {
 
@@ -37,14 +38,21 @@ QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+ScopedStopGrace::ScopedStopGrace(int milliseconds) { Shell32::SetStopGraceMilliseconds(milliseconds); }
+ScopedStopGrace::~ScopedStopGrace() { Shell32::SetStopGraceMilliseconds(Shell32::kStopGraceMilliseconds); }
+
+bool processEnded(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && close + 2 < line.size() && (line[close + 2] == 'Z' || line[close + 2] == 'X');
+}
+
 bool processGone(qint64 pid) {
     // A child that was reparented may linger a moment as a zombie before it is reaped.
     for (int attempt = 0; attempt < 200; ++attempt) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly)) return true;
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        if (close > 0 && close + 2 < line.size() && line[close + 2] == 'Z') return true;
+        if (processEnded(pid)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;

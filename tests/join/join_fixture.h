@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "join/combine.h"
 #include "form_fixture.h"
+#include "join/combine.h"
 #include "qt_print.h"
 #include "swf_builder.h"
 #include "test_movies.h"
@@ -34,6 +34,17 @@ QStringList entriesOf(const QString& folder);
 
 // True once the process has ended (a zombie waiting to be reaped counts as ended).
 bool processGone(qint64 pid);
+// True when the process has ended at this moment, without waiting for it to.
+bool processEnded(qint64 pid);
+
+// The command runner's time for a stopped child to end, for the object's lifetime.
+class ScopedStopGrace {
+public:
+    explicit ScopedStopGrace(int milliseconds);
+    ~ScopedStopGrace();
+    ScopedStopGrace(const ScopedStopGrace&) = delete;
+    ScopedStopGrace& operator=(const ScopedStopGrace&) = delete;
+};
 
 class JoinFixture : public FormFixture {
 protected:
@@ -54,6 +65,8 @@ protected:
     void onEveryYield(std::function<void()> action);
     // Runs `action` once, at the first such moment when `when` holds.
     void onceWhileJoining(std::function<void()> action, std::function<bool()> when = {});
+    // Drops the actions given so far.
+    void forgetYieldActions() { yieldActions_.clear(); }
 
     // The joined file equals the engine's join of `inputs` in `mode`, and every input's tags
     // are in it in list order.

@@ -4,18 +4,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "widgets/progress_bar.h"
-#include "widgets/input_list_view.h"
+#include "join/join_commands.h"
 #include "join/shell32.h"
 #include "join_fixture.h"
+#include "wait_limits.h"
+#include "widgets/input_list_view.h"
+#include "widgets/progress_bar.h"
 
 namespace vantorel::testing {
 namespace {
 
+const QString kJoinFail = QStringLiteral(
+    "Join fail.\r\n\r\nPlease check your files or try to combine less files, smaller files or change order in list.");
 const QString kUnreadableHead = QStringLiteral("Done.\r\nThe following files could not be read:");
 const QString kUnreadableTail = QStringLiteral("\r\n\r\nPlease remove file/s from the list and try again.");
 
@@ -43,6 +48,15 @@ protected:
     }
 
     QStringList messageTexts() const { return dialogs.messageTexts(); }
+
+    QString notesPath() const { return outputFolder() + QStringLiteral("/joined.txt"); }
+
+    // A join whose notes file is not empty: the first input steps through its frames, which keeps
+    // the joined file at its rate, and the other does not share it.
+    QStringList inputsWithNotes(const QString& fastName = QStringLiteral("fast.swf")) {
+        return {writeInput(QStringLiteral("slow.swf"), smallMovie(1, "slow", 12 << 8, true)),
+                writeInput(fastName, smallMovie(2, "fast", 24 << 8))};
+    }
 
     // Joins the inputs in each mode; the output must be the engine's own join of them.
     void expectJoinedInEachMode(const QStringList& inputs) {
@@ -99,7 +113,8 @@ TEST_F(JoinJob, TheToolsNotesGoBesideTheJoinedFileAndLeaveWithTheNextJoin) {
     const QString text = QString::fromUtf8(file.readAll());
     file.close();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Notes on ") + outputPath())) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("- ") + fast + QStringLiteral(" plays at 12 frames per second"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("- ") + fast + QStringLiteral(" plays at 12 frames per second")))
+        << text.toStdString();
     expectIdleAndClean();
 
     // A join with nothing to say leaves no notes behind, not even the earlier ones.
@@ -127,9 +142,10 @@ TEST_F(JoinJob, InputsWhoseCodeNeedsItsOwnVersionAreCarriedInEachMode) {
         QFile file(outputFolder() + QStringLiteral("/joined.txt"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no notes file";
         const QString text = QString::fromUtf8(file.readAll());
-        for (const QString& line : {QStringLiteral("- ") + older +
-                                        QStringLiteral(" plays as a movie of its own, carried whole: its code is written for SWF version 6"),
-                                    QStringLiteral("- ") + newer + QStringLiteral(" plays as a movie of its own, carried whole")})
+        for (const QString& line :
+             {QStringLiteral("- ") + older +
+                  QStringLiteral(" plays as a movie of its own, carried whole: its code is written for SWF version 6"),
+              QStringLiteral("- ") + newer + QStringLiteral(" plays as a movie of its own, carried whole")})
             EXPECT_TRUE(text.contains(line)) << text.toStdString();
         expectIdleAndClean();
     }
@@ -473,6 +489,156 @@ TEST_F(JoinJob, ClosingTheWindowDuringAJobRemovesItsFolderAndStopsItsChild) {
     EXPECT_TRUE(processGone(children[0]));
     EXPECT_EQ(entriesOf(tempFolder()), QStringList{});
     EXPECT_FALSE(form->joinState.JoinBusy);
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+// The joined file and its notes stay as the last join that succeeded left them: a join that
+// fails keeps them byte for byte (and says "Join fail." all the same), the next one that
+// succeeds replaces both.
+TEST_F(JoinJob, TheLastSuccessfulJoinsResultStaysUntilAnotherJoinSucceeds) {
+    const QStringList first = inputsWithNotes();
+    addItems(first);
+    join();
+    ASSERT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
+    const QByteArray joined = contentsOf(outputPath()), notes = contentsOf(notesPath());
+    ASSERT_FALSE(joined.isEmpty());
+    ASSERT_FALSE(notes.isEmpty());
+    const QStringList entries = entriesOf(outputFolder());
+
+    const QString text = writeInput(QStringLiteral("text.swf"), fixtures::Bytes{'n', 'o'});
+    const struct {
+        const char* description;
+        QStringList inputs;
+        bool modeChosen;
+    } failures[] = {
+        {"no input can be read", {text}, true},
+        {"no join mode chosen", first, false},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.description);
+        dialogs.messages.clear();
+        form->ListView1->clear();
+        addItems(f.inputs);
+        form->Option1->setAutoExclusive(f.modeChosen);
+        form->Option1->setChecked(f.modeChosen);
+        join();
+        EXPECT_EQ(messageTexts(), QStringList{kJoinFail}) << "a joined file that only survived is no success";
+        EXPECT_EQ(contentsOf(outputPath()), joined);
+        EXPECT_EQ(contentsOf(notesPath()), notes);
+        EXPECT_EQ(entriesOf(outputFolder()), entries);
+        expectIdleAndClean();
+    }
+
+    form->Option1->setAutoExclusive(true);
+    form->Option1->setChecked(true);
+    dialogs.messages.clear();
+    form->ListView1->clear();
+    const QStringList second = inputsWithNotes(QStringLiteral("other.swf"));
+    addItems(second);
+    join();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
+    expectJoinedOf(second, swf::JoinMode::Concatenate);
+    const QString newNotes = QString::fromUtf8(contentsOf(notesPath()));
+    EXPECT_TRUE(newNotes.contains(second[1] + QStringLiteral(" plays at 12 frames per second")))
+        << newNotes.toStdString();
+    EXPECT_FALSE(newNotes.contains(first[1])) << newNotes.toStdString();
+    EXPECT_EQ(entriesOf(outputFolder()), entries);
+    expectIdleAndClean();
+}
+
+// The window closed while a tool of the join runs: the tool is asked to end (SIGTERM) and has
+// ended when the close is done; the previous result stays byte for byte, the output folder holds
+// what it held, the working folder is gone. The tool stands in through a script that notes the
+// request and runs the tests' pausing build of the tool, which waits at the chosen moment.
+TEST_F(JoinJob, ClosingTheWindowDuringAJobEndsItsToolAndLeavesThePreviousResult) {
+    const struct {
+        const char* description;
+        const char* tool;
+        bool combining;  // the pause comes once the combine tool has made its output file
+    } moments[] = {
+        {"while an input is probed", Join::kDumpTool, false},
+        {"while the joined file is written", Join::kCombineTool, true},
+    };
+    const QString marks = scratchFolder() + QStringLiteral("/marks");
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.description);
+        forgetYieldActions();
+        QDir(outputFolder()).removeRecursively();
+        QDir(marks).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(outputFolder()));
+        ASSERT_TRUE(QDir().mkpath(marks));
+        create();
+        form->Text2->setText(outputFolder());
+        const int endsBefore = endProgramCalls;
+
+        const QStringList inputs = inputsWithNotes();
+        addItems(inputs);
+        join();
+        ASSERT_EQ(messageTexts().last(), QStringLiteral("Done."));
+        const QByteArray joined = contentsOf(outputPath()), notes = contentsOf(notesPath());
+        ASSERT_FALSE(notes.isEmpty());
+        const QStringList entries = entriesOf(outputFolder());
+        dialogs.messages.clear();
+
+        const QString paused = marks + QStringLiteral("/paused"), asked = marks + QStringLiteral("/asked");
+        onceWhileJoining(
+            [&] {
+                const QString work = form->joinState.workFolder;
+                const QString pauseAt =
+                    m.combining ? QStringLiteral(":output") : work + u'/' + QLatin1String(Join::kProbeCopy);
+                const QString standIn = work + u'/' + QLatin1String(m.tool);
+                QFile::remove(standIn);
+                QFile script(standIn);
+                ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+                script.write(("#!/bin/sh\ntrap 'echo asked > " + Join::ShellQuote(asked) + "' TERM\nPAUSE_AT=" +
+                              Join::ShellQuote(pauseAt) + " PAUSE_MARKER=" + Join::ShellQuote(paused) + " " +
+                              Join::ShellQuote(QStringLiteral(PAUSING_TOOLS_PATH)) + " " + m.tool + " \"$@\"\n")
+                                 .toUtf8());
+                script.close();
+                script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            },
+            [&] { return !form->joinState.workFolder.isEmpty(); });
+        QString work;
+        std::vector<qint64> children;
+        bool askedAtClose = false, endedAtClose = false, workGoneAtClose = false;
+        onceWhileJoining(
+            [&] {
+                work = form->joinState.workFolder;
+                children = Shell32::RunningChildIds();
+                {
+                    const ScopedStopGrace patient(kChildWaitMs);
+                    form->close();
+                }
+                askedAtClose = QFile::exists(asked);
+                endedAtClose = std::all_of(children.begin(), children.end(), processEnded);
+                workGoneAtClose = !QFileInfo::exists(work);
+            },
+            [&] { return QFile::exists(paused); });
+        join();
+
+        EXPECT_EQ(endProgramCalls, endsBefore + 1);
+        ASSERT_EQ(children.size(), 1u);
+        EXPECT_TRUE(askedAtClose) << "the tool was not asked to end";
+        EXPECT_TRUE(endedAtClose) << "the close did not wait for the tool to end";
+        EXPECT_TRUE(workGoneAtClose);
+        // In the tests the job runs on after the close, and its tool is gone.
+        EXPECT_EQ(messageTexts(), QStringList{kJoinFail});
+        EXPECT_EQ(contentsOf(outputPath()), joined);
+        EXPECT_EQ(contentsOf(notesPath()), notes);
+        // The combine tool of this build leaves its named temporary output behind when it is
+        // killed by the request; that file is the tool's own to remove (its tests say when).
+        QStringList after = entriesOf(outputFolder());
+        if (m.combining)
+            after.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("joined.swf.tmp-")); });
+        EXPECT_EQ(after, entries);
+        EXPECT_EQ(entriesOf(tempFolder()), QStringList{});
+        EXPECT_FALSE(form->joinState.JoinBusy);
+    }
 }
 
 }  // namespace

@@ -11,13 +11,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <functional>
 #include <vector>
 
-#include "widgets/progress_bar.h"
 #include "join_fixture.h"
+#include "wait_limits.h"
+#include "widgets/progress_bar.h"
 
 namespace vantorel::Shell32 {
 namespace {
@@ -206,8 +208,8 @@ TEST(Shell32Run, AShortWaitLeavesTheCaptionAloneAndRestoresItAfterwards) {
                  {QString(), QStringLiteral("Progress Bar")}};
     for (const auto& c : cases) {
         RecordingDisplay display;
-        EXPECT_EQ(RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 0.3")}, &display,
-                                         c.caption, 80, 3),
+        EXPECT_EQ(RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("sleep 0.3")}, &display, c.caption,
+                                         80, 3),
                   0);
         EXPECT_EQ(display.captions, QStringList{c.after});
         EXPECT_TRUE(display.values.empty());
@@ -227,10 +229,9 @@ TEST(Shell32Run, ALongWaitCountsInTheCaptionAndMovesTheValueToTheBase) {
     EXPECT_EQ(RunAndWaitWithProgress(kSh, untilFlagExists(flag), &display, QStringLiteral("Processing: c.swf"), 80, 3),
               0);
     ASSERT_GE(display.captions.size(), 4);
-    EXPECT_EQ(display.captions.mid(0, 3),
-              (QStringList{QStringLiteral("Processing: c.swf, Please wait.. 0"),
-                           QStringLiteral("Processing: c.swf, Please wait.. 1"),
-                           QStringLiteral("Processing: c.swf, Please wait.. 2")}));
+    EXPECT_EQ(display.captions.mid(0, 3), (QStringList{QStringLiteral("Processing: c.swf, Please wait.. 0"),
+                                                       QStringLiteral("Processing: c.swf, Please wait.. 1"),
+                                                       QStringLiteral("Processing: c.swf, Please wait.. 2")}));
     EXPECT_EQ(display.captions.back(), QStringLiteral("Processing: c.swf"));
     // Set to the base at the fiftieth poll; the next step comes 150 polls later.
     ASSERT_FALSE(display.values.empty());
@@ -252,8 +253,8 @@ TEST(Shell32Run, WaitsWithoutSpinningWhenTheApplicationIsEnding) {
 }
 
 TEST(Shell32Run, WithoutABarItOnlyWaits) {
-    EXPECT_EQ(
-        RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("exit 7")}, nullptr, QString(), 80, 3), 7);
+    EXPECT_EQ(RunAndWaitWithProgress(kSh, {QStringLiteral("-c"), QStringLiteral("exit 7")}, nullptr, QString(), 80, 3),
+              7);
 }
 
 TEST(Shell32Run, StoppingRunningChildrenEndsTheWaitAndTheirOwnChildren) {
@@ -276,6 +277,62 @@ TEST(Shell32Run, StoppingRunningChildrenEndsTheWaitAndTheirOwnChildren) {
     ASSERT_GT(grandchild, 0);
     EXPECT_TRUE(testing::processGone(grandchild));
     StopRunningChildren();  // nothing running any more: no effect
+}
+
+TEST(Shell32Run, StoppingAsksChildrenToEndAndWaitsForThemBeforeKillingWhatIgnoresIt) {
+    // A child and its own child (as the probe's shell runs the dump tool) that each answer the
+    // request to end (SIGTERM) by leaving a word and ending, or ignore it.
+    const struct {
+        const char* description;
+        const char* onRequest;  // the shell's trap for SIGTERM
+        int graceMs;
+        bool answers;
+    } cases[] = {
+        {"children that end when asked", "echo asked > \"$1/asked.$$\"; exit 0", testing::kChildWaitMs, true},
+        {"children that ignore the request", "", 50, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString script = dir.filePath(QStringLiteral("child.sh"));
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArrayLiteral("trap '") + c.onRequest +
+                   "' TERM\n"
+                   "if [ \"$2\" = parent ]; then sh \"$0\" \"$1\" child & fi\n"
+                   "echo $$ >> \"$1/pids\"\n"
+                   "while :; do sleep 0.01; done\n");
+        file.close();
+        testing::ScopedStopGrace grace(c.graceMs);
+        std::vector<qint64> pids;
+        bool endedOnReturn = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!pids.empty()) return;
+            QFile list(dir.filePath(QStringLiteral("pids")));
+            if (!list.open(QIODevice::ReadOnly)) return;
+            const QList<QByteArray> lines = list.readAll().trimmed().split('\n');
+            if (lines.size() < 2) return;
+            for (const QByteArray& line : lines) pids.push_back(line.toLongLong());
+            StopRunningChildren();
+            // Waited for: a child that ends when asked has ended by now, and its own child too.
+            endedOnReturn = std::all_of(pids.begin(), pids.end(), testing::processEnded);
+        });
+        watch.start(10);
+        const int code = RunAndWait(kSh, {script, dir.path(), QStringLiteral("parent")});
+        ASSERT_EQ(pids.size(), 2u);
+        for (const qint64 pid : pids) {
+            EXPECT_EQ(QFile::exists(dir.filePath(QStringLiteral("asked.%1").arg(pid))), c.answers) << pid;
+            EXPECT_TRUE(testing::processGone(pid)) << pid;
+        }
+        if (c.answers) {
+            EXPECT_TRUE(endedOnReturn);
+            EXPECT_EQ(code, 0);
+        } else {
+            EXPECT_EQ(code, kCrashedExitCode);
+        }
+    }
 }
 
 }  // namespace
