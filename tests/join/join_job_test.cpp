@@ -559,10 +559,12 @@ TEST_F(JoinJob, ClosingTheWindowDuringAJobEndsItsToolAndLeavesThePreviousResult)
     const struct {
         const char* description;
         const char* tool;
-        bool combining;  // the pause comes once the combine tool has made its output file
+        bool combining;    // the pause comes once the combine tool has made its output file
+        bool namedOutput;  // as on a file system without unnamed files: a named temporary file
     } moments[] = {
-        {"while an input is probed", Join::kDumpTool, false},
-        {"while the joined file is written", Join::kCombineTool, true},
+        {"while an input is probed", Join::kDumpTool, false, false},
+        {"while the joined file is written", Join::kCombineTool, true, false},
+        {"while the joined file is written under a temporary name", Join::kCombineTool, true, true},
     };
     const QString marks = scratchFolder() + QStringLiteral("/marks");
     for (const auto& m : moments) {
@@ -595,8 +597,9 @@ TEST_F(JoinJob, ClosingTheWindowDuringAJobEndsItsToolAndLeavesThePreviousResult)
                 QFile::remove(standIn);
                 QFile script(standIn);
                 ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-                script.write(("#!/bin/sh\ntrap 'echo asked > " + Join::ShellQuote(asked) + "' TERM\nPAUSE_AT=" +
-                              Join::ShellQuote(pauseAt) + " PAUSE_MARKER=" + Join::ShellQuote(paused) + " " +
+                script.write(("#!/bin/sh\ntrap 'echo asked > " + Join::ShellQuote(asked) +
+                              "' TERM\nPAUSE_AT=" + Join::ShellQuote(pauseAt) +
+                              " PAUSE_MARKER=" + Join::ShellQuote(paused) + (m.namedOutput ? " NO_TMPFILE=1 " : " ") +
                               Join::ShellQuote(QStringLiteral(PAUSING_TOOLS_PATH)) + " " + m.tool + " \"$@\"\n")
                                  .toUtf8());
                 script.close();
@@ -630,12 +633,7 @@ TEST_F(JoinJob, ClosingTheWindowDuringAJobEndsItsToolAndLeavesThePreviousResult)
         EXPECT_EQ(messageTexts(), QStringList{kJoinFail});
         EXPECT_EQ(contentsOf(outputPath()), joined);
         EXPECT_EQ(contentsOf(notesPath()), notes);
-        // The combine tool of this build leaves its named temporary output behind when it is
-        // killed by the request; that file is the tool's own to remove (its tests say when).
-        QStringList after = entriesOf(outputFolder());
-        if (m.combining)
-            after.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("joined.swf.tmp-")); });
-        EXPECT_EQ(after, entries);
+        EXPECT_EQ(entriesOf(outputFolder()), entries);
         EXPECT_EQ(entriesOf(tempFolder()), QStringList{});
         EXPECT_FALSE(form->joinState.JoinBusy);
     }
