@@ -2,6 +2,7 @@
 #include "name_order.h"
 
 #include <QChar>
+#include <algorithm>
 #include <cstring>
 
 namespace vantorel::AddFolder {
@@ -51,6 +52,11 @@ char32_t nextCodePoint(const char16_t*& at, const char16_t* end) {
     return unit;
 }
 
+// Whether a unit can only continue a character begun before it: a UTF-8 continuation byte, the
+// low half of a surrogate pair. Any other unit starts a character wherever it stands.
+bool mayContinue(char unit) { return (static_cast<unsigned char>(unit) & 0xC0) == 0x80; }
+bool mayContinue(char16_t unit) { return QChar::isLowSurrogate(unit); }
+
 char32_t folded(char32_t c) {
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
     return QChar::toCaseFolded(c);
@@ -97,6 +103,24 @@ int compareAsRead(const Unit* a, const Unit* aEnd, const Unit* b, const Unit* bE
     return int(a != aEnd) - int(b != bEnd);  // a name that is the start of another comes first
 }
 
+// Where reading both names may start, the same in both and with the same units before it: their
+// first difference, moved back to the start of the character and of the number it falls in. Names
+// of one folder often share a long start ("movie-0001", "movie-0002"), which then costs no folding.
+template <typename Unit>
+qsizetype commonStart(const Unit* a, qsizetype aSize, const Unit* b, qsizetype bSize) {
+    const qsizetype shorter = std::min(aSize, bSize);
+    qsizetype at = std::mismatch(a, a + shorter, b).first - a;
+    while (at > 0 && ((at < aSize && mayContinue(a[at])) || (at < bSize && mayContinue(b[at])))) --at;
+    while (at > 0 && isDigit(a[at - 1])) --at;
+    return at;
+}
+
+template <typename Unit>
+int compareWholeNamesAsRead(const Unit* a, qsizetype aSize, const Unit* b, qsizetype bSize) {
+    const qsizetype start = commonStart(a, aSize, b, bSize);
+    return compareAsRead(a + start, a + aSize, b + start, b + bSize);
+}
+
 int compareCodePoints(const char16_t* a, const char16_t* aEnd, const char16_t* b, const char16_t* bEnd) {
     while (a != aEnd && b != bEnd) {
         const char32_t ca = nextCodePoint(a, aEnd);
@@ -116,15 +140,13 @@ int compareBytes(QByteArrayView a, QByteArrayView b) {
 }  // namespace
 
 int compareNames(QStringView a, QStringView b) {
-    const char16_t* aEnd = a.utf16() + a.size();
-    const char16_t* bEnd = b.utf16() + b.size();
-    if (const int asRead = compareAsRead(a.utf16(), aEnd, b.utf16(), bEnd)) return asRead;
+    if (const int asRead = compareWholeNamesAsRead(a.utf16(), a.size(), b.utf16(), b.size())) return asRead;
     // Code point order is the order of the names' UTF-8 bytes.
-    return compareCodePoints(a.utf16(), aEnd, b.utf16(), bEnd);
+    return compareCodePoints(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
 }
 
 int compareNames(QByteArrayView a, QByteArrayView b) {
-    if (const int asRead = compareAsRead(a.data(), a.data() + a.size(), b.data(), b.data() + b.size())) return asRead;
+    if (const int asRead = compareWholeNamesAsRead(a.data(), a.size(), b.data(), b.size())) return asRead;
     return compareBytes(a, b);
 }
 

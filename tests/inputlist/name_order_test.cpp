@@ -69,6 +69,18 @@ const Pair kTextPairs[] = {
     {"ia", "Ib", "I folds to i, as everywhere but in Turkish text"},
     {"a\xef\xbf\xbd", "a\xf0\x9f\x98\x80", "code points, not UTF-16 units (U+FFFD before U+1F600)"},
     {"a\xee\x80\x80", "a\xf0\x9f\x98\x80", "code points, not UTF-16 units (U+E000 before U+1F600)"},
+    {"x15", "x1002", "a first difference inside a number: the whole number counts"},
+    {"movie-0099", "movie-100", "a first difference inside a number: the whole number counts"},
+    {"a\xc3\xa9"
+     "a",
+     "a\xc3\x89"
+     "b",
+     "a first difference inside a character: the whole character counts"},
+    {"x\xf0\x90\x90\xa8"
+     "a",
+     "x\xf0\x90\x90\x80"
+     "b",
+     "the same beyond U+FFFF (Deseret letters, case folded)"},
     {"disc 2", "disc 10", "numbers by value after a space"},
     {"track7 (2)", "track7 (10)", "every number by its own value"},
 };
