@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "directory_entries.h"
 #include "file_attributes.h"
 #include "join/main_files.h"
+#include "name_order.h"
 #include "name_rules.h"
 
 namespace vantorel::AddFolder {
@@ -55,7 +57,15 @@ void collectLevel(QStringList& list, QStringList& found, ScanSession& session, T
                 trap.test(108, [&] { return !IsRootFolder(folder) && isJunctionValue(Attributes(folder)); });
             if (!junction) {
                 SubFolderListing listing;
-                trap.step(110, [&] { listing = session.lister(folder); });
+                trap.step(110, [&] {
+                    listing = session.lister(folder);
+                    // By name, not in the file system's arbitrary order; so where two names lead
+                    // to one folder (a link), the name it is listed under is the same every time.
+                    std::sort(listing.entries.begin(), listing.entries.end(),
+                              [](const SubFolderEntry& a, const SubFolderEntry& b) {
+                                  return compareNames(a.rawName, b.rawName) < 0;
+                              });
+                });
                 for (const SubFolderEntry& entry : listing.entries) {
                     trap.step(112, [&] { session.letMessagesRun(); });
                     trap.step(114, [&] {
@@ -191,6 +201,7 @@ QStringList GetFolderFiles(const QString& folder, const QString& pattern, ScanSe
         }
         names.append(name);
     });
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return compareNames(a, b) < 0; });
     return names;
 }
 

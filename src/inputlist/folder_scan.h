@@ -39,8 +39,9 @@ struct SubFolderEntry {
     FolderId id;
 };
 
-// The sub-folders of one folder (links that lead to folders included), in listing order. When
-// the listing fails part way, `entries` holds what was read before and `error` says why.
+// The sub-folders of one folder (links that lead to folders included), in the order the file
+// system lists them; the scan puts them in name order. When the listing fails part way,
+// `entries` holds what was read before and `error` says why.
 struct SubFolderListing {
     std::vector<SubFolderEntry> entries;
     int error = 0;
@@ -92,15 +93,15 @@ private:
 };
 
 // Extends `folders` (paths each ending in "/") with all their sub-folders, level by level:
-// all children of the first level, in the order of their parents and of the listing, before
-// any grandchild. A folder that cannot be listed for lack of permission or because it is gone
+// all children of the first level, in the order of their parents and then by name
+// (compareNames), before any grandchild. A folder that cannot be listed for lack of permission or because it is gone
 // is dropped from `folders`. Folders whose attribute value is 22 or 1046 and folders this scan
 // has already reached by another path are neither listed nor added.
 void GetSubDirectories2016(QStringList& folders, bool recursive, ScanSession& session);
 
 // The names of the files in `folder` (with or without a trailing "/") that match `pattern`
-// and pass FileExists, in the order of the directory listing; hidden files included, folders
-// not. A folder that cannot be read gives no names. With a session, long listings yield.
+// and pass FileExists, by name (compareNames); hidden files included, folders not. A folder that cannot be read gives
+// no names. With a session, long listings yield.
 QStringList GetFolderFiles(const QString& folder, const QString& pattern, ScanSession* session = nullptr);
 
 }  // namespace vantorel::AddFolder

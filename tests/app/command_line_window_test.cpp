@@ -22,19 +22,13 @@ protected:
             readCommandLine(QStringList{QStringLiteral("vantorel")} + arguments, tree.path({}));
         ASSERT_TRUE(request.startsWindow());
         create();
-        scanInNameOrder([this](AddFolder::ScanSession&) { visibleAtScans.append(window().isVisible()); });
+        window().services().prepareScan = [this](AddFolder::ScanSession&) {
+            visibleAtScans.append(window().isVisible());
+        };
         startMainWindow(window(), request);
         rowsBeforeTheLoopTurned = list().count();
         messagesBeforeTheLoopTurned = dialogs.messages.size();
         QCoreApplication::processEvents();
-    }
-
-    // The list's rows relative to the tree, in list order. Each folder a case scans holds one
-    // file the list takes, so no row's place depends on the file system's listing order.
-    QStringList rowsInOrder() {
-        QStringList rows;
-        for (const QString& item : items()) rows.append(item.mid(tree.path({}).size() + 1));
-        return rows;
     }
 
     QList<bool> visibleAtScans;
@@ -72,7 +66,7 @@ TEST_F(CommandLineStart, InputsAreListedAsADropOfThemListsThem) {
         start(c.arguments);
         EXPECT_EQ(rowsBeforeTheLoopTurned, 0) << "inputs arrive once the window is up and the loop turns";
         EXPECT_EQ(messagesBeforeTheLoopTurned, 0u);
-        EXPECT_EQ(rowsInOrder(), c.rows);
+        EXPECT_EQ(relativeItems(), c.rows);
         EXPECT_TRUE(window().isVisible());
         EXPECT_FALSE(visibleAtScans.contains(false)) << "a folder was scanned before the window showed";
         if (c.missing.isEmpty()) {
@@ -96,13 +90,20 @@ TEST_F(CommandLineStart, TheSameRowsAsAnActualDropOfTheSamePaths) {
 
     form.reset();
     create().show();
-    scanInNameOrder();
     window().ListView1_OLEDragDrop(
         fileDrag({tree.path(QStringLiteral("x.swf")), tree.path(QStringLiteral("D")), tree.path(QStringLiteral("x.swf"))})
             .get());
     EXPECT_EQ(fromCommandLine, items());
     EXPECT_EQ(relativeToTree(fromCommandLine, tree),
               QStringList({"x.swf", "D/.hidden", "D/one.swf", "D/sub/two.swf", "D/sub/deeper/three.bin", "x.swf"}));
+}
+
+TEST_F(CommandLineStart, ANamedFolderGivesItsFilesByNameWhateverTheFileSystemsOrder) {
+    testing::makeShuffledTree(tree, "S");
+    tree.file("first.swf");
+    start({"first.swf", "S"});
+    EXPECT_EQ(relativeItems(), QStringList{"first.swf"} + testing::shuffledTreeFiles(QStringLiteral("S")));
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(CommandLineStart, TheMissingPathsAreNamedAfterStartUpHasReportedItsOwnFailures) {

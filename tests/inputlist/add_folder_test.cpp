@@ -19,8 +19,8 @@ namespace {
 class AddFolderButton : public testing::ScannedTreeForm {
 protected:
     // Picks `relative` in the folder dialog and presses the button.
-    void addFolder(const QString& relative, const std::function<void(AddFolder::ScanSession&)>& more = {}) {
-        scanInNameOrder(more);
+    void addFolder(const QString& relative, const std::function<void(AddFolder::ScanSession&)>& prepare = {}) {
+        window().services().prepareScan = prepare;
         dialogs.folderPicks.push_back(tree.path(relative));
         window().PushButton8->click();
     }
@@ -53,6 +53,13 @@ TEST_F(AddFolderButton, FilesComeFolderByFolderLevelByLevelAfterWhatIsListed) {
     EXPECT_EQ(list().count(), 9);
 }
 
+TEST_F(AddFolderButton, FilesComeByNameAsAFileManagerShowsThemWhateverTheFileSystemsOrder) {
+    testing::makeShuffledTree(tree, "S");
+    addFolder("S");
+    EXPECT_EQ(relativeItems(), testing::shuffledTreeFiles(QStringLiteral("S")));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(AddFolderButton, OnlySwfNamesAreTakenWithoutTildeFilesAndHiddenWritableFiles) {
     for (const char* name : {"keep.swf", "UPPER.SWF", "Mixed.Swf", "mid~dle.swf", "~temp.swf", ".hidden.swf",
                              "x.swf.txt", "notes.txt", "swf"})
@@ -64,9 +71,8 @@ TEST_F(AddFolderButton, OnlySwfNamesAreTakenWithoutTildeFilesAndHiddenWritableFi
     tree.link("S/.hidden-link.swf", "keep.swf");
     tree.link("S/dangling.swf", "gone.swf");
     addFolder("S");
-    EXPECT_EQ(relativeItems(),
-              (QStringList{"S/.hidden-link.swf", "S/.read-only-hidden.swf", "S/Mixed.Swf", "S/UPPER.SWF", "S/keep.swf",
-                           "S/link.swf", "S/mid~dle.swf", "S/read-only.swf"}));
+    EXPECT_EQ(relativeItems(), (QStringList{"S/.hidden-link.swf", "S/.read-only-hidden.swf", "S/keep.swf", "S/link.swf",
+                                            "S/mid~dle.swf", "S/Mixed.Swf", "S/read-only.swf", "S/UPPER.SWF"}));
 }
 
 TEST_F(AddFolderButton, AFolderWithoutSwfFilesAddsNothingButIsRemembered) {
@@ -102,14 +108,15 @@ TEST_F(AddFolderButton, ALinkLoopEndsWithEveryFileOnce) {
     tree.link("L/B/C/back", "../..");
     tree.link("L/B/again", "C");
     addFolder("L");
-    EXPECT_EQ(relativeItems(), (QStringList{"L/top.swf", "L/B/b.swf", "L/B/C/c.swf"}));
+    // C is reached under the name that comes first, every time.
+    EXPECT_EQ(relativeItems(), (QStringList{"L/top.swf", "L/B/b.swf", "L/B/again/c.swf"}));
 }
 
 TEST_F(AddFolderButton, ASubFolderThatCannotBeListedLosesItsFilesAndTheScanGoesOn) {
     for (const char* file : {"A/a.swf", "A/B/b.swf", "A/B/D/d.swf", "A/E/e.swf"}) tree.file(file);
     addFolder("A", [](AddFolder::ScanSession& session) {
         session.lister = [](const QString& folder) {
-            AddFolder::SubFolderListing listing = testing::sortedListing(folder, false);
+            AddFolder::SubFolderListing listing = AddFolder::listSubFolders(folder);
             if (folder.endsWith(QLatin1String("/A/B/"))) {
                 listing.entries.clear();
                 listing.error = AddFolder::kErrPermissionDenied;

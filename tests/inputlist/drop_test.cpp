@@ -19,7 +19,6 @@ protected:
     void drop(const QStringList& relativePaths) {
         QStringList paths;
         for (const QString& p : relativePaths) paths.append(p.startsWith(u'/') ? p : tree.path(p));
-        scanInNameOrder();
         dropOnList(paths);
     }
     // Drags the paths onto the list and drops them there, as a file manager does.
@@ -103,6 +102,14 @@ TEST_F(DropOnList, ADroppedFolderGivesEveryFileBelowItButTildeFiles) {
               (QStringList{"D/.hidden", "D/a.swf", "D/notes.txt", "D/B/b.swf", "D/B/read-only", "D/B/deep/c.bin"}));
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(window().MousePointer(), kPointerDefault);
+}
+
+TEST_F(DropOnList, ADroppedFolderGivesItsFilesByNameWhateverTheFileSystemsOrder) {
+    testing::makeShuffledTree(tree, "S");
+    tree.file("later.swf");
+    drop({"S", "later.swf"});
+    EXPECT_EQ(relativeItems(), testing::shuffledTreeFiles(QStringLiteral("S")) + QStringList{"later.swf"});
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(DropOnList, DropsKeepTheirOrderFolderByFolderAndFileByFile) {

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDirIterator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/error_report.h"
@@ -35,7 +35,6 @@ protected:
     // Scans from `top` (relative to the base) and gives the folder list relative to the base.
     QStringList scan(const QString& top, const std::function<void(ScanSession&)>& prepare = {}) {
         ScanSession session(dialogs, nullptr);
-        session.lister = [](const QString& folder) { return testing::sortedListing(folder, false); };
         if (prepare) prepare(session);
         QStringList folders{tree.path(top) + u'/'};
         GetSubDirectories2016(folders, true, session);
@@ -52,14 +51,23 @@ protected:
     testing::FakeDialogs dialogs;
 };
 
-TEST_F(FolderScan, ListsLevelByLevelInTheOrderOfTheListing) {
-    tree.folder("A/B/D");
-    tree.folder("A/E");
-    EXPECT_EQ(scan("A"), (QStringList{"A/", "A/B/", "A/E/", "A/B/D/"}));
-    const QStringList reversed = scan("A", [](ScanSession& session) {
-        session.lister = [](const QString& folder) { return testing::sortedListing(folder, true); };
-    });
-    EXPECT_EQ(reversed, (QStringList{"A/", "A/E/", "A/B/", "A/B/D/"}));
+TEST_F(FolderScan, SubFoldersComeByNameLevelByLevelWhateverTheOrderOfTheListing) {
+    testing::makeShuffledTree(tree, "S");
+    const QStringList expected = testing::shuffledTreeFolders(QStringLiteral("S"));
+    EXPECT_EQ(scan("S"), expected);
+    // However the file system lists them, the names decide.
+    for (const bool reversed : {false, true}) {
+        const QStringList folders = scan("S", [reversed](ScanSession& session) {
+            session.lister = [reversed](const QString& folder) {
+                SubFolderListing listing = listSubFolders(folder);
+                std::sort(listing.entries.begin(), listing.entries.end(),
+                          [](const SubFolderEntry& a, const SubFolderEntry& b) { return a.rawName < b.rawName; });
+                if (reversed) std::reverse(listing.entries.begin(), listing.entries.end());
+                return listing;
+            };
+        });
+        EXPECT_EQ(folders, expected) << (reversed ? "listed in reverse byte order" : "listed in byte order");
+    }
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -120,9 +128,10 @@ TEST_F(FolderScan, AFolderThatCannotBeListedIsDroppedButWhatItGaveStays) {
     for (const Case& c : cases) {
         const QStringList folders = scan("P", [&](ScanSession& session) {
             session.lister = [&](const QString& folder) {
-                SubFolderListing listing = testing::sortedListing(folder, false);
+                SubFolderListing listing = listSubFolders(folder);
                 if (folder.endsWith(QLatin1String("/P/B/"))) {
-                    listing.entries.resize(1);  // C1 was read before the failure
+                    // C1 was read before the failure
+                    std::erase_if(listing.entries, [](const SubFolderEntry& entry) { return entry.rawName != "C1"; });
                     listing.error = c.error;
                 }
                 return listing;
@@ -150,7 +159,7 @@ TEST_F(FolderScan, OtherFailuresAreReportedUnderTheScansOwnNameAndTheScanGoesOn)
     const QStringList folders = scan("R", [](ScanSession& session) {
         session.lister = [](const QString& folder) {
             if (folder.endsWith(QLatin1String("/R/B/"))) throw StepFailure(QStringLiteral("Device unavailable"));
-            return testing::sortedListing(folder, false);
+            return listSubFolders(folder);
         };
     });
     EXPECT_EQ(folders, (QStringList{"R/", "R/B/", "R/E/"}));
@@ -179,7 +188,6 @@ TEST_F(FolderScan, WithoutRecursionOnlyTheFirstLevelIsAdded) {
     tree.folder("N/B/D");
     tree.folder("N/E");
     ScanSession session(dialogs, nullptr);
-    session.lister = [](const QString& folder) { return testing::sortedListing(folder, false); };
     QStringList folders{tree.path("N") + u'/'};
     GetSubDirectories2016(folders, false, session);
     EXPECT_EQ(folders, (QStringList{tree.path("N/"), tree.path("N/B/"), tree.path("N/E/")}));
@@ -201,24 +209,29 @@ TEST_F(FolderScan, FolderFilesMatchThePatternWithoutRegardToCaseAndMustOpenAsFil
         QStringList expected;
     };
     const Case cases[] = {
-        {"*.swf", {".e.swf", "B.SWF", "a.swf", "link.swf", "locked.swf", "~d.swf"}},
-        {"*.*", {".e.swf", "B.SWF", "a.swf", "c.swf.txt", "link.swf", "locked.swf", "noext", "notes.txt", "~d.swf"}},
+        {"*.swf", {".e.swf", "a.swf", "B.SWF", "link.swf", "locked.swf", "~d.swf"}},
+        {"*.*", {".e.swf", "a.swf", "B.SWF", "c.swf.txt", "link.swf", "locked.swf", "noext", "notes.txt", "~d.swf"}},
     };
     for (const Case& c : cases)
-        for (const QString& folder : {tree.path("F"), tree.path("F") + u'/'}) {
-            QStringList names = GetFolderFiles(folder, QString::fromLatin1(c.pattern));
-            names.sort();
-            EXPECT_EQ(names, c.expected) << c.pattern << " in " << folder.toStdString();
-        }
+        for (const QString& folder : {tree.path("F"), tree.path("F") + u'/'})
+            EXPECT_EQ(GetFolderFiles(folder, QString::fromLatin1(c.pattern)), c.expected)
+                << c.pattern << " in " << folder.toStdString();
     EXPECT_TRUE(GetFolderFiles(tree.path("missing"), QStringLiteral("*.*")).isEmpty());
 }
 
-TEST_F(FolderScan, FolderFilesKeepTheOrderOfTheDirectoryListing) {
-    for (int i = 0; i < 40; ++i) tree.file("O/file" + QByteArray::number(i * 7919 % 101) + ".swf");
-    QStringList listed;
-    QDirIterator it(tree.path("O"), QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) listed.append(it.nextFileInfo().fileName());
-    EXPECT_EQ(GetFolderFiles(tree.path("O"), QStringLiteral("*.swf")), listed);
+TEST_F(FolderScan, FolderFilesComeByNameWhateverTheOrderOfTheListing) {
+    testing::makeShuffledTree(tree, "S");
+    QStringList files;
+    for (const QString& folder : testing::shuffledTreeFolders(QStringLiteral("S")))
+        for (const QString& name : GetFolderFiles(tree.path(folder), QStringLiteral("*.swf")))
+            files.append(folder + name);
+    EXPECT_EQ(files, testing::shuffledTreeFiles(QStringLiteral("S")));
+
+    // A folder of many names, made in an order of its own: numbers of every width by value.
+    QStringList expected;
+    for (int i = 0; i < 300; ++i) tree.file("O/clip" + QByteArray::number(i * 7919 % 300) + ".swf");
+    for (int i = 0; i < 300; ++i) expected.append(QStringLiteral("clip%1.swf").arg(i));
+    EXPECT_EQ(GetFolderFiles(tree.path("O"), QStringLiteral("*.swf")), expected);
 }
 
 TEST_F(FolderScan, LongFolderListingsLetWindowMessagesRun) {

@@ -10,9 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-#include <algorithm>
-
-#include "inputlist/folder_scan.h"
 
 namespace vantorel::testing {
 
@@ -50,36 +47,90 @@ private:
     QString base_;
 };
 
-// Sorts each run of entries of one folder, keeping the runs in their order.
-inline QStringList sortedWithinFolders(QStringList paths) {
-    auto folderOf = [](const QString& path) { return path.left(path.lastIndexOf(u'/') + 1); };
-    qsizetype start = 0;
-    for (qsizetype i = 1; i <= paths.size(); ++i) {
-        if (i < paths.size() && folderOf(paths[i]) == folderOf(paths[start])) continue;
-        std::sort(paths.begin() + start, paths.begin() + i);
-        start = i;
-    }
-    return paths;
-}
-
-// The list's texts below the tree, relative to it, in list order; within one folder in name
-// order, since the order of a folder's listing is the file system's.
+// The list's texts below the tree, relative to it, in list order.
 inline QStringList relativeToTree(const QStringList& items, const ScanTree& tree) {
     QStringList relative;
     for (const QString& item : items)
         relative.append(item.startsWith(tree.path({})) ? item.mid(tree.path({}).size() + 1) : item);
-    return sortedWithinFolders(relative);
+    return relative;
 }
 
-// A lister that gives sub-folders in name order (or its reverse), so tests can fix the order
-// the file system would otherwise choose.
-inline AddFolder::SubFolderListing sortedListing(const QString& folder, bool descending) {
-    AddFolder::SubFolderListing listing = AddFolder::listSubFolders(folder);
-    std::sort(listing.entries.begin(), listing.entries.end(),
-              [&](const AddFolder::SubFolderEntry& a, const AddFolder::SubFolderEntry& b) {
-                  return descending ? b.rawName < a.rawName : a.rawName < b.rawName;
-              });
-    return listing;
+// A tree under `top` whose folders and files are made in an order that is neither their names'
+// order nor its reverse, so that a scan in the file system's order (creation order on some, hash
+// order on others) shows them otherwise than by name. Names with numbers of several widths, in
+// mixed case, beyond ASCII, and two that are not UTF-8 (which the scan leaves out).
+inline void makeShuffledTree(const ScanTree& tree, const QByteArray& top) {
+    for (const char* file : {"disc10/track.swf",
+                             "Bonus/B10/deep/last.swf",
+                             "part10.swf",
+                             "disc1/side2/a.swf",
+                             "\xc3\x89mile.swf",
+                             "Disc2/track2.swf",
+                             "alpha.swf",
+                             "bad\xff/lost.swf",
+                             "extras/z.swf",
+                             "part2.swf",
+                             "Bonus/b2/in.swf",
+                             "Disc2/Track10.swf",
+                             "part002.swf",
+                             "disc1/Side1/a.swf",
+                             "Zeta.swf",
+                             "part1.swf",
+                             "raw\xfe.swf",
+                             "Bonus/B10/in.swf",
+                             "Disc2/track1.swf",
+                             "Part2.swf",
+                             "\xc3\xa9"
+                             "clair.swf",
+                             "Bonus/b.swf",
+                             "part100.swf",
+                             "Beta.swf",
+                             "part9.swf",
+                             "disc1/x.swf"})
+        tree.file(top + '/' + file);
+}
+
+// The folders of makeShuffledTree as the scan lists them, relative to the tree: level by level,
+// each level in the order of the parents and then by name.
+inline QStringList shuffledTreeFolders(const QString& top) {
+    QStringList folders;
+    for (const char* folder : {"", "Bonus/", "disc1/", "Disc2/", "disc10/", "extras/", "Bonus/b2/", "Bonus/B10/",
+                               "disc1/Side1/", "disc1/side2/", "Bonus/B10/deep/"})
+        folders.append(top + u'/' + QString::fromUtf8(folder));
+    return folders;
+}
+
+// The files of makeShuffledTree as a scan adds them, relative to the tree: folder by folder in
+// the order above, by name within each folder.
+inline QStringList shuffledTreeFiles(const QString& top) {
+    QStringList files;
+    for (const char* file : {"alpha.swf",
+                             "Beta.swf",
+                             "part1.swf",
+                             "Part2.swf",
+                             "part002.swf",
+                             "part2.swf",
+                             "part9.swf",
+                             "part10.swf",
+                             "part100.swf",
+                             "Zeta.swf",
+                             "\xc3\xa9"
+                             "clair.swf",
+                             "\xc3\x89mile.swf",
+                             "Bonus/b.swf",
+                             "disc1/x.swf",
+                             "Disc2/track1.swf",
+                             "Disc2/track2.swf",
+                             "Disc2/Track10.swf",
+                             "disc10/track.swf",
+                             "extras/z.swf",
+                             "Bonus/b2/in.swf",
+                             "Bonus/B10/in.swf",
+                             "disc1/Side1/a.swf",
+                             "disc1/side2/a.swf",
+                             "Bonus/B10/deep/last.swf"})
+        files.append(top + u'/' + QString::fromUtf8(file));
+    return files;
 }
 
 }  // namespace vantorel::testing
