@@ -1,11 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs that would hurt, given to the tools as a user gives them: compressed files that inflate
 // far past what their headers declare cost swfcombine about one size limit however many it is
-// given at once (measured by the child's own account of its memory).
+// given at once (measured by the child's own account of its memory), and paths that are not
+// regular files (a FIFO without a writer, a device, a folder, a socket) are refused at once by
+// both tools, naming the path, without waiting on them or reading them.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "child_process.h"
@@ -19,6 +28,7 @@ namespace fs = std::filesystem;
 using fixtures::Bytes;
 using fixtures::ChildRun;
 using vantorel::testing::kChildWaitMs;
+using vantorel::testing::kPromptChildWaitMs;
 
 // -m of these runs: low, so that the test is light and quick.
 constexpr std::uint64_t kLimit = 256u << 20;
@@ -94,5 +104,74 @@ TEST_P(BombInputs, ManyAtOnceCostAboutWhatOneCosts) {
 
 INSTANTIATE_TEST_SUITE_P(Containers, BombInputs, ::testing::ValuesIn(kBombCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct KindCase {
+    const char* name;
+    std::function<std::string(const fs::path& dir)> make;  // returns the path to give
+    const char* says;
+};
+
+std::string makeFifo(const fs::path& dir) {
+    const fs::path path = dir / "pipe.swf";
+    if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+    return path.string();
+}
+
+std::string makeFolder(const fs::path& dir) {
+    fs::create_directory(dir / "folder.swf");
+    return (dir / "folder.swf").string();
+}
+
+// A socket bound in the folder; it stays there after its descriptor is closed.
+std::string makeSocket(const fs::path& dir) {
+    const fs::path path = dir / "s.swf";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.string().size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long");
+    std::strcpy(address.sun_path, path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!bound) throw std::runtime_error("bind");
+    return path.string();
+}
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
+const KindCase kKinds[] = {
+    {"FifoWithoutWriter", makeFifo, "a FIFO (named pipe), not a regular file"},
+    {"DevZero", [](const fs::path&) { return std::string("/dev/zero"); }, "a character device, not a regular file"},
+    {"Folder", makeFolder, "a folder, not a file"},
+    {"Socket", makeSocket, "a socket, not a regular file"},
+};
+
+class NotRegularInputs : public fixtures::TempFolder<::testing::TestWithParam<std::tuple<const char*, KindCase>>> {};
+
+TEST_P(NotRegularInputs, AreRefusedAtOnceNamingThePath) {
+    const auto& [tool, kind] = GetParam();
+    const std::string path = kind.make(dir_);
+    const bool combine = std::string(tool) == "swfcombine";
+    const std::string good = writeFile("good.swf", fixtures::movie({})).string();
+    fs::create_directory(dir_ / "out");
+    // A low -m keeps a tool that would read /dev/zero from reading much of it.
+    std::vector<std::string> args = {combine ? SWFCOMBINE_PATH : SWFDUMP_PATH, "-m", "16777216"};
+    if (combine) args.insert(args.end(), {"-o", (dir_ / "out" / "joined.swf").string(), "-a", good});
+    args.push_back(path);
+
+    const ChildRun r = fixtures::runChild(args, dir_.string(), {}, kPromptChildWaitMs);
+    ASSERT_FALSE(r.killedAtLimit) << tool << " still waited on " << path << " after " << kPromptChildWaitMs / 1000
+                                  << " s";
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const std::string told = combine ? "cannot join " + path + ": " : "";
+    EXPECT_EQ(r.err, std::string(tool) + ": " + told + path + ": " + kind.says + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::is_empty(dir_ / "out")) << "no output, nor a temporary file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, NotRegularInputs,
+                         ::testing::Combine(::testing::Values("swfdump", "swfcombine"), ::testing::ValuesIn(kKinds)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
