@@ -85,6 +85,94 @@ Bytes compress(const Bytes& image, swf::Container container) {
     return out;
 }
 
+namespace {
+
+// Compresses what it is fed a piece at a time into `out`, as the container's stream.
+class StreamPacker {
+public:
+    StreamPacker(swf::Container container, Bytes& out) : zlib_(container == swf::Container::Zlib), out_(out) {
+        if (zlib_) {
+            if (deflateInit(&z_, 9) != Z_OK) throw std::runtime_error("zlib");
+            return;
+        }
+        lzma_lzma_preset(&options_, 0);
+        options_.dict_size = 1 << 16;
+        lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options_}, {LZMA_VLI_UNKNOWN, nullptr}};
+        if (lzma_raw_encoder(&x_, filters) != LZMA_OK) throw std::runtime_error("lzma");
+    }
+    ~StreamPacker() {
+        if (zlib_)
+            deflateEnd(&z_);
+        else
+            lzma_end(&x_);
+    }
+    Bytes properties() {
+        lzma_filter filter = {LZMA_FILTER_LZMA1, &options_};
+        std::uint32_t size = 0;
+        lzma_properties_size(&size, &filter);
+        Bytes props(size);
+        lzma_properties_encode(&filter, props.data());
+        return props;
+    }
+    void feed(const std::uint8_t* data, std::size_t size, bool last) {
+        std::uint8_t chunk[1 << 16];
+        if (zlib_) {
+            z_.next_in = const_cast<std::uint8_t*>(data);
+            z_.avail_in = uInt(size);
+            int rc;
+            do {
+                z_.next_out = chunk;
+                z_.avail_out = sizeof chunk;
+                rc = deflate(&z_, last ? Z_FINISH : Z_NO_FLUSH);
+                out_.insert(out_.end(), chunk, chunk + (sizeof chunk - z_.avail_out));
+            } while (z_.avail_out == 0 || (last && rc != Z_STREAM_END));
+            return;
+        }
+        x_.next_in = data;
+        x_.avail_in = size;
+        lzma_ret rc;
+        do {
+            x_.next_out = chunk;
+            x_.avail_out = sizeof chunk;
+            rc = lzma_code(&x_, last ? LZMA_FINISH : LZMA_RUN);
+            out_.insert(out_.end(), chunk, chunk + (sizeof chunk - x_.avail_out));
+        } while (x_.avail_out == 0 || (last && rc != LZMA_STREAM_END));
+    }
+
+private:
+    bool zlib_;
+    Bytes& out_;
+    z_stream z_{};
+    lzma_stream x_ = LZMA_STREAM_INIT;
+    lzma_options_lzma options_{};
+};
+
+}  // namespace
+
+Bytes bomb(swf::Container container, std::uint64_t inflated, std::uint32_t declared) {
+    Bytes image = movie({});
+    image.resize(image.size() - 2);  // its End tag: the tag of zeros runs to the end instead
+    const std::uint64_t zeros = inflated - image.size() - 6;
+    Body tagHeader;
+    tagHeader.u16(std::uint16_t(swf::TagCode::DefineBinaryData << 6 | 0x3f)).u32(std::uint32_t(zeros));
+    image.insert(image.end(), tagHeader.bytes().begin(), tagHeader.bytes().end());
+
+    Bytes stream;
+    StreamPacker packer(container, stream);
+    packer.feed(image.data() + 8, image.size() - 8, false);
+    const Bytes piece(1 << 20, 0);
+    for (std::uint64_t left = zeros; left > 0;) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(left, piece.size()));
+        left -= n;
+        packer.feed(piece.data(), n, left == 0);
+    }
+    Body file;
+    file.raw({container == swf::Container::Zlib ? std::uint8_t('C') : std::uint8_t('Z'), 'W', 'S', image[3]});
+    file.u32(declared);
+    if (container == swf::Container::Lzma) file.u32(std::uint32_t(stream.size())).raw(packer.properties());
+    return file.raw(stream).bytes();
+}
+
 Bytes largeMovie(int blocks, int payloadSize, swf::Container container, bool withCode) {
     std::vector<Bytes> tags;
     tags.push_back(tag(swf::TagCode::FileAttributes, Body().u32(0)));
@@ -137,12 +225,13 @@ Bytes largeMovie(int blocks, int payloadSize, swf::Container container, bool wit
         tags.push_back(
             tag(swf::TagCode::PlaceObject2, Body().u8(0x26).u16(1).u16(shape).translate(b % 500, b % 300).str("clip")));
         if (withCode)
-            tags.push_back(tag(swf::TagCode::DoAction, Body()
-                                                       .raw({0x96, 0x0A, 0x00, 0x00})
-                                                       .str("frame ")
-                                                       .raw({0x07})
-                                                       .u32(std::uint32_t(b))
-                                                       .raw({0x47, 0x26, 0x99, 0x02, 0x00, 0x00, 0x00, 0x07, 0x00})));
+            tags.push_back(
+                tag(swf::TagCode::DoAction, Body()
+                                                .raw({0x96, 0x0A, 0x00, 0x00})
+                                                .str("frame ")
+                                                .raw({0x07})
+                                                .u32(std::uint32_t(b))
+                                                .raw({0x47, 0x26, 0x99, 0x02, 0x00, 0x00, 0x00, 0x07, 0x00})));
         tags.push_back(tag(swf::TagCode::ShowFrame, {}));
         tags.push_back(tag(swf::TagCode::RemoveObject2, Body().u16(1)));
     }

@@ -146,4 +146,9 @@ Bytes largeMovie(int blocks, int payloadSize = 2400, swf::Container container = 
 // Compresses an uncompressed file image into the given container.
 Bytes compress(const Bytes& uncompressed, swf::Container container);
 
+// A compressed file (zlib or LZMA) whose data inflates to `inflated` bytes, nearly all of them the
+// zeros of one DefineBinaryData tag, while its header declares `declared`: a few hundred KB on
+// disk (LZMA: tens of KB). Compressed a piece at a time, so that making it takes little memory.
+Bytes bomb(swf::Container container, std::uint64_t inflated, std::uint32_t declared = 1000);
+
 }  // namespace fixtures

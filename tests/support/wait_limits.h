@@ -8,5 +8,8 @@ namespace vantorel::testing {
 
 inline constexpr int kWindowWaitMs = 60'000;
 inline constexpr int kChildWaitMs = 300'000;
+// A child that must end at once (a refusal before any work): a minute is reached only by one
+// that hangs.
+inline constexpr int kPromptChildWaitMs = 60'000;
 
 }  // namespace vantorel::testing

@@ -3,9 +3,8 @@
 
 #include <libdeflate.h>
 #include <lzma.h>
-#include <zlib.h>
-
 #include <sys/mman.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -48,29 +47,53 @@ void releaseUnusedTail(ImageBuffer& out) {
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
-// Decodes the whole stream in one call, several times faster than zlib's inflate. The room
-// offered reaches one byte past the cap, so the declared length (which may be wrong) is not
-// needed. Returns false, with nothing committed, when the stream is corrupt or stops early: the
+// The room the single call is offered first: what the header declares is left to decode, with a
+// margin for a length its writer got a little wrong.
+std::size_t firstRoom(std::uint64_t expected, std::size_t present) {
+    const std::uint64_t left = expected > present ? expected - present : 0;
+    return std::size_t(std::min<std::uint64_t>(left + left / 8 + kChunk, SIZE_MAX / 2));
+}
+
+// The room of the next call, after a stream held more than `tried`: twice as much, and at least
+// four times the compressed bytes, which is more than most real data inflates to, so that a file
+// whose length was left 0 is decoded again once, not at every doubling.
+std::size_t nextRoom(std::size_t tried, std::size_t compressed) {
+    const std::size_t most = SIZE_MAX / 4;
+    return std::max(std::min(tried, most) * 2, std::min(compressed, most) * 4);
+}
+
+// Decodes the whole stream in one call, several times faster than zlib's inflate. The room offered
+// is first what the header declares and then, for a stream that holds more (a declared length
+// that is wrong, as in files whose writer left it 0), a larger one, decoded again from the start,
+// up to one byte past the cap; so the declared length bounds only the first call's room, never
+// what is read, and no room is much larger than what the header declares, twice what the stream
+// holds or four times its compressed bytes (memory is claimed for the room, not only for what is
+// written in it).
+// Returns false, with nothing committed, when the stream is corrupt or stops early: the
 // streaming path then says why, or keeps what the stream holds, exactly as it always has.
-bool inflateZlibWhole(std::span<const std::uint8_t> in, ImageBuffer& out, std::uint64_t maxOutput) {
-    auto space = out.room(SIZE_MAX);
-    if (space.empty()) return false;
-    preferHugePages(space);
+bool inflateZlibWhole(std::span<const std::uint8_t> in, ImageBuffer& out, std::uint64_t maxOutput,
+                      std::uint64_t expected) {
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> d(libdeflate_alloc_decompressor(),
-                                                                                  libdeflate_free_decompressor);
+                                                                                   libdeflate_free_decompressor);
     if (!d) return false;
-    std::size_t used = 0, made = 0;
-    const libdeflate_result rc =
-        libdeflate_zlib_decompress_ex(d.get(), in.data(), in.size(), space.data(), space.size(), &used, &made);
-    if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) {
-        // Valid data beyond one byte past the cap: the streaming path would stop there with this error.
-        out.commit(space.size());
+    for (std::size_t want = firstRoom(expected, out.size());; want = nextRoom(want, in.size())) {
+        auto space = out.room(want);
+        if (space.empty()) return false;
+        preferHugePages(space);
+        std::size_t used = 0, made = 0;
+        const libdeflate_result rc =
+            libdeflate_zlib_decompress_ex(d.get(), in.data(), in.size(), space.data(), space.size(), &used, &made);
+        if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) {
+            if (space.size() == want) continue;  // more than this room: a larger one
+            // Valid data beyond one byte past the cap: the streaming path would stop there with this error.
+            out.commit(space.size());
+            checkCap(out, maxOutput);
+        }
+        if (rc != LIBDEFLATE_SUCCESS) return false;
+        out.commit(made);
         checkCap(out, maxOutput);
+        return true;
     }
-    if (rc != LIBDEFLATE_SUCCESS) return false;
-    out.commit(made);
-    checkCap(out, maxOutput);
-    return true;
 }
 
 Decompressed inflateZlibStreaming(std::span<const std::uint8_t> in, ImageBuffer& out, std::uint64_t maxOutput) {
@@ -101,8 +124,10 @@ Decompressed inflateZlibStreaming(std::span<const std::uint8_t> in, ImageBuffer&
 
 }  // namespace
 
-Decompressed inflateZlib(std::span<const std::uint8_t> in, ImageBuffer& out, std::uint64_t maxOutput) {
-    Decompressed result = inflateZlibWhole(in, out, maxOutput) ? Decompressed{} : inflateZlibStreaming(in, out, maxOutput);
+Decompressed inflateZlib(std::span<const std::uint8_t> in, ImageBuffer& out, std::uint64_t maxOutput,
+                         std::uint64_t expected) {
+    Decompressed result =
+        inflateZlibWhole(in, out, maxOutput, expected) ? Decompressed{} : inflateZlibStreaming(in, out, maxOutput);
     releaseUnusedTail(out);
     return result;
 }
@@ -113,12 +138,14 @@ Decompressed inflateLzma(std::span<const std::uint8_t> props, std::span<const st
     if (lzma_properties_decode(&filters[0], nullptr, props.data(), props.size()) != LZMA_OK)
         throw SwfError("corrupt LZMA properties");
     auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
-    std::unique_ptr<lzma_options_lzma, void (*)(lzma_options_lzma*)> optionsGuard(options,
-                                                                                  [](lzma_options_lzma* p) { free(p); });
+    std::unique_ptr<lzma_options_lzma, void (*)(lzma_options_lzma*)> optionsGuard(
+        options, [](lzma_options_lzma* p) { free(p); });
     // The dictionary never needs to be larger than the output may grow; a header that asks for
     // more must not make the decoder allocate it.
     options->dict_size =
         std::uint32_t(std::min<std::uint64_t>(options->dict_size, std::max<std::uint64_t>(maxOutput + 1, 4096)));
+
+    const std::uint64_t dictionary = options->dict_size;
 
     lzma_stream z = LZMA_STREAM_INIT;
     if (lzma_raw_decoder(&z, filters) != LZMA_OK) throw SwfError("cannot start LZMA decompression");
@@ -129,6 +156,8 @@ Decompressed inflateLzma(std::span<const std::uint8_t> props, std::span<const st
     while (true) {
         auto space = out.room(kChunk);
         if (space.empty()) break;
+        // The dictionary's pages are used as the output grows, up to its size.
+        out.holdBeside(std::min<std::uint64_t>(dictionary, out.size() + space.size()));
         z.next_out = space.data();
         z.avail_out = space.size();
         lzma_ret rc = lzma_code(&z, LZMA_RUN);

@@ -14,7 +14,10 @@ struct Decompressed {
 
 // Appends the decompressed bytes to out. Throws SwfError on corrupt data or when the output
 // would pass maxOutput bytes in total (out must have room for one byte more than that).
-Decompressed inflateZlib(std::span<const std::uint8_t> in, ImageBuffer& out, std::uint64_t maxOutput);
+// expected: what out should hold at the end by the file's own word (its declared length), which
+// only sizes the first room offered; the stream's own end decides what is decoded.
+Decompressed inflateZlib(std::span<const std::uint8_t> in, ImageBuffer& out, std::uint64_t maxOutput,
+                         std::uint64_t expected);
 // props: the 5 LZMA property bytes (lc/lp/pb and dictionary size).
 Decompressed inflateLzma(std::span<const std::uint8_t> props, std::span<const std::uint8_t> in, ImageBuffer& out,
                          std::uint64_t maxOutput);

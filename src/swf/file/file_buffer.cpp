@@ -60,33 +60,66 @@ bool mapOwnPages(int fd, std::size_t size, const std::string& path, Mapping& map
     return false;
 }
 
+// What a path that is not a regular file names, for the message that refuses it.
+const char* kindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a special file";
+}
+
+SwfError notARegularFile(mode_t mode, const std::string& path) {
+    if (S_ISDIR(mode)) return SwfError("a folder, not a file", ErrorPlace::inFile(path));
+    return SwfError(std::string(kindOf(mode)) + ", not a regular file", ErrorPlace::inFile(path));
+}
+
+// Why a path could not be opened. A socket cannot be opened at all: it is said what it is rather
+// than the system's reason.
+SwfError openError(const std::string& path) {
+    const int openErrno = errno;
+    struct stat info {};
+    if (openErrno == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+        return notARegularFile(info.st_mode, path);
+    errno = openErrno;
+    return fileError("cannot open the file", path);
+}
+
 }  // namespace
 
 FileBytes readWholeFile(const std::string& path, std::uint64_t maxSize) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw fileError("cannot open the file", path);
+    // Opened without waiting, so that a FIFO with no writer, or a device that waits for a line,
+    // cannot keep the tool blocked; anything but a regular file is refused before a byte of it is
+    // read (a device such as /dev/zero never ends).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw openError(path);
     std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
         ::close(*f);
         delete f;
     });
     struct stat info {};
     if (fstat(fd, &info) != 0) throw fileError("cannot read the file", path);
-    if (S_ISDIR(info.st_mode)) throw SwfError("a folder, not a file", ErrorPlace::inFile(path));
-    if (S_ISREG(info.st_mode) && std::uint64_t(info.st_size) > maxSize) throw tooLarge(path, maxSize);
+    if (!S_ISREG(info.st_mode)) throw notARegularFile(info.st_mode, path);
+    // A regular file's reads never wait anyway; they are made plain blocking reads all the same.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) throw fileError("cannot read the file", path);
+    if (std::uint64_t(info.st_size) > maxSize) throw tooLarge(path, maxSize);
 
-    // Sized by the file system when it can tell; a pipe or a file that grows is read in steps.
+    // Sized by the file system when it can tell; a file that grows, or one whose size it does not
+    // tell (as in /proc), is read in steps.
     auto mapping = std::make_shared<Mapping>();
     std::vector<std::uint8_t> grown;
     std::uint8_t* buffer = nullptr;
     std::size_t capacity = 0;
-    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (info.st_size > 0) {
         if (mapOwnPages(fd, std::size_t(info.st_size), path, *mapping)) {
             if (afterMapping) afterMapping(path);
-            return {mapping, std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(mapping->address),
-                                                           mapping->length)};
+            return {mapping,
+                    std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(mapping->address), mapping->length)};
         }
         capacity = std::size_t(info.st_size);
-        mapping->address = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        mapping->address =
+            mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (mapping->address == MAP_FAILED) throw fileError("cannot read the file", path);
         mapping->length = capacity;
         buffer = static_cast<std::uint8_t*>(mapping->address);
@@ -111,7 +144,7 @@ FileBytes readWholeFile(const std::string& path, std::uint64_t maxSize) {
         if (used > maxSize) throw tooLarge(path, maxSize);
     }
     // Fewer bytes than fstat counted: cut short between the two (a file that grew is taken whole).
-    if (S_ISREG(info.st_mode) && used < std::uint64_t(info.st_size)) throw changedSizeError(path);
+    if (used < std::uint64_t(info.st_size)) throw changedSizeError(path);
     if (buffer == grown.data() && buffer) {
         grown.resize(used);
         auto owned = std::make_shared<std::vector<std::uint8_t>>(std::move(grown));

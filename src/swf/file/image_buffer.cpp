@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/error.h"
+#include "file/decode_budget.h"
 
 namespace swf {
 
@@ -22,25 +23,37 @@ struct ImageBuffer::Region {
     }
 };
 
-ImageBuffer::ImageBuffer(std::uint64_t cap, ReadStats& stats) : region_(std::make_shared<Region>()), cap_(cap), stats_(stats) {
+ImageBuffer::ImageBuffer(std::uint64_t cap, ReadStats& stats, DecodeClaim* claim)
+    : region_(std::make_shared<Region>()), cap_(cap), stats_(stats), claim_(claim) {
     // Reserved, not committed: pages become memory only when written.
     const std::size_t length = std::size_t(std::max<std::uint64_t>(cap, 1));
     void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) throw SwfError("cannot reserve room for " + std::to_string(cap) + " bytes of uncompressed data");
+    if (p == MAP_FAILED)
+        throw SwfError("cannot reserve room for " + std::to_string(cap) + " bytes of uncompressed data");
     region_->base = static_cast<std::uint8_t*>(p);
     region_->length = length;
 }
 
 void ImageBuffer::append(std::span<const std::uint8_t> bytes) {
     auto space = room(bytes.size());
-    if (space.size() < bytes.size()) throw SwfError("the uncompressed data is larger than the limit of " + std::to_string(cap_) + " bytes");
+    if (space.size() < bytes.size())
+        throw SwfError("the uncompressed data is larger than the limit of " + std::to_string(cap_) + " bytes");
     std::memcpy(space.data(), bytes.data(), bytes.size());
     commit(bytes.size());
 }
 
 std::span<std::uint8_t> ImageBuffer::room(std::size_t want) {
     const std::size_t left = std::size_t(cap_ - size_);
-    return {region_->base + size_, std::min(want, left)};
+    const std::size_t size = std::min(want, left);
+    if (claim_ && size_ + size > roomEnd_) claim_->reserve(size_ + size + beside_);
+    roomEnd_ = std::max<std::uint64_t>(roomEnd_, size_ + size);
+    return {region_->base + size_, size};
+}
+
+void ImageBuffer::holdBeside(std::uint64_t bytes) {
+    if (bytes <= beside_) return;
+    if (claim_) claim_->reserve(roomEnd_ + bytes);
+    beside_ = bytes;
 }
 
 void ImageBuffer::commit(std::size_t n) {

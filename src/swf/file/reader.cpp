@@ -9,21 +9,23 @@
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
+#include "base/tag_codes.h"
 #include "file/decompress.h"
 #include "file/file_buffer.h"
 #include "file/rect.h"
-#include "base/tag_codes.h"
 #include "file/tag_stream.h"
 
 namespace swf {
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 8;  // signature, version, declared length
+constexpr std::size_t kHeaderSize = 8;      // signature, version, declared length
 constexpr std::size_t kLzmaPrefix = 4 + 5;  // compressed length, LZMA properties
 
 Container containerOf(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < 3) throw SwfError("the file is too short to be a SWF file (" + std::to_string(bytes.size()) + " bytes)", ErrorPlace::at(0));
+    if (bytes.size() < 3)
+        throw SwfError("the file is too short to be a SWF file (" + std::to_string(bytes.size()) + " bytes)",
+                       ErrorPlace::at(0));
     if (bytes[1] == 'W' && bytes[2] == 'S') {
         if (bytes[0] == 'F') return Container::Uncompressed;
         if (bytes[0] == 'C') return Container::Zlib;
@@ -31,7 +33,6 @@ Container containerOf(std::span<const std::uint8_t> bytes) {
     }
     throw SwfError("not a SWF file (unknown signature)", ErrorPlace::at(0));
 }
-
 
 // Checks what the first bytes state; returns the container.
 Container checkHeader(std::span<const std::uint8_t> bytes, const ReadOptions& options) {
@@ -51,7 +52,8 @@ Container checkHeader(std::span<const std::uint8_t> bytes, const ReadOptions& op
                            std::to_string(options.maxUncompressedSize) + " bytes",
                        ErrorPlace::at(4));
     if (container == Container::Uncompressed && bytes.size() > options.maxUncompressedSize)
-        throw SwfError("the file is larger than the limit of " + std::to_string(options.maxUncompressedSize) + " bytes");
+        throw SwfError("the file is larger than the limit of " + std::to_string(options.maxUncompressedSize) +
+                       " bytes");
     return container;
 }
 
@@ -60,19 +62,20 @@ ImageBuffer decompressImage(std::span<const std::uint8_t> bytes, Container conta
                             std::vector<std::string>& warnings, ReadStats& stats) {
     const std::uint8_t version = bytes[3];
     if (container == Container::Zlib && version < 6)
-        warnings.push_back("zlib compression in a version " + std::to_string(version) + " file (players expect 6 or later)");
+        warnings.push_back("zlib compression in a version " + std::to_string(version) +
+                           " file (players expect 6 or later)");
     if (container == Container::Lzma && version < 13)
         warnings.push_back("LZMA compression in a version " + std::to_string(version) +
                            " file (players expect 13 or later)");
 
     // Room for one byte past the limit, so that data over it is noticed.
-    ImageBuffer image(options.maxUncompressedSize + 1, stats);
+    ImageBuffer image(options.maxUncompressedSize + 1, stats, options.claim);
     const std::uint8_t header[kHeaderSize] = {'F', 'W', 'S', version, bytes[4], bytes[5], bytes[6], bytes[7]};
     image.append(header);
     Decompressed result;
     try {
         if (container == Container::Zlib) {
-            result = inflateZlib(bytes.subspan(kHeaderSize), image, options.maxUncompressedSize);
+            result = inflateZlib(bytes.subspan(kHeaderSize), image, options.maxUncompressedSize, u32At(bytes, 4));
         } else {
             if (bytes.size() < kHeaderSize + kLzmaPrefix)
                 throw SwfError("the file ends inside its LZMA header", ErrorPlace::at(bytes.size()));
@@ -137,7 +140,8 @@ Movie parseImage(Container container, std::shared_ptr<const void> storage, std::
         // The End tag that is missing then goes without saying.
         movie.warnings.push_back("the last tag (" + std::string(tagName(cut.code)) + " at byte " +
                                  std::to_string(cut.offset) + ", " + std::to_string(cut.length) + " bytes stated, " +
-                                 std::to_string(cut.present) + " present) runs past the end of the data; it was left out");
+                                 std::to_string(cut.present) +
+                                 " present) runs past the end of the data; it was left out");
     } else if (!stream.endTagPresent) {
         movie.warnings.push_back("the tag stream has no End tag");
     }

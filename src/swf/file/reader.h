@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "file/movie.h"
 #include "base/read_stats.h"
+#include "file/movie.h"
 
 namespace swf {
+
+class DecodeClaim;
 
 inline constexpr std::size_t kDefaultMaxTags = 4'000'000;
 
@@ -23,6 +25,9 @@ struct ReadOptions {
     std::size_t maxTags = kDefaultMaxTags;
     // When set, the reader accounts here what it allocates, also for a file it refuses.
     ReadStats* stats = nullptr;
+    // When set, a compressed file's image is claimed here as it grows (file/decode_budget.h), so
+    // that files decoded at once share one budget; it must outlive the read.
+    DecodeClaim* claim = nullptr;
 };
 
 // Reads a whole file image: its container, header and tag stream, the tags' bodies as the file

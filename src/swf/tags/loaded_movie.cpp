@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "file/decode_budget.h"
 #include "file/file_buffer.h"
 #include "tags/repairs.h"
 
@@ -58,23 +59,40 @@ std::vector<LoadAttempt> loadMovieFiles(std::span<const std::string> paths, cons
         }
     }
 
+    // The images being decoded hold one file's limit together, however many threads decode.
+    const std::uint64_t limit = options.maxUncompressedSize;
+    DecodeBudget budget(limit < UINT64_MAX ? limit + 1 : limit, mapped);
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> firstFailure{mapped};
-    auto work = [&] {
+    auto decode = [&](std::size_t i) {
         for (;;) {
-            const std::size_t i = next++;
-            if (i >= mapped || i > firstFailure.load()) return;
             try {
+                DecodeClaim claim(budget, i);
                 ReadOptions own = options;
                 own.fileName = paths[i];
+                own.claim = &claim;
+                // The file's bytes stay here until it is read: a decode that yields starts again from them.
                 attempts[i].loaded = std::make_unique<LoadedMovie>(
-                    completed(readMovieBytesAsStored(std::move(files[i].storage), files[i].bytes, own), own, own.fileName));
+                    completed(readMovieBytesAsStored(files[i].storage, files[i].bytes, own), own, own.fileName));
+            } catch (const DecodeYielded&) {
+                if (budget.waitForTurn(i)) continue;
             } catch (...) {
                 attempts[i].error = std::current_exception();
                 std::size_t seen = firstFailure.load();
                 while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {
                 }
+                budget.stopAfter(firstFailure.load());
             }
+            break;
+        }
+        files[i] = {};
+        budget.finished(i);
+    };
+    auto work = [&] {
+        for (;;) {
+            const std::size_t i = next++;
+            if (i >= mapped || i > firstFailure.load()) return;
+            decode(i);
         }
     };
     unsigned count = threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
