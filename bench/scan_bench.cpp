@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     }
     vantorel::AppServices services;
     services.dialogs = &dialogs;
-    services.openUrl = [](const QUrl&) {};
+    services.openUrl = [](const QUrl&, vantorel::OpenOutcome) {};
     services.drawPercent = [] { return 50; };
     services.desktopFolder = [&] { return config.path(); };
     services.endProgram = [] {};

@@ -2,7 +2,6 @@
 #include "app_services.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QStandardPaths>
 #include <QTime>
 #include <cstdio>
@@ -14,7 +13,7 @@ namespace vantorel {
 AppServices AppServices::platform(Dialogs& dialogs) {
     AppServices services;
     services.dialogs = &dialogs;
-    services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    services.openUrl = [](const QUrl& url, OpenOutcome outcome) { openOnDesktop(url, std::move(outcome)); };
     services.drawPercent = [] {
         // Seeded from the seconds since midnight: the integer part of a fraction in [0, 1)
         // times 100, plus 1.

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "app/desktop_opener.h"
 #include "core/dialogs.h"
 
 namespace vantorel {
@@ -18,8 +19,9 @@ class ScanSession;
 // nothing opens in a browser and no real desktop folder is needed.
 struct AppServices {
     Dialogs* dialogs = nullptr;
-    // Opens a web address or a folder in the desktop's handler; does not wait.
-    std::function<void(const QUrl&)> openUrl;
+    // Opens a web address or a folder in the desktop's handler; does not wait. outcome, when
+    // given, hears later whether it could be opened (see openOnDesktop).
+    std::function<void(const QUrl&, OpenOutcome outcome)> openUrl;
     // A whole number from 1 to 100 for the home-page chance.
     std::function<int()> drawPercent;
     // The current user's desktop folder; empty when the platform cannot tell.
@@ -33,7 +35,7 @@ struct AppServices {
     // Called with each folder scan before it starts, so tests can watch or steer it.
     std::function<void(AddFolder::ScanSession&)> prepareScan;
 
-    // The real platform: QDesktopServices, a generator seeded from the time of day, the
+    // The real platform: xdg-open (openOnDesktop), a generator seeded from the time of day, the
     // desktop location and the executable's folder.
     static AppServices platform(Dialogs& dialogs);
 };

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 
 #include "app/form1.h"
 #include "join/join_commands.h"
@@ -44,7 +45,7 @@ void Form1::ListView1_ContextMenu(int position, QPoint globalPoint) {
     QAction* playJoined = ListView1Menu->addAction(QString::fromLatin1(kPlayJoinedText));
     playJoined->setEnabled(joined && unavailable.isEmpty());
     playJoined->setToolTip(!unavailable.isEmpty() ? unavailable
-                           : joined ? joinedFile
+                           : joined               ? joinedFile
                                     : QStringLiteral("There is no joined file in the output folder yet."));
     connect(playJoined, &QAction::triggered, this, [this] { playJoinedFile(); });
     ListView1Menu->popup(globalPoint);
@@ -59,16 +60,24 @@ void Form1::playJoinedFile() { play(Join::OutputPath(Text2->text())); }
 
 void Form1::play(const QString& path) {
     if (!QFileInfo(path).isFile()) {
-        tell(dialogs(), this, applicationTitle(), QStringLiteral("This file cannot be played: it is not there.\n\n") + path);
+        tell(dialogs(), this, applicationTitle(),
+             QStringLiteral("This file cannot be played: it is not there.\n\n") + path);
         return;
     }
     QString error;
     const QUrl page = playServer_->offer(path, &error);
     if (page.isEmpty()) {
-        tell(dialogs(), this, applicationTitle(), QStringLiteral("This file cannot be played: %1\n\n%2").arg(error, path));
+        tell(dialogs(), this, applicationTitle(),
+             QStringLiteral("This file cannot be played: %1\n\n%2").arg(error, path));
         return;
     }
-    if (services_.openUrl) services_.openUrl(page);
+    if (!services_.openUrl) return;
+    services_.openUrl(page, [window = QPointer<Form1>(this), page](const QString& failure) {
+        if (!window || failure.isEmpty()) return;
+        tell(window->dialogs(), window, window->applicationTitle(),
+             QStringLiteral("Could not open the player in the browser. Open this address by hand:\r\n\r\n%1\r\n\r\n%2")
+                 .arg(page.toString(), failure));
+    });
 }
 
 }  // namespace vantorel

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1_samples.h"
 
+#include <QDir>
+#include <QPointer>
 #include <QUrl>
 
 #include "core/error_report.h"
@@ -26,8 +28,14 @@ void LoadSampleFiles(Form1& form, InputListView& list) {
         QStringLiteral("Would you like this software to open the folder where these sample files are stored (so that "
                        "you can view them before working with them)?"),
         MessageIcon::None, MessageButtons::YesNo);
-    if (answer == MessageAnswer::Yes && form.services().openUrl)
-        form.services().openUrl(QUrl::fromLocalFile(samplesFolder(form.services().programFolder) + u'/'));
+    if (answer != MessageAnswer::Yes || !form.services().openUrl) return;
+    const QString folder = samplesFolder(form.services().programFolder) + u'/';
+    const QPointer<Form1> window(&form);
+    form.services().openUrl(QUrl::fromLocalFile(folder), [window, folder](const QString& failure) {
+        if (!window || failure.isEmpty()) return;
+        tell(window->dialogs(), window, window->applicationTitle(),
+             QStringLiteral("Could not open the folder %1.\r\n\r\n%2").arg(QDir::toNativeSeparators(folder), failure));
+    });
 }
 
 }  // namespace vantorel::Main

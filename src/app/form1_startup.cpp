@@ -68,7 +68,7 @@ void Form1::Form_Load() {
 
     trap.step(108, [&] {
         if (services_.drawPercent && services_.drawPercent() == 7 && services_.openUrl)
-            services_.openUrl(QUrl(QString::fromLatin1(kHomePageAddress)));
+            services_.openUrl(QUrl(QString::fromLatin1(kHomePageAddress)), {});
     });
     if (trap.test(108, [&] { return SettingsStore::get(QStringLiteral("Snapshot"), QString()).isEmpty(); }))
         trap.step(108, [&] { Main::RecordSampleList(services_.programFolder); });

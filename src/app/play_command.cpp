@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/play_command.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QTimer>
 #include <cstdio>
 
+#include "app/desktop_opener.h"
 #include "play/play_server.h"
 
 namespace vantorel {
@@ -28,8 +28,14 @@ int playFromCommandLine(int argc, char** argv, const QString& path, int timeLimi
     }
     std::printf("Playing %s at %s\n", qPrintable(path), page.toString().toUtf8().constData());
     std::fflush(stdout);
-    if (!QDesktopServices::openUrl(page))
-        std::fprintf(stderr, "vantorel: no browser could be started; open the address above in one\n");
+    // The page is still served when the browser cannot be opened: the address can be opened by
+    // hand, and the program ends as it would otherwise.
+    openOnDesktop(page, [page](const QString& failure) {
+        if (failure.isEmpty()) return;
+        std::fprintf(
+            stderr, "vantorel: could not open the player in the browser: %s\nvantorel: open this address by hand: %s\n",
+            failure.toUtf8().constData(), page.toString().toUtf8().constData());
+    });
 
     int exitCode = 0;
     QObject::connect(&server, &PlayServer::movieLoaded, &application, [&] {

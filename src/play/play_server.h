@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -13,6 +14,8 @@
 #include "play/player_files.h"
 
 namespace vantorel {
+
+class WatchedTcpServer;
 
 class PlayServer : public QObject {
     Q_OBJECT
@@ -32,6 +35,12 @@ public:
     // The server's port; 0 before it has started.
     quint16 port() const { return port_; }
 
+    // A connection that neither sends nor takes a byte for this long is closed; it also bounds
+    // how long one is kept, after its last answer, for the other end to close it.
+    static constexpr std::chrono::seconds kIdleLimit{30};
+    // Applies to the connections already open too.
+    void setIdleLimit(std::chrono::milliseconds limit);
+
 signals:
     // The page at this address has the whole movie.
     void movieLoaded(const QUrl& page);
@@ -47,6 +56,8 @@ private:
     QString playerFolder_;
     mutable std::optional<PlayerFiles> player_;
     std::unique_ptr<Http> http_;
+    WatchedTcpServer* listener_ = nullptr;  // owned by http_
+    std::chrono::milliseconds idleLimit_ = kIdleLimit;
     std::optional<PlayRoutes> routes_;
     quint16 port_ = 0;
 };

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     vantorel::QtDialogs dialogs;
     vantorel::AppServices services = vantorel::AppServices::platform(dialogs);
     services.programFolder = QStringLiteral(VANTOREL_PROGRAM_DIR);
-    if (scene != QLatin1String("play")) services.openUrl = [](const QUrl&) {};
+    if (scene != QLatin1String("play")) services.openUrl = [](const QUrl&, vantorel::OpenOutcome) {};
     services.drawPercent = [] { return 50; };
     vantorel::Form1 window(services);
     window.Form_Load();

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
 
     vantorel::QtDialogs dialogs;
     vantorel::AppServices services = vantorel::AppServices::platform(dialogs);
-    services.openUrl = [](const QUrl&) {};
+    services.openUrl = [](const QUrl&, vantorel::OpenOutcome) {};
     services.drawPercent = [] { return 50; };
     vantorel::Form1 window(services);
     window.Form_Load();

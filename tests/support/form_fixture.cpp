@@ -14,7 +14,10 @@ void FormFixture::SetUp() {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir_.path()));
 
     services.dialogs = &dialogs;
-    services.openUrl = [this](const QUrl& url) { openedUrls.push_back(url); };
+    services.openUrl = [this](const QUrl& url, OpenOutcome outcome) {
+        openedUrls.push_back(url);
+        if (outcome) outcome(openFailure);
+    };
     services.drawPercent = [this] { return percentDrawn; };
     services.desktopFolder = [this] { return desktopFails ? QString() : desktopDir_.path(); };
     services.endProgram = [this] { ++endProgramCalls; };

@@ -32,6 +32,7 @@ protected:
     FakeDialogs dialogs;
     AppServices services;
     std::vector<QUrl> openedUrls;
+    QString openFailure;  // what the desktop says of every address it is asked to open; empty: opened
     int percentDrawn = 50;
     bool desktopFails = false;
     int endProgramCalls = 0;
