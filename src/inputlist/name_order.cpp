@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "name_rules.h"
+
 namespace vantorel::AddFolder {
 namespace {
 
@@ -12,36 +14,13 @@ namespace {
 // gives, so it cannot be mistaken for a character a name really holds.
 constexpr char32_t escapedByte(unsigned char byte) { return 0xDC00 + byte; }
 
-// The next code point of UTF-8 text, strictly decoded (no overlong forms, no surrogates, nothing
-// above U+10FFFF); a byte that does not start a valid sequence stands for itself.
+// The next code point of UTF-8 text, strictly decoded; a byte that does not start a valid
+// sequence stands for itself.
 char32_t nextCodePoint(const char*& at, const char* end) {
-    const auto lead = static_cast<unsigned char>(*at);
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    }
-    int extra = 0;
-    char32_t code = 0;
-    char32_t smallest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1, code = lead & 0x1F, smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2, code = lead & 0x0F, smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3, code = lead & 0x07, smallest = 0x10000;
-    }
-    bool valid = extra > 0 && end - at > extra;
-    for (int k = 1; valid && k <= extra; ++k) {
-        const auto next = static_cast<unsigned char>(at[k]);
-        valid = (next & 0xC0) == 0x80;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (!valid || code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        ++at;
-        return escapedByte(lead);
-    }
-    at += extra + 1;
-    return code;
+    if (static_cast<unsigned char>(*at) < 0x80)
+        return static_cast<unsigned char>(*at++);  // the common case, kept inline
+    if (const std::optional<char32_t> code = decodeUtf8(at, end)) return *code;
+    return escapedByte(static_cast<unsigned char>(*at++));
 }
 
 // The next code point of UTF-16 text; a lone surrogate stands for itself.

@@ -27,35 +27,43 @@ bool HasUnsafeChars(const QByteArray& rawName) {
     return HasUnsafeChars(QString::fromUtf8(rawName));
 }
 
+std::optional<char32_t> decodeUtf8(const char*& at, const char* end) {
+    const auto lead = static_cast<unsigned char>(*at);
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    int extra = 0;
+    char32_t code = 0;
+    char32_t smallest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1, code = lead & 0x1F, smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2, code = lead & 0x0F, smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3, code = lead & 0x07, smallest = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (end - at <= extra) return std::nullopt;
+    for (int k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(at[k]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    at += extra + 1;
+    return code;
+}
+
 bool isValidUtf8(const char* bytes, qsizetype size) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-    qsizetype i = 0;
-    while (i < size) {
-        const unsigned char lead = p[i];
-        if (lead < 0x80) {
-            ++i;
+    const char* const end = bytes + size;
+    while (bytes != end) {
+        if (static_cast<unsigned char>(*bytes) < 0x80) {
+            ++bytes;  // most names are ASCII throughout
             continue;
         }
-        int extra = 0;
-        char32_t code = 0;
-        char32_t smallest = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1, code = lead & 0x1F, smallest = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2, code = lead & 0x0F, smallest = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3, code = lead & 0x07, smallest = 0x10000;
-        } else {
-            return false;
-        }
-        if (size - i <= extra) return false;
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char next = p[i + k];
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += extra + 1;
+        if (!decodeUtf8(bytes, end)) return false;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace vantorel::AddFolder {
 
@@ -14,6 +15,9 @@ bool HasUnsafeChars(const QByteArray& rawName);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(const char* bytes, qsizetype size);
+// The code point of the strict UTF-8 sequence that starts at `at`, which then moves past it; where
+// none starts there, nullopt and `at` stays.
+std::optional<char32_t> decodeUtf8(const char*& at, const char* end);
 inline bool isValidUtf8(const QByteArray& bytes) { return isValidUtf8(bytes.constData(), bytes.size()); }
 
 // Directory-search matching: "*" any run, "?" any one character, letters compared without
