@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QProcess>
 #include <QTimer>
+#include <set>
 #include <utility>
 
 namespace vantorel {
@@ -33,11 +34,12 @@ QString openerFailure(QProcess::ExitStatus exitStatus, int status) {
 
 // One run of xdg-open. It lasts as long as the process, and no longer: ending the QProcess while
 // the process runs would kill it, and with it a browser it runs. Left running when the program
-// ends, it is never destroyed.
+// ends, it is never destroyed; the runs are listed so that they are known to be kept on purpose.
 class OpenerRun : public QObject {
 public:
     OpenerRun(const QUrl& url, OpenOutcome outcome, std::chrono::milliseconds openingTime)
         : url_(url), outcome_(std::move(outcome)) {
+        running().insert(this);
         process_.setProcessChannelMode(QProcess::ForwardedChannels);  // its messages go where the program's go
         process_.setStandardInputFile(QProcess::nullDevice());
         // Its own session: an interrupt from the program's terminal does not reach a browser it ran.
@@ -62,7 +64,14 @@ public:
                        {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
     }
 
+    ~OpenerRun() override { running().erase(this); }
+
 private:
+    static std::set<OpenerRun*>& running() {
+        static auto* runs = new std::set<OpenerRun*>;
+        return *runs;
+    }
+
     // The first word is the outcome; it comes on a later turn of the event loop, as the caller
     // was promised, even when the process could not be started at all.
     void tell(const QString& failure) {

@@ -38,6 +38,8 @@ TEST(PlayCommand, WhenTheBrowserCannotBeOpenedStderrGivesTheAddressToOpenByHand)
     const Case cases[] = {
         {"no program found", "exit 3", QStringLiteral("No program was found that could open it (xdg-open, status 3).")},
         {"opened", "exit 0", {}},
+        // As without a desktop of its own: xdg-open runs the browser, and outlives the program.
+        {"opened, the opener still running", "exec sleep 5", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
