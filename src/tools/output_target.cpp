@@ -59,6 +59,15 @@ OutputTarget findOutputTarget(const std::string& given) {
         return target;
     }
     target.path = given;
+    // What the whole path opens as, the kernel following every link: a link it follows into a pipe
+    // or a terminal (/dev/stdout, /proc/self/fd/N) reads as "pipe:[N]" or the like, which names no
+    // file to follow by its text. Anything but a file or a folder is written through the path.
+    if (::stat(given.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        if (S_ISSOCK(info.st_mode)) throw cannotWrite(given, "it is a socket, which takes no file");
+        target.kind = OutputTarget::Kind::Straight;  // FIFO, character or block device
+        target.identity = {{info.st_dev, info.st_ino}};
+        return target;
+    }
     int found = 0;
     for (int links = 0;; ++links) {
         found = ::lstat(target.path.c_str(), &info);

@@ -194,6 +194,27 @@ TEST_F(SwfcombineOutput, AFifoIsWrittenStraightToItsReader) {
     }
 }
 
+// /dev/stdout into a pipe is a link the kernel follows to the pipe, though the link's text
+// ("pipe:[N]") names no file: it is written straight all the same, as a shell writes it.
+TEST_F(SwfcombineOutput, DevStdoutIntoAPipeIsWrittenStraight) {
+    for (Making making : kMakings) {
+        SCOPED_TRACE(nameOf(making));
+        const fs::path err = dir_ / "err.txt";
+        const std::string command = std::string(making == Making::NamedTemporary ? "NO_TMPFILE=1 " : "NO_TMPFILE=0 ") +
+                                    "'" PAUSING_TOOLS_PATH "' swfcombine -o /dev/stdout -a '" + a_ + "' '" + b_ +
+                                    "' 2>'" + err.string() + "'";
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr) << std::strerror(errno);
+        std::string got;
+        char buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) got.append(buffer, n);
+        const int status = ::pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << fixtures::howItEnded(status) << ": " << fixtures::slurp(err);
+        EXPECT_TRUE(got == reference_) << "the pipe got " << got.size() << " bytes, not the join";
+    }
+}
+
 TEST_F(SwfcombineOutput, ADeviceIsWrittenStraight) {
     // A null device of the test's own where it may make one; else the system's, which a process
     // without that right cannot replace either, whatever the tool does.
