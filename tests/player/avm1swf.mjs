@@ -258,6 +258,10 @@ export const MOVIES = {
     // _root.x = label; trace(label + " sees " + x): x is the movie's own, when _root is the movie.
     rootVariable: (o) => ({ frames: framesOf(o, { 1: [A.push("_root"), A.getVariable, A.push("x", o.label), A.setMember,
         ...traceOf(`${o.label} sees `, { get: "x" })] }) }),
+    // _root.say = function () { trace(label + " helper") }; say(): a helper put on _root and called
+    // from the timeline by its plain name, found where _root is the movie's own timeline.
+    rootHelper: (o) => ({ frames: framesOf(o, { 1: [A.push("_root"), A.getVariable, A.push("say"), A.func(traceOf(`${o.label} helper`)), A.setMember,
+        A.push(0, "say"), A.callFunction, A.pop] }) }),
     // A clip named clip1; "/clip1:var" = label; trace(label + " slash " + clip1:var).
     slashPath: (o) => {
         const frames = framesOf(o, { 1: [...setVariable("/clip1:var", o.label), ...traceOf(`${o.label} slash `, { get: "clip1:var" })] });

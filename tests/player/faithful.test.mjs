@@ -64,6 +64,13 @@ const CASES = [
     { name: "_root in both inputs", modes: ["a", "t", "T"],
         proves: "_root in an input's code means the joined main timeline, not the input's own",
         inputs: [avm1("rootVariable", "R", [RED, GREEN], AT1), avm1("rootVariable", "Q", [ORANGE, PURPLE], AT2)] },
+    // Movies of version 6 and older set _lockroot too: the player honours it under every version.
+    { name: "_root in both inputs, version 6", modes: ["a", "t", "T"],
+        proves: "_root in a version 6 input's code means the joined main timeline, not the input's own",
+        inputs: [avm1("rootVariable", "R", [RED, GREEN], AT1, { version: 6 }), avm1("rootVariable", "Q", [ORANGE, PURPLE], AT2, { version: 6 })] },
+    { name: "a helper function on _root in both inputs, version 6", modes: ["a", "t", "T"],
+        proves: "a helper a version 6 input puts on _root lands on the joined main timeline, where its own code does not find it",
+        inputs: [avm1("rootHelper", "H", [RED, GREEN], AT1, { version: 6 }), avm1("rootHelper", "J", [ORANGE, PURPLE], AT2, { version: 6 })] },
     { name: "_level0 paths in both inputs", modes: ["a", "t", "T"],
         proves: "_level0 in a later input's code means the joined movie's root, not the input's own",
         inputs: [avm1("level0Path", "V", [RED, GREEN], AT1, { clipColor: NAVY }), avm1("level0Path", "W", [ORANGE, PURPLE], AT2, { clipColor: BROWN })] },

@@ -23,7 +23,8 @@ namespace {
 namespace C = TagCode;
 
 constexpr std::size_t kFileAttributesSize = 4;
-constexpr std::uint8_t kFirstLockRootVersion = 7;
+// The clip's DoAction sets _lockroot with SetMember, an action of version 5 on.
+constexpr std::uint8_t kFirstLockRootVersion = 5;
 // A file runs ActionScript 3 from version 9 on.
 constexpr std::uint8_t kFirstAs3Version = 9;
 constexpr std::size_t kRgbSize = 3;
@@ -277,8 +278,9 @@ void JoinPlan::findBackgrounds() {
     }
 }
 
-// Code that names _root reaches the input's clip only where the player knows _lockroot
-// (version 7 on) and runs the older ActionScript the clip's code is written in.
+// Code that names _root reaches the input's clip only where the player runs the older
+// ActionScript the clip's code is written in and the clip can set _lockroot, which the player
+// honours under every version it can be set in (version 6 movies, common as they are, included).
 bool JoinPlan::decideLocksRoot(std::size_t i) const {
     return !outputAs3_ && header_.version >= kFirstLockRootVersion && !isAs3(movie(i)) && mayRunAvm1Code(movie(i));
 }

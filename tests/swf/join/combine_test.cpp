@@ -13,7 +13,9 @@
 #include "join/id_space.h"
 #include "join/invariants.h"
 #include "join/join_plan.h"
+#include "join/made_tags.h"
 #include "tags/loaded_movie.h"
+#include "file/tag_stream.h"
 #include "file/writer.h"
 #include "join_check.h"
 #include "tags/named_ids.h"
@@ -508,6 +510,43 @@ TEST(JoinPlan, EachInputBecomesWhatTheModeAndItsCodeAllow) {
         const swf::Combined out = swf::combine(inputs, options);
         EXPECT_EQ(out.carried, plan.carried());
     }
+}
+
+// An input's clip sets _lockroot, so that its code that names _root reaches the clip, under every
+// version where the clip can set it (SetMember, version 5 on), version 6 included; not where the
+// input has no code to name _root.
+TEST(JoinPlan, ClipsOfOlderCodeLockTheirRootFromVersion5On) {
+    auto movie = [](std::uint8_t version, bool code) {
+        std::vector<Bytes> tags;
+        if (code) tags.push_back(fixtures::tag(C::DoAction, Body().raw({0x07, 0})));
+        tags.push_back(fixtures::tag(C::ShowFrame, {}));
+        return fixtures::movie(tags, {version});
+    };
+    const Bytes lockRoot = swf::lockRootAction();
+    for (const std::uint8_t version : {4, 5, 6, 7, 8})
+        for (const swf::JoinMode mode :
+             {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::StackOneFrame}) {
+            SCOPED_TRACE("version " + std::to_string(version) + ", mode " + std::to_string(int(mode)));
+            auto loaded = loadAll({movie(version, true), movie(version, false), movie(version, true)});
+            const std::vector<swf::CombineInput> inputs = joincheck::inputsOf(loaded);
+            swf::CombineOptions options;
+            options.mode = mode;
+            const bool locks = version >= 5;
+            const swf::JoinPlan plan(inputs, options);
+            EXPECT_EQ(std::vector<bool>({plan.locksRoot(0), plan.locksRoot(1), plan.locksRoot(2)}),
+                      std::vector<bool>({locks, false, locks}));
+            // The clips the join writes begin with the line that sets it, or do not.
+            const swf::Combined out = swf::combine(inputs, options);
+            EXPECT_EQ(out.header.version, version);
+            std::vector<bool> clipsLock;
+            for (const swf::Tag& t : out.tags) {
+                if (t.code != C::DefineSprite) continue;
+                const std::vector<swf::Tag> inner = swf::readSpriteTags(t.body);
+                clipsLock.push_back(!inner.empty() && inner[0].code == C::DoAction &&
+                                    Bytes(inner[0].body.begin(), inner[0].body.end()) == lockRoot);
+            }
+            EXPECT_EQ(clipsLock, std::vector<bool>({locks, false, locks}));
+        }
 }
 
 // New IDs go out in the order the inputs define their characters, one space for all; a freed
