@@ -153,8 +153,7 @@ void OutputFile::commit() {
     if (std::fflush(file_) != 0) throw systemError(what, errno);
     const int fd = fileno(file_);
     // A FIFO or a character device has nothing to sync.
-    const bool streamed = target_.kind == Kind::Straight || target_.kind == Kind::StandardOutput;
-    if (fsync(fd) != 0 && !(streamed && (errno == EINVAL || errno == EROFS))) throw systemError(what, errno);
+    if (fsync(fd) != 0 && !(target_.streamed() && (errno == EINVAL || errno == EROFS))) throw systemError(what, errno);
     if (outputHook) outputHook(OutputMoment::Written);
     if (unnamed_) {
         link(fd);  // by its descriptor, so before it is closed; the bytes are on the disk already

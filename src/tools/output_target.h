@@ -30,6 +30,8 @@ struct OutputTarget {
 
     // "out.swf", or "out.swf (a link to /data/real.swf)" when a link led elsewhere.
     std::string describe() const;
+    // Written as the bytes come, to something that cannot be read back, synced or renamed.
+    bool streamed() const { return kind == Kind::Straight || kind == Kind::StandardOutput; }
 };
 
 // The folder a path's file is in ("." for a bare name).

@@ -293,11 +293,11 @@ int join(const Request& req, const std::vector<std::string>& names, std::FILE* o
 
     try {
         swf::Combined joined = swf::combine(inputs, req.combine);
-        const bool readBack =
-            target && target->kind != OutputTarget::Kind::NewFile && target->kind != OutputTarget::Kind::ReplacedFile;
+        // What -v checks of a streamed output is a copy kept on the way, as it cannot be read back.
+        const bool keepCopy = req.verbose && target && target->streamed();
         std::vector<std::uint8_t> kept;
         const std::uint64_t bytes =
-            writeJoined(req, target ? &*target : nullptr, inputs, joined, req.verbose && readBack ? &kept : nullptr);
+            writeJoined(req, target ? &*target : nullptr, inputs, joined, keepCopy ? &kept : nullptr);
         if (req.dryRun) {
             printPlan(inputs, joined, out);
             return 0;
