@@ -84,6 +84,7 @@ export const A = {
     }))),
     getVariable: action(0x1c), setVariable: action(0x1d), getMember: action(0x4e), setMember: action(0x4f),
     add2: action(0x47), subtract: action(0x0b), typeOf: action(0x44), newMethod: action(0x53), callMethod: action(0x52), callFunction: action(0x3d), newObject: action(0x40), pop: action(0x17),
+    extends: action(0x69), instanceOf: action(0x54),
     trace: action(0x26), play: action(0x06), stop: action(0x07),
     gotoFrame: (frame) => action(0x81, u16(frame - 1)),      // frame numbered from 1
     gotoLabel: (label) => action(0x8c, cstr(label)),
@@ -120,6 +121,28 @@ export function registerClass(name, method, body) {
         A.push(method), A.func(body), A.setMember,
     ]);
     return [A.push("_global"), A.getVariable, A.push(name), A.getMember, A.ifTrue(define.length), define];
+}
+
+// The same for a class of any name, "Name" or "pkg.Name", with methods { name: body } and
+// optionally a superclass (a class name too), as the compiler registers it: the packages first,
+// each once (_global.pkg = new Object()), then the class once, extending its superclass:
+//   if (!_global.pkg.Name) { _global.pkg.Name = function () {}; pkg.Name extends Super; _global.pkg.Name.prototype.<method> = ... }
+export function registerClassNamed(qualified, methods, superclass) {
+    const parts = qualified.split(".");
+    const path = (names, head = [A.push("_global"), A.getVariable]) => [...head, ...names.flatMap((n) => [A.push(n), A.getMember])];
+    const asVariable = (names) => [A.push(names[0]), A.getVariable, ...names.slice(1).flatMap((n) => [A.push(n), A.getMember])];
+    const out = [];
+    for (let k = 1; k < parts.length; k++) {
+        const make = Buffer.concat([...path(parts.slice(0, k - 1)), A.push(parts[k - 1], 0, "Object"), A.newObject, A.setMember]);
+        out.push(...path(parts.slice(0, k)), A.ifTrue(make.length), make);
+    }
+    const define = Buffer.concat([
+        ...path(parts.slice(0, -1)), A.push(parts.at(-1)), A.func([]), A.setMember,
+        ...(superclass ? [...asVariable(parts), ...asVariable(superclass.split(".")), A.extends] : []),
+        ...Object.entries(methods).flatMap(([method, body]) => [...path(parts), A.push("prototype"), A.getMember, A.push(method), A.func(body), A.setMember]),
+    ]);
+    out.push(...path(parts), A.ifTrue(define.length), define);
+    return out;
 }
 
 // new <name>().<method>() with its result dropped.
@@ -296,6 +319,40 @@ export const MOVIES = {
         sprites: [{ name: "class", exportAs: `__Packages.${o.className}`, initActions: registerClass(o.className, "hello", traceOf(`${o.label} hello`)) }],
         frames: framesOf(o, { 1: callNew(o.className, "hello") }),
     }),
+    // ActionScript 2 classes o.classes ([{ name: "Name" or "pkg.Name", superclass }]), each registered
+    // from a clip exported as "__Packages.<name>" in the order given. Each has a method hello that
+    // traces "<label> <name> hello", a class without a superclass also base, tracing "<label>
+    // <name> base"; frame 1 runs new <name>().hello() for each, and for a subclass also base()
+    // (its superclass's) and traces "<label> <name> instanceof <superclass> <true or false>".
+    // With o.probe, also a class Probe, the same in every movie, whose method attaches the clip
+    // exported as "thing" (o.clipColor, tracing "<label> attached clip") to _root and traces what
+    // _root.createTextField returns (the field from version 8 on): frame 1 runs it. With
+    // o.attaches, frame 1 attaches that clip itself: this.attachMovie("thing", "t1", 10).
+    classes: (o) => {
+        const newOf = (name) => {
+            const parts = name.split(".");
+            if (parts.length === 1) return [A.push(0, name), A.newObject];
+            return [A.push(0), ...get(parts.slice(0, -1).join(".")), A.push(parts.at(-1)), A.newMethod];
+        };
+        const call = (name, method) => [...newOf(name), A.push(method), A.callMethod, A.pop];
+        const get = (name) => name.split(".").flatMap((n, k) => (k ? [A.push(n), A.getMember] : [A.push(n), A.getVariable]));
+        const sprites = o.classes.map(({ name, superclass }) => ({ name: `class ${name}`, exportAs: `__Packages.${name}`,
+            initActions: registerClassNamed(name, { hello: traceOf(`${o.label} ${name} hello`), ...(superclass ? {} : { base: traceOf(`${o.label} ${name} base`) }) }, superclass) }));
+        const code = o.classes.flatMap(({ name, superclass }) => [...call(name, "hello"), ...(superclass ? [...call(name, "base"),
+            A.push(`${o.label} ${name} instanceof ${superclass} `), ...newOf(name), ...get(superclass), A.instanceOf, A.add2, A.trace] : [])]);
+        // The clip is exported ahead of the classes, whose names may end in its linkage name.
+        if (o.probe || o.attaches)
+            sprites.unshift({ name: "thing", exportAs: "thing", rects: [{ color: o.clipColor, ...beside(o.at) }], actions: traceOf(`${o.label} attached clip`) });
+        if (o.attaches) code.push(...callMethod("this", "attachMovie", "thing", "t1", 10));
+        if (o.probe) {
+            const root = [A.push("_root"), A.getVariable];
+            const probe = [A.push(10, "t1", "thing", 3), ...root, A.push("attachMovie"), A.callMethod, A.pop,
+                A.push("probe new text field "), A.push(1, 1, 0, 0, 50, "made", 6), ...root, A.push("createTextField"), A.callMethod, A.typeOf, A.add2, A.trace];
+            sprites.push({ name: "class Probe", exportAs: "__Packages.Probe", initActions: registerClassNamed("Probe", { probe }) });
+            code.push(...call("Probe", "probe"));
+        }
+        return { sprites, frames: framesOf(o, { 1: code }) };
+    },
     // Code that runs every frame besides the frame code: a clip placed in frame 2 whose enterFrame
     // event traces "<label> ticks", and _root.onEnterFrame, set in frame 1, tracing "<label> enters".
     handlers: (o) => {

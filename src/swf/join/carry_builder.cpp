@@ -31,6 +31,14 @@ void level0AsRoot(std::vector<Tag>& tags, std::uint8_t version, std::deque<std::
     }
 }
 
+// The movie's tags with the names it shares with an earlier carried movie renamed in them.
+void renamed(std::vector<Tag>& tags, const NameClashes& names, std::deque<std::vector<std::uint8_t>>& storage) {
+    for (Tag& t : tags) {
+        if (!names.mayRewrite(t.code)) continue;
+        if (auto body = names.rewrite(t.code, t.body)) t.body = storage.emplace_back(std::move(*body));
+    }
+}
+
 }  // namespace
 
 // The input whole, as binary data, and a clip whose class loads it as a movie of its own.
@@ -49,6 +57,8 @@ void ClipBuilder::carry(std::size_t i) {
     // The host clip and the binary data, each bound to its class.
     parts_.out.emitMade(C::SymbolClass, symbolClass({{.id = clip, .name = classes.host}, {.id = dataId, .name = classes.movie}}));
     show(i, clip, parts_.plan.shownFrames(i));
+    if (std::string names = carriedNames_.summary(); !names.empty())
+        parts_.out.note(i, parts_.inputs[i].name + ": " + names);
 }
 
 // The input's file as a DefineBinaryData; returns its ID.
@@ -64,6 +74,8 @@ std::uint16_t ClipBuilder::carriedData(std::size_t i) {
     std::deque<std::vector<std::uint8_t>> bodies;
     std::vector<Tag> tags = timing.active() ? retimedTags(m, timing, bodies) : m.tags;
     level0AsRoot(tags, m.header.version, bodies);
+    carriedNames_.startCarriedInput(m);
+    renamed(tags, carriedNames_, bodies);
     if (turn) tags = withTurnEnd(std::move(tags), m.header.version, *turn, i, bodies);
     Header header = m.header;
     if (timing.active()) {

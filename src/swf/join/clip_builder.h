@@ -10,6 +10,7 @@
 #include "base/byte_writer.h"
 #include "join/join_parts.h"
 #include "join/made_tags.h"
+#include "join/name_clashes.h"
 
 namespace swf {
 
@@ -49,6 +50,9 @@ private:
     JoinParts parts_;
     std::vector<std::uint16_t> shownDepths_;  // what the main timeline shows of the input before
     const std::vector<std::uint8_t> lockRoot_ = lockRootAction();
+    // Carried movies share the player's _global among themselves only: every older input is
+    // carried once one is.
+    NameClashes carriedNames_;
 };
 
 }  // namespace swf

@@ -113,25 +113,49 @@ std::set<std::string, std::less<>> as3DefinitionTexts(const Movie& movie) {
     return texts;
 }
 
-void NameClashes::startInput(const Movie& movie, bool avm1Names, std::uint8_t codeVersion) {
+void NameClashes::clearRenames() {
     ++input_;
-    codeVersion_ = codeVersion;
     abcRenames_.clear();
     symbolRenames_.clear();
     fontRenames_.clear();
+    fontTextRenames_ = FontRenames();
+    definitionTexts_.clear();
     exportRenames_.clear();
     codeRenames_.clear();
     unrenamed_.clear();
+}
 
-    std::vector<std::string> abcNames, exports;
+namespace {
+
+std::vector<std::string> exportsOf(const Movie& movie) {
+    std::vector<std::string> exports;
+    for (const Tag& t : movie.tags)
+        if (t.code == C::ExportAssets)
+            for (std::string& name : exportedNames(t.body)) exports.push_back(std::move(name));
+    return exports;
+}
+
+// `taken` with, besides, the last parts of its names that start with `head` ("__Packages.pkg."):
+// a class's new last part must not make the name of a class taken.
+std::set<std::string> withLastPartsUnder(const std::string& head, const std::set<std::string>& taken) {
+    std::set<std::string> all(taken);
+    for (const std::string& name : taken)
+        if (name.size() > head.size() && name.starts_with(head)) all.insert(name.substr(head.size()));
+    return all;
+}
+
+}  // namespace
+
+void NameClashes::startInput(const Movie& movie, bool avm1Names, std::uint8_t codeVersion) {
+    clearRenames();
+    codeVersion_ = codeVersion;
+
+    std::vector<std::string> abcNames;
     const std::vector<std::string> fonts = embeddedFontNames(movie);
-    for (const Tag& t : movie.tags) {
+    for (const Tag& t : movie.tags)
         if (t.code == C::DoABC || t.code == C::DoABCDefine)
             for (std::string& name : abcDefinedNames(t.body.subspan(abcBlockStart(t.code, t.body))).names)
                 abcNames.push_back(std::move(name));
-        if (t.code == C::ExportAssets && avm1Names)
-            for (std::string& name : exportedNames(t.body)) exports.push_back(std::move(name));
-    }
 
     for (const std::string& name : abcNames)
         if (abcTaken_.count(name) && !abcRenames_.count(name)) {
@@ -139,8 +163,7 @@ void NameClashes::startInput(const Movie& movie, bool avm1Names, std::uint8_t co
             abcRenames_[name] = local;
             symbolRenames_[name] = packageOf(name).empty() ? local : packageOf(name) + "." + local;
         }
-    for (const std::string& name : abcNames)
-        abcTaken_.insert(abcRenames_.count(name) ? symbolRenames_[name] : name);
+    for (const std::string& name : abcNames) abcTaken_.insert(abcRenames_.count(name) ? symbolRenames_[name] : name);
 
     // A player tells fonts apart by their names in lower case.
     for (const std::string& name : fonts)
@@ -149,31 +172,53 @@ void NameClashes::startInput(const Movie& movie, bool avm1Names, std::uint8_t co
             while (fontsTaken_.count(fontNameKey(renamed))) renamed += "'";
             fontRenames_[name] = renamed;
         }
-    for (const std::string& name : fonts) fontsTaken_.insert(fontNameKey(fontRenames_.count(name) ? fontRenames_[name] : name));
+    for (const std::string& name : fonts)
+        fontsTaken_.insert(fontNameKey(fontRenames_.count(name) ? fontRenames_[name] : name));
     fontTextRenames_ = FontRenames(fontRenames_);
-    definitionTexts_.clear();
     for (const std::string& name : abcNames) addDefinitionTexts(name, definitionTexts_);
 
+    if (avm1Names) renameExports(exportsOf(movie));
+}
+
+void NameClashes::startCarriedInput(const Movie& movie) {
+    clearRenames();
+    codeVersion_ = movie.header.version;
+    renameExports(exportsOf(movie));
+}
+
+void NameClashes::renameExports(const std::vector<std::string>& exports) {
     // Code names exports and classes by their strings; renames of the same length leave its
     // branch offsets right.
     std::set<std::string> taken(exportsTaken_);
     taken.insert(exports.begin(), exports.end());
     for (const std::string& name : exports) {
         if (!exportsTaken_.count(name) || exportRenames_.count(name)) continue;
+        // A class is renamed in its last part only: its packages (_global.pkg) are objects every
+        // class of the package shares, and code reaches the class through them part by part.
         const bool as2Class = name.starts_with(kAs2Classes);
         const std::string renamedPart = as2Class ? localOf(name) : name;
-        std::optional<std::string> renamed = sameLengthRename(renamedPart, taken);
+        const std::string head = name.substr(0, name.size() - renamedPart.size());
+        // Code names the part by one string wherever it comes (a class of that name in two
+        // packages, a linkage name equal to a class's), so every use of it takes one new name.
+        std::optional<std::string> renamed;
+        if (const auto earlier = codeRenames_.find(renamedPart);
+            earlier != codeRenames_.end() && !taken.count(head + earlier->second))
+            renamed = earlier->second;
+        else
+            renamed = sameLengthRename(renamedPart, as2Class ? withLastPartsUnder(head, taken) : taken);
         if (!renamed) {
             unrenamed_.push_back(name);
             continue;
         }
         taken.insert(*renamed);
-        const std::string full = as2Class ? name.substr(0, name.size() - renamedPart.size()) + *renamed : *renamed;
+        const std::string full = head + *renamed;
+        taken.insert(full);
         exportRenames_[name] = full;
         codeRenames_[name] = full;
         codeRenames_[renamedPart] = *renamed;
     }
-    for (const std::string& name : exports) exportsTaken_.insert(exportRenames_.count(name) ? exportRenames_[name] : name);
+    for (const std::string& name : exports)
+        exportsTaken_.insert(exportRenames_.count(name) ? exportRenames_[name] : name);
 }
 
 std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code, std::span<const std::uint8_t> body) const {

@@ -32,6 +32,13 @@ public:
     // them (the output runs older code). `codeVersion`: the version the input's clip events are
     // read with (its own, or the output's once their flags are widened).
     void startInput(const Movie& movie, bool avm1Names, std::uint8_t codeVersion);
+    // The same for an input carried whole as a movie of its own, against the earlier carried
+    // inputs: each loaded movie has its own library and fonts, but they all share the player's
+    // one _global, where ActionScript 2 classes are registered, and its one table of the classes
+    // registered for linkage names (Object.registerClass). So its exports and the classes they
+    // name are renamed as a clip's are, in its code read under its own version; its fonts keep
+    // their names. Keep one NameClashes for carried inputs and another for clips.
+    void startCarriedInput(const Movie& movie);
 
     // The body of one of the current input's tags with its clashing names renamed (character
     // IDs already in place); nullopt when the tag names none of them.
@@ -43,6 +50,10 @@ public:
     std::string summary() const;
 
 private:
+    void clearRenames();
+    // Renames of the same length for the exports (and the classes exported as
+    // "__Packages.pkg.Name") that earlier inputs took; then takes the input's own.
+    void renameExports(const std::vector<std::string>& exports);
     std::string uniqueAbcName(const std::string& qualified, int input);
 
     int input_ = 0;

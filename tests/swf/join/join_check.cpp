@@ -84,18 +84,23 @@ Bytes expectedBody(const swf::Tag& source, std::uint8_t sourceVersion, std::uint
     return body;
 }
 
-// The join's renaming state for each input, as it stands while that input is joined.
-// An input carried whole keeps its names in a movie of its own.
+// The join's renaming state for each input, as it stands while that input is joined. An input
+// carried whole is renamed against the earlier carried inputs only, in its own bytes.
 std::vector<swf::NameClashes> nameStates(const std::vector<std::unique_ptr<Loaded>>& loaded, const swf::Movie& out,
                                          const std::vector<bool>& carried) {
     const bool as3 = !out.tags.empty() && out.tags[0].code == C::FileAttributes && (out.tags[0].body[0] & 0x08);
     std::vector<swf::NameClashes> states;
-    swf::NameClashes names;
+    swf::NameClashes names, carriedNames;
     for (std::size_t i = 0; i < loaded.size(); ++i) {
         const std::uint8_t version = loaded[i]->movie.header.version;
         // Clip events are read as the join reads them: widened for a newer file.
         const std::uint8_t codeVersion = version < 6 && out.header.version >= 6 ? out.header.version : version;
-        if (!(i < carried.size() && carried[i])) names.startInput(loaded[i]->movie, !as3, codeVersion);
+        if (i < carried.size() && carried[i]) {
+            carriedNames.startCarriedInput(loaded[i]->movie);
+            states.push_back(carriedNames);
+            continue;
+        }
+        names.startInput(loaded[i]->movie, !as3, codeVersion);
         states.push_back(names);
     }
     return states;
@@ -203,10 +208,12 @@ void takeTurnEnd(swf::Movie& m, bool endsTurn, const std::string& name) {
     m.tags.erase(defined, init + 1);
 }
 
-// The carried movie is the input as it was: its header and every tag. Slower than the joined
-// file, it may be retimed: then it has the joined rate, its frames repeated (one frame is not),
-// and the same tags in the same order, changed only where frames are named or streamed.
-void expectCarried(const Bytes& carried, const Loaded& in, std::uint16_t outputRate, bool endsTurn) {
+// The carried movie is the input as it was: its header and every tag, with the names it shares
+// with an earlier carried movie renamed. Slower than the joined file, it may be retimed: then it
+// has the joined rate, its frames repeated (one frame is not), and the same tags in the same
+// order, changed only where frames are named or streamed.
+void expectCarried(const Bytes& carried, const Loaded& in, std::uint16_t outputRate, bool endsTurn,
+                   const swf::NameClashes& names) {
     swf::Movie m = swf::readMovie(carried);
     takeTurnEnd(m, endsTurn, in.name);
     EXPECT_EQ(m.header.version, in.movie.header.version) << in.name;
@@ -233,7 +240,9 @@ void expectCarried(const Bytes& carried, const Loaded& in, std::uint16_t outputR
     for (std::size_t k = 0; k < got.size(); ++k) {
         EXPECT_EQ(got[k]->code, want[k]->code) << in.name << " tag " << k;
         if (retimed && changedByRetiming.count(got[k]->code)) continue;
-        EXPECT_TRUE(std::equal(got[k]->body.begin(), got[k]->body.end(), want[k]->body.begin(), want[k]->body.end()))
+        const std::optional<Bytes> renamed = names.rewrite(want[k]->code, want[k]->body);
+        const Bytes wanted = renamed ? *renamed : Bytes(want[k]->body.begin(), want[k]->body.end());
+        EXPECT_TRUE(std::equal(got[k]->body.begin(), got[k]->body.end(), wanted.begin(), wanted.end()))
             << in.name << " tag " << k;
     }
 }
@@ -326,7 +335,7 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             ++clips;
             if (const std::optional<Bytes> carried = carriedMovie(out.movie, tag, clips - 1)) {
                 const bool leaves = mode == swf::JoinMode::Concatenate || (mode == swf::JoinMode::Stack && clips > 1);
-                expectCarried(*carried, in, out.movie.header.frameRate, leaves);
+                expectCarried(*carried, in, out.movie.header.frameRate, leaves, names[clips - 1]);
                 continue;
             }
             std::vector<swf::Tag> inner = swf::readSpriteTags(tag.body);

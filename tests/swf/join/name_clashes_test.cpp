@@ -379,8 +379,9 @@ TEST(NameClashes, ExportsAreRenamedInTheCodeOfButtonsAndClipEvents) {
 }
 
 // When the output runs ActionScript 3, movies with older code are carried whole, each loaded as a
-// movie of its own, and keep their exports in it.
-TEST(NameClashes, ExportsStayWhenTheOutputRunsActionScript3) {
+// movie of its own, and keep their exports in it (renamed there where an earlier carried movie
+// has them too: see below).
+TEST(NameClashes, ExportsStayInTheirCarriedMoviesWhenTheOutputRunsActionScript3) {
     std::vector<std::unique_ptr<joincheck::Loaded>> loaded;
     loaded.push_back(joincheck::load("as3.swf", fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
                                                                   fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
@@ -393,6 +394,99 @@ TEST(NameClashes, ExportsStayWhenTheOutputRunsActionScript3) {
         EXPECT_EQ(out.combined.carried, (std::vector<bool>{false, true, true}));
         EXPECT_TRUE(tagsOf(out.movie, C::ExportAssets).empty());
         joincheck::expectFaithful(loaded, out, mode);  // each carried as it was
+    }
+}
+
+// Two movies of versions 7 and 8 (a player runs their code otherwise) are carried whole, and
+// share the player's _global: the later one's ActionScript 2 classes and exports are renamed in
+// its own bytes, as a clip's would be. Its class pkg.Foo is exported beside a linkage name Foo,
+// both reached by code through the one string "Foo", so both take one new name; the package
+// pkg keeps its name.
+Bytes classInput(std::uint8_t version) {
+    const Bytes code =
+        Body().u8(0x96).u16(15).u8(0).str("pkg").u8(0).str("Foo").u8(0).str("box").u8(0x17).u8(0x17).u8(0x17).u8(0);
+    const auto sprite = [&code](std::uint16_t id) {
+        return fixtures::tag(C::DefineSprite, Body()
+                                                  .u16(id)
+                                                  .u16(1)
+                                                  .raw(fixtures::tag(C::DoAction, code))
+                                                  .raw(fixtures::tag(C::ShowFrame, {}))
+                                                  .raw({0, 0}));
+    };
+    return fixtures::movie(
+        {
+            sprite(1),
+            sprite(2),
+            fixtures::tag(C::ExportAssets,
+                          Body().u16(3).u16(1).str("Foo").u16(1).str("box").u16(2).str("__Packages.pkg.Foo")),
+            fixtures::tag(C::DoInitAction, Body().u16(2).raw(code)),
+            fixtures::tag(C::DoAction, code),
+            fixtures::tag(C::ShowFrame, {}),
+        },
+        {version});
+}
+
+TEST(NameClashes, CarriedMoviesGetClassesAndExportsOfTheirOwnInTheirBytes) {
+    const auto loaded = joincheck::loadAll({classInput(7), classInput(8)}, {"first.swf", "second.swf"});
+    for (swf::JoinMode mode : kApartModes) {
+        SCOPED_TRACE(int(mode));
+        joincheck::Output out = joincheck::join(loaded, mode);
+        ASSERT_EQ(out.combined.carried, (std::vector<bool>{true, true}));
+        std::vector<swf::Movie> carried;
+        for (const swf::Tag* t : tagsOf(out.movie, C::DefineBinaryData))
+            carried.push_back(swf::readMovie(Bytes(t->body.begin() + 6, t->body.end())));
+        ASSERT_EQ(carried.size(), 2u);
+        const auto exports = [](const swf::Movie& m) {
+            std::vector<std::string> names;
+            for (const swf::Tag* t : tagsOf(m, C::ExportAssets))
+                for (const std::string& n : swf::exportedNames(t->body)) names.push_back(n);
+            return names;
+        };
+        EXPECT_EQ(exports(carried[0]), (std::vector<std::string>{"Foo", "box", "__Packages.pkg.Foo"}));
+        EXPECT_EQ(exports(carried[1]), (std::vector<std::string>{"Fo1", "bo1", "__Packages.pkg.Fo1"}));
+        // Every piece of its code (initialisation, frame code, its clips' frame code) says the
+        // new names and the old package.
+        const auto codeOf = [](const swf::Movie& m) {
+            std::string all;
+            for (const swf::Tag& t : m.tags)
+                if (t.code == C::DoAction || t.code == C::DoInitAction || t.code == C::DefineSprite)
+                    all.append(t.body.begin(), t.body.end());
+            return all;
+        };
+        const auto count = [](const std::string& all, const std::string& s) {
+            std::size_t n = 0;
+            for (std::size_t at = all.find(s); at != std::string::npos; at = all.find(s, at + 1)) ++n;
+            return n;
+        };
+        for (const char* name : {"pkg", "Foo", "box"})
+            EXPECT_EQ(count(codeOf(carried[0]), std::string(name) + '\0'), 4u) << name;
+        for (const char* name : {"pkg", "Fo1", "bo1"})
+            EXPECT_EQ(count(codeOf(carried[1]), std::string(name) + '\0'), 4u) << name;
+        EXPECT_NE(notesAbout(out.combined, 1).find("__Packages.pkg.Foo as __Packages.pkg.Fo1"), std::string::npos)
+            << notesAbout(out.combined, 1);
+        EXPECT_EQ(notesAbout(out.combined, 0).find("renamed"), std::string::npos);
+        joincheck::expectFaithful(loaded, out, mode);
+    }
+}
+
+// The same inputs as clips: the linkage name Foo and the class pkg.Foo, which code reaches by
+// the one string "Foo", take one new name, so that what the code attaches is what is exported.
+TEST(NameClashes, ALinkageNameAndAClassOfOneLastPartTakeOneNewName) {
+    const auto loaded = joincheck::loadAll({classInput(8), classInput(8)}, {"first.swf", "second.swf"});
+    for (swf::JoinMode mode : kApartModes) {
+        SCOPED_TRACE(int(mode));
+        joincheck::Output out = joincheck::join(loaded, mode);
+        std::vector<std::string> exported;
+        for (const swf::Tag* t : tagsOf(out.movie, C::ExportAssets))
+            for (const std::string& n : swf::exportedNames(t->body)) exported.push_back(n);
+        EXPECT_EQ(exported,
+                  (std::vector<std::string>{"Foo", "box", "__Packages.pkg.Foo", "Fo1", "bo1", "__Packages.pkg.Fo1"}));
+        const auto inits = tagsOf(out.movie, C::DoInitAction);
+        ASSERT_EQ(inits.size(), 2u);
+        const std::string second(inits[1]->body.begin(), inits[1]->body.end());
+        EXPECT_NE(second.find(std::string("Fo1") + '\0'), std::string::npos);
+        EXPECT_NE(second.find(std::string("pkg") + '\0'), std::string::npos);
+        joincheck::expectFaithful(loaded, out, mode);
     }
 }
 
