@@ -11,7 +11,8 @@
 //   one frame, clips animate N   one main frame holding clips whose timelines run N frames at most
 //   one frame, still      one main frame and no clip that animates
 //   plain animation       more than one main frame and no stop() on the main timeline
-// "input" says the file waits for the mouse or keys: buttons, or clip events or handlers of them.
+// "input" says the file waits for the mouse or keys: buttons, or clip events or handlers of them;
+// "timed" that its code acts over time by itself (enterFrame handlers, intervals, timeouts, timers).
 // Older code's paths written out: the TargetPath action, the _target property read by name or by
 // number, and strings starting with "_level".
 //   node tests/player/experiments/classify_turns.mjs /work/shared/corpus/tags /tmp/npm-swf
@@ -21,6 +22,8 @@ import { readSwf, readTags, spriteTags } from "../avm1swf.mjs";
 
 const TAG = { showFrame: 1, defineButton: 7, doAction: 12, placeObject2: 26, placeObject3: 70, defineButton2: 34,
     defineSprite: 39, exportAssets: 56, doInitAction: 59, doAbc: 82, doAbcOld: 72 };
+// Names of code that acts over time by itself, with no frames to count.
+const TIMED_NAMES = ["setInterval", "setTimeout", "onEnterFrame"];
 const INPUT_NAMES = ["onPress", "onRelease", "onReleaseOutside", "onRollOver", "onMouseDown", "onMouseUp", "onKeyDown", "onKeyUp", "addListener"];
 // Clip events of the mouse and keys: press, release, release outside, roll over/out, drag over/out,
 // key press (high word, version 6 on); mouse down/up/move, key down/up (low word).
@@ -54,6 +57,7 @@ function scanActions(bytes, facts) {
             if (s === "_target") facts.targetProperty++;
             if (/^_level\d/.test(s)) facts.levelStrings++;
             if (INPUT_NAMES.includes(s)) facts.input = true;
+            if (TIMED_NAMES.includes(s)) facts.timed = true;
         };
         if (code === 0x88) {
             const n = body.readUInt16LE(0);
@@ -98,7 +102,12 @@ function readPlace(code, body, version, facts) {
         facts.clipActionTags++;
         const wide = version >= 6;
         const tail = findClipActions(body, wide);
-        if (tail) for (const r of tail) { if (r.events & INPUT_EVENTS) facts.input = true; scanActions(r.actions, facts); }
+        if (tail)
+            for (const r of tail) {
+                if (r.events & INPUT_EVENTS) facts.input = true;
+                if (r.events & 0x02) facts.timed = true;  // enterFrame
+                scanActions(r.actions, facts);
+            }
     }
     return id;
 }
@@ -171,7 +180,11 @@ function timeline(tags, version, facts, sprites) {
             const id = t.body.readUInt16LE(0);
             sprites.set(id, timeline(spriteTags(t.body), version, facts, null));
         } else if (t.code === TAG.exportAssets) facts.exports++;
-        else if (t.code === TAG.doAbc || t.code === TAG.doAbcOld) facts.as3 = true;
+        else if (t.code === TAG.doAbc || t.code === TAG.doAbcOld) {
+            facts.as3 = true;
+            // The names sit in the block's string pool as UTF-8: enough to tell that code runs over time.
+            if (["enterFrame", "Timer", "setInterval", "setTimeout"].some((n) => t.body.includes(n))) facts.timed = true;
+        }
     }
     if (frames.length > 1 && frames[frames.length - 1].places.size === 0 && !frames[frames.length - 1].stop) frames.pop();
     return frames;
@@ -198,7 +211,7 @@ function classify(file) {
     if (sig === "ZWS") return { file, class: "lzma (not read)" };
     const { bytes, tags } = readSwf(raw);
     const version = bytes[3];
-    const facts = { stop: false, input: false, as3: false, targetPathAction: 0, targetProperty: 0, levelStrings: 0, exports: 0, clipActionTags: 0 };
+    const facts = { stop: false, input: false, timed: false, as3: false, targetPathAction: 0, targetProperty: 0, levelStrings: 0, exports: 0, clipActionTags: 0 };
     const sprites = new Map();
     const frames = timeline(tags, version, facts, sprites);
     const n = frames.length;
@@ -223,10 +236,10 @@ for (const root of roots)
     }
 for (const r of results)
     console.log([path.relative(process.cwd(), r.file), r.version && `v${r.version}`, r.frames && `${r.frames} frames`, r.class,
-        r.longestClip ? `longest clip ${r.longestClip}` : "", r.input ? "input" : "",
+        r.longestClip ? `longest clip ${r.longestClip}` : "", r.input ? "input" : "", r.facts?.timed ? "timed" : "",
         r.facts ? `targetPath ${r.facts.targetPathAction} _target ${r.facts.targetProperty} _level ${r.facts.levelStrings}` : ""].filter(Boolean).join("  "));
 const count = new Map();
-for (const r of results) { const k = r.class + (r.input ? ", input" : ""); count.set(k, (count.get(k) ?? 0) + 1); }
+for (const r of results) { const k = r.class + (r.input ? ", input" : "") + (r.facts?.timed ? ", timed" : ""); count.set(k, (count.get(k) ?? 0) + 1); }
 console.log(`\n${results.length} files`);
 for (const [k, v] of [...count].sort((a, b) => b[1] - a[1])) console.log(`${String(v).padStart(4)}  ${k}`);
 const older = results.filter((r) => r.facts && !r.facts.as3 && r.version);
