@@ -2,7 +2,7 @@
 // A survey, not a test: what real SWF files do with their main timeline, for deciding how long an
 // input's turn in Concatenate should last, and how often their older code writes a path out.
 // Reads every .swf file under the folders given (FWS and CWS; an LZMA file is counted apart) and
-// prints a line per file, then the count of each class:
+// prints a line per file, then the count of each class (different files in brackets):
 //   as3 one frame         ActionScript 3 code (DoABC) with a main timeline of one frame (its code drives it)
 //   as3 frames            ActionScript 3 with a longer main timeline
 //   stops on frame 1      older code or none, more than one main frame, stop() in frame 1
@@ -16,6 +16,7 @@
 // Older code's paths written out: the TargetPath action, the _target property read by name or by
 // number, and strings starting with "_level".
 //   node tests/player/experiments/classify_turns.mjs /work/shared/corpus/tags /tmp/npm-swf
+import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import { readSwf, readTags, spriteTags } from "../avm1swf.mjs";
@@ -238,9 +239,16 @@ for (const r of results)
     console.log([path.relative(process.cwd(), r.file), r.version && `v${r.version}`, r.frames && `${r.frames} frames`, r.class,
         r.longestClip ? `longest clip ${r.longestClip}` : "", r.input ? "input" : "", r.facts?.timed ? "timed" : "",
         r.facts ? `targetPath ${r.facts.targetPathAction} _target ${r.facts.targetProperty} _level ${r.facts.levelStrings}` : ""].filter(Boolean).join("  "));
+// Each class counted twice: files, and different files (packages ship copies of one file).
+const hashOf = (r) => crypto.createHash("sha1").update(fs.readFileSync(r.file)).digest("hex");
 const count = new Map();
-for (const r of results) { const k = r.class + (r.input ? ", input" : "") + (r.facts?.timed ? ", timed" : ""); count.set(k, (count.get(k) ?? 0) + 1); }
-console.log(`\n${results.length} files`);
-for (const [k, v] of [...count].sort((a, b) => b[1] - a[1])) console.log(`${String(v).padStart(4)}  ${k}`);
+for (const r of results) {
+    const k = r.class + (r.input ? ", input" : "") + (r.facts?.timed ? ", timed" : "");
+    if (!count.has(k)) count.set(k, { files: 0, different: new Set() });
+    count.get(k).files++;
+    count.get(k).different.add(hashOf(r));
+}
+console.log(`\n${results.length} files, ${new Set(results.map(hashOf)).size} different ones`);
+for (const [k, v] of [...count].sort((a, b) => b[1].files - a[1].files)) console.log(`${String(v.files).padStart(4)} ${`(${v.different.size})`.padStart(5)}  ${k}`);
 const older = results.filter((r) => r.facts && !r.facts.as3 && r.version);
 console.log(`older code or none: ${older.length}; writing a path out (TargetPath or _target): ${older.filter((r) => r.writesPaths).length}; naming a _level: ${older.filter((r) => r.facts.levelStrings).length}`);

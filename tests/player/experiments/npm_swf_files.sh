@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A survey, not a test: packs the npm packages below (older releases that ship SWF files: video and
-# sound players, uploaders, clipboard helpers, webcam capture, the SWF embedding script's installer)
+# sound players, uploaders, clipboard helpers, webcam capture, canvas and socket shims, the SWF
+# embedding script's installer)
 # into a folder under /tmp, unpacks them and classifies every SWF file they hold with
 # classify_turns.mjs beside this script, after the shared corpus.
 #   tests/player/experiments/npm_swf_files.sh [FOLDER]
@@ -16,7 +17,8 @@ packages=(
     flowplayer@6.0.5 amcharts@3.14.5 clappr@0.2.98 kindeditor@4.1.10 react-swf@1.0.7 flash-detect@1.1.1
     fine-uploader@5.16.2 jquery.fancybox@2.1.5 ckeditor@4.12.1 @awayfl/awayfl-player@0.2.50
     imageinfo@1.0.4 @awayfl/avm2@0.2.235 @awayfl/playerglobal@0.2.435 bytearray-node@3.3.5
-    flash-player-loader@1.2.0
+    flash-player-loader@1.2.0 webshim@1.16.0 socket.io-client@0.9.17 easyxdm@2.4.19-pre.2 evercookie@1.0.1
+    fusioncharts@3.23.0
 )
 mkdir -p "$out/packs"
 for p in "${packages[@]}"; do
