@@ -2,9 +2,10 @@
 // A player experiment, not a test: which paths does the player write out for an older-code input
 // alone, as a clip of each join mode, on the main timeline itself (-A) and carried into an
 // ActionScript 3 file; and what does the main-timeline placement cost (a stop() in an input, a
-// goto, _currentframe and _totalframes)? Plays each file in the shared harness and prints the
-// lines each traced, in order.
-//   BUILD_DIR=build node tests/player/experiments/paths_written_out.mjs
+// goto, _currentframe and _totalframes, one root shared by the inputs)? Plays each file in the
+// shared harness and prints the lines each traced, in order; a text given plays only the cases
+// whose names hold it.
+//   BUILD_DIR=build node tests/player/experiments/paths_written_out.mjs [TEXT]
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
