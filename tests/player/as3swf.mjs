@@ -164,14 +164,102 @@ function tag(code, body) {
 
 // makeSwf's file with FileAttributes (ActionScript 3), the bytecode and the document class
 // binding put in front of its first tag.
-export function makeAs3Swf({ className, label, colors = ["808080"], width = 200, height = 150, fps = 24, frameTraces = false, frameCode = [], timer = 0, interval = 0, text }) {
+// Mouse, keys and focus in ActionScript 3: a document class `className` whose constructor adds two
+// Sprites in tab order, b1 above b2 (40 x 25, black, at `at` and 45 below), each with a
+// MouseEvent.CLICK listener tracing "<label> click <name>", and listens on the stage for
+// KeyboardEvent.KEY_DOWN ("<label> key down <keyCode>") and FocusEvent.FOCUS_IN ("<label> focus
+// <name of the focused object>", as stage.focus reads). With rootButton, the document class is a
+// button itself (buttonMode = true, as a whole movie that takes clicks is), with a CLICK listener
+// tracing "<label> root click".
+export function interactiveAbc(className, label, [x, y], { rootButton = false } = {}) {
+    const strings = ["", "flash.display", "MovieClip", "Sprite", className, "trace", "stage", "addEventListener", "addChild",
+        "graphics", "beginFill", "drawRect", "tabEnabled", "name", "keyCode", "target", "currentTarget", "onKey", "onClick", "onFocus",
+        "keyDown", "click", "focusIn", "b1", "b2", `${label} key down `, `${label} click `, `${label} focus `,
+        ...(rootButton ? ["buttonMode", "onRootClick", `${label} root click`] : [])];
+    const S = (t) => strings.indexOf(t) + 1;
+    const PUBLIC = 1, FLASH_DISPLAY = 2;
+    const multinames = [[PUBLIC, className], [FLASH_DISPLAY, "MovieClip"], [FLASH_DISPLAY, "Sprite"],
+        ...["trace", "stage", "addEventListener", "addChild", "graphics", "beginFill", "drawRect", "tabEnabled", "name", "keyCode",
+            "target", "currentTarget", "onKey", "onClick", "onFocus", ...(rootButton ? ["buttonMode", "onRootClick"] : [])].map((n) => [PUBLIC, n])];
+    const M = (n) => multinames.findIndex(([, t]) => t === n) + 1;
+    const code = new Bytes();
+    const op = (opcode, ...operands) => { code.u8(opcode); operands.forEach((v) => code.u30(v)); };
+    const listen = (target, event, handler) => { target(); op(0x2c, S(event)); op(0xd0); op(0x66, M(handler)); op(0x4f, M("addEventListener"), 2); };
+    const onStage = () => { op(0xd0); op(0x66, M("stage")); };
+    const local1 = () => op(0xd1);
+    const sprite = (name, top) => {
+        op(0x5d, M("Sprite")); op(0x4a, M("Sprite"), 0); op(0xd5);                                   // var b = new Sprite()
+        local1(); op(0x66, M("graphics")); op(0x24); code.u8(0); op(0x4f, M("beginFill"), 1);         // b.graphics.beginFill(0)
+        local1(); op(0x66, M("graphics")); op(0x25, x); op(0x25, top); op(0x24); code.u8(40); op(0x24); code.u8(25);
+        op(0x4f, M("drawRect"), 4);
+        local1(); op(0x26); op(0x61, M("tabEnabled"));                                                // b.tabEnabled = true
+        local1(); op(0x2c, S(name)); op(0x61, M("name"));
+        listen(local1, "click", "onClick");
+        op(0xd0); local1(); op(0x4f, M("addChild"), 1);
+    };
+    op(0xd0); op(0x30); op(0xd0); op(0x49, 0);                                                       // super()
+    listen(onStage, "keyDown", "onKey");
+    listen(onStage, "focusIn", "onFocus");
+    sprite("b1", y);
+    sprite("b2", y + 45);
+    if (rootButton) {
+        op(0xd0); op(0x26); op(0x61, M("buttonMode"));
+        listen(() => op(0xd0), "click", "onRootClick");
+    }
+    op(0x47);
+    const constructor = code.buffer;
+    // handler(e): trace(text + e.<member>[.name])
+    const handler = (text, ...members) => {
+        const h = new Bytes();
+        const hop = (opcode, ...operands) => { h.u8(opcode); operands.forEach((v) => h.u30(v)); };
+        hop(0xd0); hop(0x30); hop(0x5d, M("trace")); hop(0x2c, S(text));
+        if (members.length) { hop(0xd1); members.forEach((m) => hop(0x66, M(m))); hop(0xa0); }
+        hop(0x4f, M("trace"), 1); hop(0x47);
+        return h.buffer;
+    };
+    const handlers = [["onKey", handler(`${label} key down `, "keyCode")], ["onClick", handler(`${label} click `, "currentTarget", "name")],
+        ["onFocus", handler(`${label} focus `, "target", "name")], ...(rootButton ? [["onRootClick", handler(`${label} root click`)]] : [])];
+
+    const a = new Bytes().u16(16).u16(46);
+    a.u30(0).u30(0).u30(0);
+    a.u30(strings.length + 1); strings.forEach((t) => a.str(t));
+    a.u30(3).u8(0x16).u30(S("")).u8(0x16).u30(S("flash.display"));
+    a.u30(0);
+    a.u30(multinames.length + 1);
+    for (const [ns, name] of multinames) a.u8(0x07).u30(ns).u30(S(name));
+    a.u30(3 + handlers.length);                                 // script init, constructor, class init, handlers
+    a.u30(0).u30(0).u30(0).u8(0).u30(0).u30(0).u30(0).u8(0).u30(0).u30(0).u30(0).u8(0);
+    handlers.forEach(() => a.u30(1).u30(0).u30(0).u30(0).u8(0));
+    a.u30(0);                                                   // no metadata
+    a.u30(1);
+    a.u30(M(className)).u30(M("MovieClip")).u8(0x01).u30(0).u30(1);
+    a.u30(handlers.length);
+    handlers.forEach(([n], k) => a.u30(M(n)).u8(1).u30(0).u30(3 + k));
+    a.u30(2).u30(0);
+    a.u30(1).u30(0).u30(1).u30(M(className)).u8(4).u30(1).u30(0);
+    const bodies = [
+        [0, 2, 1, Buffer.from([0xd0, 0x30, 0xd0, 0x60, M("MovieClip"), 0x58, 0, 0x68, M(className), 0x47])],
+        [1, 6, 2, constructor],
+        [2, 1, 1, Buffer.from([0xd0, 0x30, 0x47])],
+        ...handlers.map(([, body], k) => [3 + k, 3, 2, body]),
+    ];
+    a.u30(bodies.length);
+    for (const [method, maxStack, locals, body] of bodies) {
+        a.u30(method).u30(maxStack).u30(locals).u30(0).u30(1);
+        a.u30(body.length).raw(body).u30(0).u30(0);
+    }
+    return a.buffer;
+}
+
+// With abc, that bytecode block (it must define className) instead of the one the options describe.
+export function makeAs3Swf({ className, label, colors = ["808080"], width = 200, height = 150, fps = 24, frameTraces = false, frameCode = [], timer = 0, interval = 0, text, abc }) {
     const base = makeSwf({ colors, width, height, fps, label, version: 10 });
     const rectBytes = Math.ceil((5 + 4 * (base[8] >> 3)) / 8);
     const tagsAt = 8 + rectBytes + 4;                           // after stage, frame rate and count
     const added = Buffer.concat([
         tag(69, new Bytes().u32(0x08).buffer),                  // FileAttributes: ActionScript 3
         ...(text ? [fontOfOneGlyph(200, text.fontName, text.glyph)] : []),
-        tag(82, new Bytes().u32(1).u8(0).raw(abcBlock(className, label, { frameScripts: frameTraces ? colors.length : 0, frameCode, timer, interval, text })).buffer), // DoABC, lazy, no name
+        tag(82, new Bytes().u32(1).u8(0).raw(abc ?? abcBlock(className, label, { frameScripts: frameTraces ? colors.length : 0, frameCode, timer, interval, text })).buffer), // DoABC, lazy, no name
         tag(76, new Bytes().u16(1).u16(0).raw(Buffer.from(`${className}\0`)).buffer), // SymbolClass: ID 0
     ]);
     const out = Buffer.concat([base.subarray(0, tagsAt), added, base.subarray(tagsAt)]);

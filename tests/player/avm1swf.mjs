@@ -94,6 +94,11 @@ export const A = {
         const code = Buffer.concat(body);
         return Buffer.concat([action(0x9b, Buffer.concat([cstr(""), u16(0), u16(code.length)])), code]);
     },
+    // The same with named parameters.
+    funcOf: (params, body) => {
+        const code = Buffer.concat(body);
+        return Buffer.concat([action(0x9b, Buffer.concat([cstr(""), u16(params.length), ...params.map(cstr), u16(code.length)])), code]);
+    },
 };
 
 // trace(parts joined): each part a string, or { get: "path" } for a variable's value.
@@ -266,6 +271,29 @@ function textField(id, fontId, text, color, [x, y, w, h]) {
         cstr(""), cstr(text)]));
 }
 
+// DefineButton2 `id` that shows shape `shapeId` in every state (and is hit there), with actions
+// on conditions: [{ cond, actions }], cond as BUTTON_COND (press 0x0004, release 0x0008, a
+// key press of code k: k << 9).
+export function defineButton2(id, shapeId, conditions) {
+    const record = Buffer.concat([Buffer.from([0x0f]), u16(shapeId), u16(1), Buffer.from([0x00, 0x00])]); // every state, depth 1, no matrix, no colour change
+    const actions = conditions.map(({ cond, actions: code }, i) => {
+        const body = Buffer.concat([u16(cond), ...code, Buffer.from([0])]);
+        return Buffer.concat([u16(i === conditions.length - 1 ? 0 : body.length + 2), body]);
+    });
+    const records = Buffer.concat([record, Buffer.from([0])]);
+    return tag(34, Buffer.concat([u16(id), Buffer.from([0]), u16(actions.length ? records.length + 2 : 0), records, ...actions]));
+}
+export const BUTTON = { press: 0x0004, release: 0x0008, key: (code) => code << 9 };
+
+// name.member = function (params) { body } (name a variable path such as "_root" or "b1").
+const setHandler = (name, member, body, params = []) => [A.push(name), A.getVariable, A.push(member), A.funcOf(params, body), A.setMember];
+// A listener object `name` of the given handlers, added to `source` (Key, Mouse, Selection).
+const listener = (name, source, handlers) => [A.push(name, 0, "Object"), A.newObject, A.setVariable,
+    ...Object.entries(handlers).flatMap(([member, { body, params }]) => setHandler(name, member, body, params)),
+    A.push(name), A.getVariable, A.push(1, source), A.getVariable, A.push("addListener"), A.callMethod, A.pop];
+// trace(label + what + value) where value is pushed by `value`.
+const traceValue = (text, value) => [A.push(text), ...value, A.add2, A.trace];
+
 export const MOVIES = {
     plain: (o) => ({ frames: framesOf(o) }),
     // stop() in its last frame: alone it holds that frame.
@@ -413,6 +441,47 @@ export const MOVIES = {
         const frames = framesOf(o, { 1: [A.push(40, 60, y, x, 40, "t", 6, "this"), A.getVariable, A.push("createTextField"), A.callMethod, A.pop,
             ...set("t", "embedFonts", A.push(true)), ...style] });
         return { extraTags: [fontOfOneGlyph(200, o.fontName, o.glyph)], frames };
+    },
+    // Focus targets: two clips, b1 above b2 (right of o.at), whose onRelease traces "<label> b1
+    // release"; a Selection listener traces "<label> focus <name>" of what takes the focus. With
+    // o.rootRelease, _root.onRelease traces "<label> root release" (the root takes button
+    // handlers, yet alone it is no focus target); with o.focusRect false, _root._focusrect =
+    // false (alone the player's own setting: no focused object shows a focus rectangle, and Enter
+    // presses none).
+    focusTargets: (o) => {
+        const frames = framesOf(o, { 1: [
+            ...setHandler("b1", "onRelease", traceOf(`${o.label} b1 release`)), ...setHandler("b2", "onRelease", traceOf(`${o.label} b2 release`)),
+            ...listener("focusWatch", "Selection", { onSetFocus: { params: ["was", "now"],
+                body: traceValue(`${o.label} focus `, [A.push("now"), A.getVariable, A.push("_name"), A.getMember]) } }),
+            ...(o.rootRelease ? setHandler("_root", "onRelease", traceOf(`${o.label} root release`)) : []),
+            ...(o.focusRect === false ? [A.push("_root"), A.getVariable, A.push("_focusrect", false), A.setMember] : []),
+            A.stop] });
+        const [x, y] = [o.at[0] + o.at[2] + 10, o.at[1]];
+        frames[0].place = [{ sprite: "b1", name: "b1", depth: 20 }, { sprite: "b2", name: "b2", depth: 21 }];
+        return { sprites: [{ name: "b1", rects: [{ color: o.clipColor, x, y, w: 40, h: 25 }] },
+            { name: "b2", rects: [{ color: o.clipColor, x, y: y + 45, w: 40, h: 25 }] }], frames };
+    },
+    // Mouse and keys: a button (DefineButton2) right of o.at whose press, release and key press of
+    // "k" trace "<label> button press" / "release" / "key k"; a clip under it whose onRelease
+    // traces "<label> clip release" and whose onClipEvent(keyDown) traces "<label> clip key
+    // down"; and a Key listener whose onKeyDown traces "<label> key down <code>".
+    mouseAndKeys: (o) => {
+        const [x, y] = [o.at[0] + o.at[2] + 10, o.at[1]];
+        const frames = framesOf(o, { 1: [
+            ...setHandler("c1", "onRelease", traceOf(`${o.label} clip release`)),
+            ...listener("keyWatch", "Key", { onKeyDown: { body: traceValue(`${o.label} key down `,
+                [A.push(0, "Key"), A.getVariable, A.push("getCode"), A.callMethod]) } }),
+            A.stop] });
+        frames[0].place = [{ sprite: "c1", name: "c1", depth: 20, clipActions: [{ events: 0x40, actions: traceOf(`${o.label} clip key down`) }] }];
+        frames[0].placeTags = [placeObject2({ depth: 30, id: 201 })];
+        return {
+            sprites: [{ name: "c1", rects: [{ color: o.clipColor, x, y: y + 45, w: 40, h: 25 }] }],
+            extraTags: [defineRect(200, { color: o.buttonColor, x, y, w: 40, h: 25 }), defineButton2(201, 200, [
+                { cond: BUTTON.press, actions: traceOf(`${o.label} button press`) },
+                { cond: BUTTON.release, actions: traceOf(`${o.label} button release`) },
+                { cond: BUTTON.key("k".charCodeAt(0)), actions: traceOf(`${o.label} button key k`) }])],
+            frames,
+        };
     },
     // A text field showing o.glyph in an embedded font named o.fontName that has that one glyph.
     textInFont: (o) => {

@@ -73,10 +73,11 @@ export async function frameCount(file) {
     return Number(m[1]);
 }
 
-// At most `jobs` players at once: each is a Chromium of its own.
+// At most `jobs` players at once: each is a Chromium of its own. Other players of the stage (with
+// mouse and keys) take their turns here too.
 let running = 0;
 const waiting = [];
-async function limited(fn) {
+export async function limited(fn) {
     if (running >= jobs) await new Promise((resolve) => waiting.push(resolve));
     running++;
     try {

@@ -51,7 +51,7 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
     ByteWriter& sprite = timeline.sprite;
     sprite.u16(kNotYetKnown);  // the clip's ID: the input's characters take theirs first
     sprite.u16(kNotYetKnown);  // frame count
-    if (parts_.plan.locksRoot(i)) appendTagRecord(sprite, C::DoAction, lockRoot_);
+    if (parts_.plan.locksRoot(i)) appendTagRecord(sprite, C::DoAction, ownRoot_);
     // ActionScript 3 tags that may name the clip, and FreeCharacter tags that would otherwise
     // end a character before the clip's own frames use it (see IdSpace::freedForGood).
     const std::vector<bool> freedAfterClip = parts_.ids.freedForGood(i);

@@ -49,7 +49,9 @@ private:
 
     JoinParts parts_;
     std::vector<std::uint16_t> shownDepths_;  // what the main timeline shows of the input before
-    const std::vector<std::uint8_t> lockRoot_ = lockRootAction();
+    // Where clips take turns (concatenated), each input starts with the player's focus settings as alone.
+    const std::vector<std::uint8_t> ownRoot_ =
+        ownRootAction(parts_.plan.header().version, parts_.plan.mode() == JoinMode::Concatenate);
     // Carried movies share the player's _global among themselves only: every older input is
     // carried once one is.
     NameClashes carriedNames_;

@@ -53,15 +53,65 @@ std::vector<std::uint8_t> symbolClass(std::vector<NamedId> bindings) {
     return std::move(w.buffer());
 }
 
-std::vector<std::uint8_t> lockRootAction() {
+namespace {
+
+// From this version on a clip's _focusrect is its own, not the player's setting, and objects
+// have hasOwnProperty.
+constexpr std::uint8_t kFirstOwnFocusRectVersion = 6;
+
+// The player's focus-rectangle setting, read or set through the joined file's root.
+avm1::CodeWriter focusRectOfPlayer(bool set) {
     using namespace avm1;
-    return CodeWriter()
-        .pushStrings({"this"})
+    CodeWriter w;
+    w.pushStrings({"_level0"}).action(GetVariable).pushStrings({"_focusrect"});
+    if (set)
+        w.pushStrings({"v"}).action(GetVariable).action(SetMember);
+    else
+        w.action(GetMember).action(Return);
+    return w;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ownRootAction(std::uint8_t version, bool startsTurn) {
+    using namespace avm1;
+    CodeWriter w;
+    w.pushStrings({"this"}).action(GetVariable).pushStrings({"_lockroot"}).pushBoolean(true).action(SetMember);
+    w.pushStrings({"this"}).action(GetVariable).pushStrings({"tabEnabled"}).pushBoolean(false).action(SetMember);
+    if (version >= kFirstOwnFocusRectVersion) {
+        CodeWriter redirect;
+        if (startsTurn)
+            redirect.pushStrings({"_level0"})
+                .action(GetVariable)
+                .pushStrings({"_focusrect"})
+                .pushBoolean(true)
+                .action(SetMember);
+        redirect.defineFunction("", {"v"}, focusRectOfPlayer(true))
+            .defineFunction("", {}, focusRectOfPlayer(false))
+            .pushStrings({"_focusrect"})
+            .pushInteger(3)
+            .pushStrings({"this"})
+            .action(GetVariable)
+            .pushStrings({"addProperty"})
+            .action(CallMethod)
+            .action(Pop);
+        w.pushStrings({"_focusrect"})
+            .pushInteger(1)
+            .pushStrings({"this"})
+            .action(GetVariable)
+            .pushStrings({"hasOwnProperty"})
+            .action(CallMethod)
+            .branchOver(If, redirect)
+            .code(redirect);
+    }
+    w.pushInteger(1)
+        .pushStrings({"tabEnabled,_focusrect", "this"})
         .action(GetVariable)
-        .pushStrings({"_lockroot"})
-        .pushBoolean(true)
-        .action(SetMember)
-        .end();
+        .pushInteger(3)
+        .pushStrings({"ASSetPropFlags"})
+        .action(CallFunction)
+        .action(Pop);
+    return w.end();
 }
 
 Matrix fitInside(const Rect& inner, const Rect& outer) {

@@ -27,9 +27,27 @@ std::vector<std::uint8_t> removeObject2(std::uint16_t depth);
 // SymbolClass: each character (0: the main timeline) bound to the class of its name.
 std::vector<std::uint8_t> symbolClass(std::vector<NamedId> bindings);
 
-// DoAction: `this._lockroot = true;` so that code inside the clip that names _root (or an
-// absolute path) reaches the clip, as it reached the main timeline when the input played alone.
-std::vector<std::uint8_t> lockRootAction();
+// DoAction that makes the clip of an input with older code the root its code knows (run at the
+// start of the clip's first frame, under the joined file's `version`):
+//   this._lockroot = true;
+// so that code inside the clip that names _root (or an absolute path) reaches the clip, as it
+// reached the main timeline when the input played alone;
+//   this.tabEnabled = false;
+// since the player never puts a movie's root in the tab order, while a clip that takes button
+// handlers (`_root.onRelease`, now the clip's) would be in it, first; and from version 6 on, where
+// `_focusrect` of a clip is the clip's own but that of a movie's root is the player's one setting
+// (false: no focused object shows a focus rectangle, and Enter presses none),
+//   if (!this.hasOwnProperty("_focusrect")) {
+//       _level0._focusrect = true;  // `startsTurn` only: the setting each input starts with alone
+//       this.addProperty("_focusrect", function () { return _level0._focusrect; },
+//                        function (v) { _level0._focusrect = v; });
+//   }
+// so the input's `_root._focusrect` reads and sets the player's setting (a property of the
+// object's own comes before the player's, and `_level0` here is the joined file's root, the
+// stage's child); the test keeps a loop of the clip back to its first frame from resetting it.
+// Both names are hidden from for-in, as they are not the input's:
+//   ASSetPropFlags(this, "tabEnabled,_focusrect", 1);
+std::vector<std::uint8_t> ownRootAction(std::uint8_t version, bool startsTurn);
 
 // The matrix that shows `inner` scaled to fit `outer`, proportions kept, centred.
 Matrix fitInside(const Rect& inner, const Rect& outer);

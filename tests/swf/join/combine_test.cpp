@@ -522,11 +522,11 @@ TEST(JoinPlan, ClipsOfOlderCodeLockTheirRootFromVersion5On) {
         tags.push_back(fixtures::tag(C::ShowFrame, {}));
         return fixtures::movie(tags, {version});
     };
-    const Bytes lockRoot = swf::lockRootAction();
     for (const std::uint8_t version : {4, 5, 6, 7, 8})
         for (const swf::JoinMode mode :
              {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::StackOneFrame}) {
             SCOPED_TRACE("version " + std::to_string(version) + ", mode " + std::to_string(int(mode)));
+            const Bytes lockRoot = swf::ownRootAction(version, mode == swf::JoinMode::Concatenate);
             auto loaded = loadAll({movie(version, true), movie(version, false), movie(version, true)});
             const std::vector<swf::CombineInput> inputs = joincheck::inputsOf(loaded);
             swf::CombineOptions options;

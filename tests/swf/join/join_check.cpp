@@ -339,10 +339,11 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
                 continue;
             }
             std::vector<swf::Tag> inner = swf::readSpriteTags(tag.body);
-            // The clip of an input with older code may begin with the join's own line that keeps
-            // _root inside the clip.
-            const Bytes lockRoot = swf::lockRootAction();
-            if (!inner.empty() && inner[0].code == C::DoAction && Bytes(inner[0].body.begin(), inner[0].body.end()) == lockRoot)
+            // The clip of an input with older code may begin with the join's own code that makes
+            // the clip the root the input's code knows.
+            const Bytes ownRoot = swf::ownRootAction(outVersion, mode == swf::JoinMode::Concatenate);
+            if (!inner.empty() && inner[0].code == C::DoAction &&
+                Bytes(inner[0].body.begin(), inner[0].body.end()) == ownRoot)
                 inner.erase(inner.begin());
             std::vector<const swf::Tag*> timeline;
             for (const swf::Tag& t : in.movie.tags)
