@@ -123,10 +123,11 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
             // setInterval(tick, interval, null): tick takes one argument, as a Timer's listener does
             ...(interval ? [0x5d, M("setInterval"), 0xd0, 0x66, M("tick"), 0x24, interval, 0x20, 0x4f, M("setInterval"), 3] : []),
             ...(text ? textCode(text, S, M) : []),
-            // shape = new Shape(); stage.frameRate = frameRate; <where>.addEventListener("enterFrame", enter<Where>)
+            // shape = new Shape(); stage.frameRate = frameRate; <where>.addEventListener("enterFrame", enter<Where>),
+            // the document's called as compilers call a method of the class's own, found on the scope chain
             ...(shape ? [0xd0, 0x5d, M("Shape"), 0x4a, M("Shape"), 0, 0x61, M("shape")] : []),
             ...(frameRate ? [0xd0, 0x66, M("stage"), 0x24, frameRate, 0x61, M("frameRate")] : []),
-            ...enterFrame.flatMap((where, k) => [0xd0, ...{ document: [], stage: [0x66, M("stage")], shape: [0x66, M("shape")] }[where],
+            ...enterFrame.flatMap((where, k) => [...{ document: [0x5d, M("addEventListener")], stage: [0xd0, 0x66, M("stage")], shape: [0xd0, 0x66, M("shape")] }[where],
                 0x2c, S("enterFrame"), 0xd0, 0x66, M(listenerNames[k]), 0x4f, M("addEventListener"), 2]),
             0x47], text ? 3 : 1],
         [2, 1, [0xd0, 0x30, 0x47]],                             // class init: nothing

@@ -2,11 +2,13 @@
 #include "code/abc_listeners.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 
 #include "code/abc_instructions.h"
 #include "code/abc_kinds.h"
 #include "code/abc_reader.h"
+#include "code/abc_relayout.h"
 #include "code/abc_writer.h"
 
 namespace swf {
@@ -65,21 +67,38 @@ bool definesListenerMethod(const abc::Block& block) {
     return false;
 }
 
-// `super.addEventListener(...)` is looked up in the super class's methods, where no prototype's
-// function is found. Code that cannot be walked counts as calling it.
-bool callsSuperByName(const abc::Block& block) {
+// Instructions that look the name up among traits only, where no prototype's function is found:
+// a search of the scope chain (an unqualified `addEventListener(...)` finds the object to call
+// it on so), and the super class's methods.
+bool looksUpTraits(std::uint8_t opcode) {
     namespace op = abc::opcode;
-    for (const abc::MethodBody& body : block.bodies) {
-        bool calls = false;
-        const bool whole = abc::walkInstructions(body.code, [&](const abc::Instruction& in) {
-            const bool super = in.opcode == op::CallSuper || in.opcode == op::CallSuperVoid ||
-                               in.opcode == op::GetSuper || in.opcode == op::SetSuper;
-            calls = super && namedByAny(block.pool, in.first);
-            return !calls;
-        });
-        if (calls || !whole) return true;
+    return opcode == op::FindPropStrict || opcode == op::FindProperty || opcode == op::GetLex ||
+           opcode == op::CallSuper || opcode == op::CallSuperVoid || opcode == op::GetSuper || opcode == op::SetSuper;
+}
+
+// Points those instructions at `original[k]`, a copy of the k-th renamed name as it was.
+bool keepTraitLookups(abc::Block& block, const std::vector<abc::Index>& renamed,
+                      const std::vector<abc::Index>& original, std::deque<std::vector<std::uint8_t>>& storage) {
+    auto lookupOf = [&](const abc::Instruction& in) -> std::optional<std::uint32_t> {
+        if (!looksUpTraits(in.opcode)) return std::nullopt;
+        const auto at = std::find(renamed.begin(), renamed.end(), in.first);
+        if (at == renamed.end()) return std::nullopt;
+        return original[std::size_t(at - renamed.begin())];
+    };
+    for (abc::MethodBody& body : block.bodies) {
+        bool any = false;
+        if (!abc::walkInstructions(body.code, [&](const abc::Instruction& in) {
+                any = any || lookupOf(in);
+                return true;
+            }))
+            return false;
+        if (!any) continue;
+        std::optional<abc::RelaidBody> relaid = abc::withOperandsReplaced(body, lookupOf);
+        if (!relaid) return false;
+        body.code = storage.emplace_back(std::move(relaid->code));
+        body.exceptions = std::move(relaid->exceptions);
     }
-    return false;
+    return true;
 }
 
 }  // namespace
@@ -90,12 +109,18 @@ std::optional<std::vector<std::uint8_t>> withListenersRecorded(std::span<const s
         abc::Block block = abc::readBlock(abc);
         if (!block.complete()) return std::nullopt;
         abc::ConstantPool& pool = block.pool;
-        std::vector<abc::Multiname*> listeners;
-        for (abc::Multiname& m : pool.multinames)
-            if (namesListenerMethod(pool, m)) listeners.push_back(&m);
-        if (listeners.empty() || definesListenerMethod(block) || callsSuperByName(block)) return std::nullopt;
+        std::vector<abc::Index> renamed, original;
+        for (std::size_t n = 0; n < pool.multinames.size(); ++n)
+            if (namesListenerMethod(pool, pool.multinames[n])) renamed.push_back(abc::Index(n + 1));
+        if (renamed.empty() || definesListenerMethod(block)) return std::nullopt;
+        for (abc::Index m : renamed) {
+            pool.multinames.push_back(pool.multinames[m - 1]);
+            original.push_back(abc::Index(pool.multinames.size()));
+        }
         pool.strings.push_back(recording);
-        for (abc::Multiname* m : listeners) m->name = abc::Index(pool.strings.size());
+        for (abc::Index m : renamed) pool.multinames[m - 1].name = abc::Index(pool.strings.size());
+        std::deque<std::vector<std::uint8_t>> storage;  // the bodies laid out again, until written
+        if (!keepTraitLookups(block, renamed, original, storage)) return std::nullopt;
         return abc::writeBlock(block);
     } catch (const std::exception&) {
         return std::nullopt;  // the block is kept as it is

@@ -15,11 +15,12 @@
 namespace swf {
 
 // The block with each multiname that names the public `addEventListener` (a qualified name in the
-// unnamed package, or a name looked up in a namespace set holding it) naming `recording` instead;
-// only the constant pool changes. nullopt, the block to be kept as it is, where it names no such
-// method, cannot be read completely, or defines a trait of that name itself or calls one of its
-// super class by it (an override of its own, whose callers and `super` calls share the name);
-// never throws.
+// unnamed package, or a name looked up in a namespace set holding it) naming `recording` instead.
+// What looks the name up among traits only (a search of the scope chain, as an unqualified call
+// makes, and a call of the super class's method) is pointed at a copy of the name as it was, its
+// code laid out again around the longer index. nullopt, the block to be kept as it is, where it
+// names no such method, cannot be read completely, or defines a trait of that name itself (its
+// callers might not be dispatchers); never throws.
 std::optional<std::vector<std::uint8_t>> withListenersRecorded(std::span<const std::uint8_t> abc,
                                                                std::string_view recording);
 
