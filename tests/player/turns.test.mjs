@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What an ActionScript 3 input's turn leaves running: where clips take turns (-a, and -t, whose
 // later clips leave as the joined file loops), an input's Event.ENTER_FRAME listeners (on its
-// document, on the stage, on a Shape of its own off the display list) must go with its clip, and
+// document, added as a class adds its own, on the stage, on a Shape of its own off the display
+// list) and an Event.EXIT_FRAME listener on the stage must go with its clip, and
 // a stage.frameRate its code sets must hold while its clip is there only. The player sends
 // enterFrame to every listener, on the stage or off it, and keeps one frame rate for the file.
 //
@@ -19,7 +20,7 @@ import { layersAt } from "./joined.mjs";
 
 const RATE = 24;  // every input's own, and so the joined file's
 const MOVIES = {
-    L: { className: "Listening", colors: ["e6194b", "3cb44b", "4363d8"], enterFrame: ["document", "stage", "shape"] },
+    L: { className: "Listening", colors: ["e6194b", "3cb44b", "4363d8"], enterFrame: ["document", "stage", "shape"], exitFrame: ["stage"] },
     P: { className: "Plain", colors: ["911eb4", "42d4f4"] },
     F: { className: "Fast", colors: ["f58231", "469990", "9a6324"], frameRate: 60 },
 };
