@@ -31,9 +31,18 @@ class Bytes {
 // glyph, at }), the constructor also adds a TextField that shows the glyph in the embedded font
 // fontName, beside the rectangle at `at`, naming the font as `how` says: "textFormat" (a
 // TextFormat's font), "styleSheet" (CSS font-family given to parseCSS) or "html" (a face
-// attribute of htmlText put together by code).
-function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 0, interval = 0, text } = {}) {
+// attribute of htmlText put together by code). With enterFrame (a list of "document", "stage" and
+// "shape"), the constructor adds an Event.ENTER_FRAME listener to each of them (the shape a Shape
+// of its own, kept in a slot, never on the display list) that traces "<label> enterFrame <where>";
+// exitFrame likewise, for Event.EXIT_FRAME.
+// With frameRate, the constructor sets stage.frameRate to it (below 128).
+function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 0, interval = 0, text, enterFrame = [], exitFrame = [], frameRate = 0 } = {}) {
     const ticks = timer || interval;
+    const listens = [...enterFrame.map((where) => ["enterFrame", where]), ...exitFrame.map((where) => ["exitFrame", where])];
+    const events = [...new Set(listens.map(([event]) => event))];
+    const listenerNames = listens.map(([event, where]) => `${event}${where[0].toUpperCase()}${where.slice(1)}`);
+    const shape = listens.some(([, where]) => where === "shape");
+    const usesStage = listens.some(([, where]) => where === "stage") || frameRate;
     const frameNames = frameCode.map((_, k) => `frame${k + 1}`);
     const frameLines = frameCode.map((_, k) => `${label} frame ${k + 1}`);
     const labels = frameCode.flatMap((c) => [c.gotoAndPlay, c.gotoAndStop].filter((g) => typeof g === "string"));
@@ -44,7 +53,10 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
         ...(frameCode.length ? ["stop", "gotoAndPlay", "gotoAndStop", ...frameNames, ...frameLines, ...labels] : []),
         ...(ticks ? ["flash.utils", "tick", `${label} tick`] : []),
         ...(timer ? ["Timer", "addEventListener", "timer", "start"] : []), ...(interval ? ["setInterval"] : []),
-        ...(text ? [...TEXT_CLASSES, ...TEXT_MEMBERS, ...textStrings(text)] : [])];
+        ...(text ? [...TEXT_CLASSES, ...TEXT_MEMBERS, ...textStrings(text)] : []),
+        ...events, ...listenerNames, ...listens.map(([event, where]) => `${label} ${event} ${where}`),
+        ...(listens.length && !timer ? ["addEventListener"] : []), ...(usesStage ? ["stage"] : []),
+        ...(shape ? ["Shape", "shape"] : []), ...(frameRate ? ["frameRate"] : [])];
     const S = (s) => strings.indexOf(s) + 1;                   // index 0 is the implicit empty entry
     const PUBLIC = 1, FLASH_DISPLAY = 2, FLASH_UTILS = 3;       // namespaces
     const FLASH_TEXT = ticks ? 4 : 3;
@@ -55,7 +67,10 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
         ...(ticks ? [[PUBLIC, "tick"]] : []),
         ...(timer ? [[FLASH_UTILS, "Timer"], [PUBLIC, "addEventListener"], [PUBLIC, "start"]] : []),
         ...(interval ? [[FLASH_UTILS, "setInterval"]] : []),
-        ...(text ? [...TEXT_CLASSES.map((n) => [FLASH_TEXT, n]), ...TEXT_MEMBERS.map((n) => [PUBLIC, n])] : [])];
+        ...(text ? [...TEXT_CLASSES.map((n) => [FLASH_TEXT, n]), ...TEXT_MEMBERS.map((n) => [PUBLIC, n])] : []),
+        ...listenerNames.map((n) => [PUBLIC, n]), ...(listens.length && !timer ? [[PUBLIC, "addEventListener"]] : []),
+        ...(usesStage ? [[PUBLIC, "stage"]] : []), ...(shape ? [[FLASH_DISPLAY, "Shape"], [PUBLIC, "shape"]] : []),
+        ...(frameRate ? [[PUBLIC, "frameRate"]] : [])];
     const M = (n) => multinames.findIndex(([, s]) => s === n) + 1;
     // Each frame's script method: frameScript for all of them, or frame1, frame2, ...
     const scripts = frameScripts ? Array.from({ length: frameScripts }, (_, f) => [f, "frameScript"]) : frameNames.map((n, f) => [f, n]);
@@ -70,19 +85,22 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
     a.u30(0);                                                   // no namespace sets
     a.u30(multinames.length + 1);
     for (const [ns, name] of multinames) a.u8(0x07).u30(ns).u30(S(name)); // QName
-    const methods = 3 + scriptMethods.length + (ticks ? 1 : 0); // script init, constructor, class init, frame scripts, tick
-    const tick = methods - 1;                                   // tick(event)
+    const listenersAt = 3 + scriptMethods.length + (ticks ? 1 : 0); // script init, constructor, class init, frame scripts, tick
+    const methods = listenersAt + listenerNames.length;         // and the listeners
+    const tick = listenersAt - 1;                               // tick(event)
     a.u30(methods);
     for (let i = 0; i < methods; i++) {
-        if (ticks && i === tick) a.u30(1).u30(0).u30(0).u30(0).u8(0);
+        if ((ticks && i === tick) || i >= listenersAt) a.u30(1).u30(0).u30(0).u30(0).u8(0);
         else a.u30(0).u30(0).u30(0).u8(0);
     }
     a.u30(0);                                                   // no metadata
     a.u30(1);                                                   // one class
     a.u30(M(className)).u30(M("MovieClip")).u8(0x01).u30(0).u30(1); // sealed, no interfaces, iinit 1
-    a.u30(scriptMethods.length + (ticks ? 1 : 0));              // a method trait for each frame script, and tick
+    a.u30(scriptMethods.length + (ticks ? 1 : 0) + listenerNames.length + (shape ? 1 : 0)); // a method trait for each frame script, tick and listener
     scriptMethods.forEach((n, k) => a.u30(M(n)).u8(1).u30(0).u30(3 + k));
     if (ticks) a.u30(M("tick")).u8(1).u30(0).u30(tick);
+    listenerNames.forEach((n, k) => a.u30(M(n)).u8(1).u30(0).u30(listenersAt + k));
+    if (shape) a.u30(M("shape")).u8(0).u30(1).u30(0).u30(0);   // var shape (slot 1, any type, no value)
     a.u30(2).u30(0);                                            // cinit 2
     a.u30(1).u30(0).u30(1).u30(M(className)).u8(4).u30(1).u30(0); // script: init 0, one class trait, slot 1
     // What a frame's own script does after its trace.
@@ -108,6 +126,12 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
             // setInterval(tick, interval, null): tick takes one argument, as a Timer's listener does
             ...(interval ? [0x5d, M("setInterval"), 0xd0, 0x66, M("tick"), 0x24, interval, 0x20, 0x4f, M("setInterval"), 3] : []),
             ...(text ? textCode(text, S, M) : []),
+            // shape = new Shape(); stage.frameRate = frameRate; <where>.addEventListener("<event>", <event><Where>),
+            // the document's called as compilers call a method of the class's own, found on the scope chain
+            ...(shape ? [0xd0, 0x5d, M("Shape"), 0x4a, M("Shape"), 0, 0x61, M("shape")] : []),
+            ...(frameRate ? [0xd0, 0x66, M("stage"), 0x24, frameRate, 0x61, M("frameRate")] : []),
+            ...listens.flatMap(([event, where], k) => [...{ document: [0x5d, M("addEventListener")], stage: [0xd0, 0x66, M("stage")], shape: [0xd0, 0x66, M("shape")] }[where],
+                0x2c, S(event), 0xd0, 0x66, M(listenerNames[k]), 0x4f, M("addEventListener"), 2]),
             0x47], text ? 3 : 1],
         [2, 1, [0xd0, 0x30, 0x47]],                             // class init: nothing
         // frame script: trace("<label> frame " + currentFrame)
@@ -117,6 +141,9 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
         ...frameCode.map((c, k) => [3 + k, 3, [0xd0, 0x30, 0x5d, M("trace"), 0x2c, S(frameLines[k]), 0x4f, M("trace"), 1, ...then(c), 0x47]]),
         // tick(event): trace("<label> tick")
         ...(ticks ? [[tick, 2, [0xd0, 0x30, 0x5d, M("trace"), 0x2c, S(`${label} tick`), 0x4f, M("trace"), 1, 0x47], 2]] : []),
+        // <event><Where>(event): trace("<label> <event> <where>")
+        ...listens.map(([event, where], k) => [listenersAt + k, 2,
+            [0xd0, 0x30, 0x5d, M("trace"), 0x2c, S(`${label} ${event} ${where}`), 0x4f, M("trace"), 1, 0x47], 2]),
     ];
     a.u30(bodies.length);
     for (const [method, maxStack, code, locals = 1] of bodies) {
@@ -252,14 +279,14 @@ export function interactiveAbc(className, label, [x, y], { rootButton = false } 
 }
 
 // With abc, that bytecode block (it must define className) instead of the one the options describe.
-export function makeAs3Swf({ className, label, colors = ["808080"], width = 200, height = 150, fps = 24, frameTraces = false, frameCode = [], timer = 0, interval = 0, text, abc }) {
+export function makeAs3Swf({ className, label, colors = ["808080"], width = 200, height = 150, fps = 24, frameTraces = false, frameCode = [], timer = 0, interval = 0, text, enterFrame, exitFrame, frameRate, abc }) {
     const base = makeSwf({ colors, width, height, fps, label, version: 10 });
     const rectBytes = Math.ceil((5 + 4 * (base[8] >> 3)) / 8);
     const tagsAt = 8 + rectBytes + 4;                           // after stage, frame rate and count
     const added = Buffer.concat([
         tag(69, new Bytes().u32(0x08).buffer),                  // FileAttributes: ActionScript 3
         ...(text ? [fontOfOneGlyph(200, text.fontName, text.glyph)] : []),
-        tag(82, new Bytes().u32(1).u8(0).raw(abc ?? abcBlock(className, label, { frameScripts: frameTraces ? colors.length : 0, frameCode, timer, interval, text })).buffer), // DoABC, lazy, no name
+        tag(82, new Bytes().u32(1).u8(0).raw(abc ?? abcBlock(className, label, { frameScripts: frameTraces ? colors.length : 0, frameCode, timer, interval, text, enterFrame, exitFrame, frameRate })).buffer), // DoABC, lazy, no name
         tag(76, new Bytes().u16(1).u16(0).raw(Buffer.from(`${className}\0`)).buffer), // SymbolClass: ID 0
     ]);
     const out = Buffer.concat([base.subarray(0, tagsAt), added, base.subarray(tagsAt)]);

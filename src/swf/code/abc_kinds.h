@@ -84,6 +84,7 @@ constexpr std::uint8_t FindProperty = 0x5E, FindDef = 0x5F, GetLex = 0x60, SetPr
 constexpr std::uint8_t InitProperty = 0x68, DeleteProperty = 0x6A, GetLocal0 = 0xD0, GetLocal1 = 0xD1, SetLocal1 = 0xD5;
 constexpr std::uint8_t Label = 0x09, IfLt = 0x15, IfStrictNe = 0x1A, IsTypeLate = 0xB3, IncLocalI = 0xC2;
 constexpr std::uint8_t PushNull = 0x20, GetLocal2 = 0xD2, GetLocal3 = 0xD3, SetLocal2 = 0xD6, SetLocal3 = 0xD7;
+constexpr std::uint8_t PushFalse = 0x27, NewFunction = 0x40;
 }  // namespace opcode
 
 }  // namespace swf::abc

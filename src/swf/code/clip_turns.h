@@ -8,16 +8,31 @@
 //     package vantorel.join {
 //         public dynamic class Turns extends flash.display.MovieClip {
 //             static var timers = [], intervals = [], timeouts = [];  // what the inputs started
+//             {   // input i's addEventListener calls name its own function (see abc_listeners.h)
+//                 for each clip name c of the join ("Frame00", ...) {
+//                     var f = function () {  // `this`: the dispatcher called
+//                         this.addEventListener.apply(this, arguments);
+//                         arguments.callee.list.push(this, type, listener, useCapture);
+//                     };
+//                     f.list = [];
+//                     EventDispatcher.prototype["vantorel.join::addEventListener:" + c] = f;  // not enumerable
+//                 }
+//             }
 //             public function Turns() { addEventListener("removed", ended); }
 //             private function ended(e) {        // "removed" reaches the timeline from below
 //                 var clip = e.target;
 //                 if (clip.parent != this) return;  // a clip's own removals are its own
-//                 halt(clip); flash.media.SoundMixer.stopAll();
+//                 halt(clip); flash.media.SoundMixer.stopAll(); release(clip);
 //                 drain(timers, stopTimer); drain(intervals, flash.utils.clearInterval);
 //                 drain(timeouts, flash.utils.clearTimeout);
 //             }
 //             private function drain(list, f) { while (list.length) f(list.pop()); }
 //             private function stopTimer(t) { t.stop(); }
+//             private function release(clip) {  // the player sends enterFrame and its kin to every
+//                 stage.frameRate = loaderInfo.frameRate;  // listener; the rate: the file's own
+//                 var f = EventDispatcher.prototype["vantorel.join::addEventListener:" + clip.name];
+//                 if (f) remove each of f.list's listeners (target.removeEventListener(type, listener, useCapture));
+//             }
 //             private function halt(o) {          // every timeline in the clip
 //                 if (!o) return;                   // a child the player made no object for
 //                 if (o is MovieClip) {             // and a frame script queued already
@@ -38,7 +53,9 @@
 //     }
 //
 // Dynamic, as the main timeline's own class is: inputs' code may store on the root.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,8 +63,16 @@ namespace swf {
 
 inline constexpr std::string_view kClipTurnsClass = "vantorel.join.Turns";
 inline constexpr std::string_view kRecordingTimerClass = "vantorel.join.Timer";
+// What names the function each input's code adds its listeners through, which every dispatcher
+// gets from its prototype: the start of a name no compiled code can have.
+inline constexpr std::string_view kRecordingListenerPrefix = "vantorel.join::addEventListener:";
 
-// A DoABC body (flags, name, bytecode) that defines both classes.
-std::vector<std::uint8_t> clipTurnsCode();
+// The instance name of input `input`'s clip on the main timeline.
+std::string clipInstanceName(std::size_t input);
+// The name input `input`'s code adds its listeners through.
+std::string recordingListenerName(std::size_t input);
+
+// A DoABC body (flags, name, bytecode) that defines both classes, for a join of `inputs` inputs.
+std::vector<std::uint8_t> clipTurnsCode(std::size_t inputs);
 
 }  // namespace swf

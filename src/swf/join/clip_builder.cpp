@@ -6,10 +6,12 @@
 #include "base/error.h"
 #include "base/tag_codes.h"
 #include "file/writer.h"
+#include "code/abc_listeners.h"
 #include "code/abc_timers.h"
 #include "code/avm1_levels.h"
 #include "code/avm1_sites.h"
 #include "code/abc_assembly.h"
+#include "code/clip_turns.h"
 #include "join/code_kinds.h"
 #include "join/frame_code.h"
 #include "tags/named_ids.h"
@@ -98,7 +100,7 @@ void ClipBuilder::emitAfterClip(std::size_t i, const std::vector<std::size_t>& a
     for (std::size_t k : afterClip) {
         Relocated r = parts_.tags.relocated(i, k);
         retimeCode(i, r, timing, false);  // code and classes: no stream heads among them
-        if (parts_.plan.endsClipTurns()) recordTimers(r);
+        if (parts_.plan.endsClipTurns()) recordWhatTurnsStart(i, r);
         if (r.tag.code == C::SymbolClass) {
             parts_.ids.materialize(r);
             r.tag = withDocumentClassOn(r.tag, clip);
@@ -115,11 +117,15 @@ void ClipBuilder::level0AsClip(std::size_t i, Relocated& r) {
         r.tag.body = parts_.out.storage().emplace_back(std::move(*body));
 }
 
-// The input's timers are stopped with its turn (see abc_timers.h).
-void ClipBuilder::recordTimers(Relocated& r) {
+// The input's timers and listeners end with its turn (see abc_timers.h, abc_listeners.h).
+void ClipBuilder::recordWhatTurnsStart(std::size_t i, Relocated& r) {
     if (!isAs3Code(r.tag)) return;
-    auto body = withAbcRewritten(r.tag.code, r.tag.body, [](std::span<const std::uint8_t> abc) {
-        return withTimersIn(abc, abc::kJoinPackage);
+    const std::string listening = recordingListenerName(i);
+    auto body = withAbcRewritten(r.tag.code, r.tag.body, [&listening](std::span<const std::uint8_t> abc) {
+        std::optional<std::vector<std::uint8_t>> timed = withTimersIn(abc, abc::kJoinPackage);
+        std::optional<std::vector<std::uint8_t>> listened =
+            withListenersRecorded(timed ? std::span<const std::uint8_t>(*timed) : abc, listening);
+        return listened ? listened : timed;
     });
     if (!body) return;
     parts_.ids.materialize(r);

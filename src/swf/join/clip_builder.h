@@ -43,7 +43,7 @@ private:
     void show(std::size_t i, std::uint16_t clip, std::size_t frames);
     void removeShown();
     std::size_t concatenatedBand(std::size_t i) const;
-    void recordTimers(Relocated& r);
+    void recordWhatTurnsStart(std::size_t i, Relocated& r);
     void level0AsClip(std::size_t i, Relocated& r);
     std::optional<Matrix> fitOf(std::size_t i) const;
 

@@ -35,8 +35,8 @@ void emitFirstBackground(const Movie& first, OutputBuilder& out) {
 }
 
 // The main timeline's class, which ends each clip's turn (see clip_turns.h).
-void emitClipTurns(OutputBuilder& out) {
-    out.emitMade(C::DoABC, clipTurnsCode());
+void emitClipTurns(OutputBuilder& out, std::size_t inputs) {
+    out.emitMade(C::DoABC, clipTurnsCode(inputs));
     out.emitMade(C::SymbolClass, symbolClass({{.id = 0, .name = kClipTurnsClass}}));
 }
 
@@ -79,7 +79,7 @@ Combined combine(const std::vector<CombineInput>& inputs, const CombineOptions& 
     emitFileAttributes(plan, out);
     if (std::optional<std::string> mixed = plan.mixedCodeNote()) out.noteOnJoin(std::move(*mixed));
     if (plan.clipModes()) emitFirstBackground(*inputs[0].movie, out);
-    if (plan.endsClipTurns()) emitClipTurns(out);
+    if (plan.endsClipTurns()) emitClipTurns(out, inputs.size());
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         switch (plan.role(i)) {
             case InputRole::Carried:

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
-#include <cstdio>
 
 #include "base/error.h"
 #include "base/tag_codes.h"
+#include "code/clip_turns.h"
 #include "join/clip_builder.h"
 
 namespace swf {
@@ -57,8 +57,7 @@ void ClipBuilder::show(std::size_t i, std::uint16_t clip, std::size_t frames) {
         parts_.out.emitMade(C::PlaceObject2, placeObject2(p));
         shownDepths_.push_back(mask);
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "Frame%02zu", i);
+    const std::string name = clipInstanceName(i);
     parts_.out.emitMade(C::PlaceObject2, placeObject2({top, clip, fit, name, {}}));
     shownDepths_.push_back(top);
 

@@ -2,10 +2,13 @@
 // The class the join binds to the main timeline to end each clip's turn, and the Timer that
 // records the inputs' timers: the bytecode reads back whole, every method body walks instruction
 // by instruction with its branches inside it, and the main timeline's class stays dynamic, as a
-// main timeline's class is.
+// main timeline's class is. Each input's listeners are recorded by a function of its own, which
+// the end of its clip's turn finds by the clip's name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "code/abc.h"
@@ -18,7 +21,7 @@
 namespace {
 
 TEST(ClipTurns, TheCodeReadsWholeAndDefinesTheDynamicClassAndTheRecordingTimer) {
-    const std::vector<std::uint8_t> body = swf::clipTurnsCode();
+    const std::vector<std::uint8_t> body = swf::clipTurnsCode(3);
     ASSERT_GT(body.size(), 5u);
     EXPECT_EQ(body[0], 1);  // lazy initialisation
     EXPECT_EQ(body[4], 0);  // no name
@@ -41,7 +44,7 @@ TEST(ClipTurns, TheCodeReadsWholeAndDefinesTheDynamicClassAndTheRecordingTimer) 
 
 // A branch offset off by one lands inside an instruction, which a player refuses to verify.
 TEST(ClipTurns, EveryBranchLandsOnAnInstruction) {
-    const std::vector<std::uint8_t> body = swf::clipTurnsCode();
+    const std::vector<std::uint8_t> body = swf::clipTurnsCode(3);
     const swf::abc::Block block = swf::abc::readBlock(std::span(body).subspan(5));
     ASSERT_EQ(block.bodies.size(), block.methods.size());
     for (const swf::abc::MethodBody& method : block.bodies) {
@@ -56,6 +59,77 @@ TEST(ClipTurns, EveryBranchLandsOnAnInstruction) {
         EXPECT_TRUE(method.code.back() == swf::abc::opcode::ReturnVoid || method.code.back() == swf::abc::opcode::ReturnValue);
         for (std::size_t target : targets) EXPECT_NE(std::find(starts.begin(), starts.end(), target), starts.end()) << target;
     }
+}
+
+// The names a body's instructions call, get or set, and the strings it pushes, in order.
+std::vector<std::string> namesUsedBy(const swf::abc::Block& block, const swf::abc::MethodBody& body) {
+    namespace op = swf::abc::opcode;
+    const auto& pool = block.pool;
+    std::vector<std::string> names;
+    swf::abc::walkInstructions(body.code, [&](const swf::abc::Instruction& in) {
+        const bool named = in.opcode == op::CallProperty || in.opcode == op::CallPropVoid ||
+                           in.opcode == op::GetProperty || in.opcode == op::SetProperty || in.opcode == op::GetLex;
+        if (named && pool.multinames[in.first - 1].name)
+            names.emplace_back(pool.strings[pool.multinames[in.first - 1].name - 1]);
+        if (in.opcode == op::PushString) names.emplace_back(pool.strings[in.first - 1]);
+        if (in.opcode == op::NewFunction) names.push_back("function " + std::to_string(in.first));
+        return true;
+    });
+    return names;
+}
+
+const swf::abc::MethodBody& bodyOf(const swf::abc::Block& block, swf::abc::Index method) {
+    return *std::find_if(block.bodies.begin(), block.bodies.end(),
+                         [method](const auto& b) { return b.method == method; });
+}
+
+bool holds(const std::vector<std::string>& names, const std::vector<std::string>& wanted) {
+    auto at = names.begin();  // in this order, others between them
+    for (const std::string& w : wanted)
+        if ((at = std::find(at, names.end(), w)) == names.end()) return false;
+    return true;
+}
+
+TEST(ClipTurns, EachInputsListenersAreRecordedByAFunctionOfItsOwnAndRemovedWithItsClip) {
+    EXPECT_EQ(swf::clipInstanceName(3), "Frame03");
+    EXPECT_EQ(swf::clipInstanceName(120), "Frame120");
+    EXPECT_EQ(swf::recordingListenerName(2), std::string(swf::kRecordingListenerPrefix) + "Frame02");
+
+    const std::vector<std::uint8_t> body = swf::clipTurnsCode(3);
+    const swf::abc::Block block = swf::abc::readBlock(std::span(body).subspan(5));
+    ASSERT_TRUE(block.complete()) << block.stopReason;
+    const std::string prefix(swf::kRecordingListenerPrefix);
+    // The class's initialiser puts one function per clip on every dispatcher's prototype.
+    const std::vector<std::string> init = namesUsedBy(block, bodyOf(block, block.classes[0].init));
+    ASSERT_TRUE(holds(init, {"Frame00,Frame01,Frame02", ",", "split", "EventDispatcher", "prototype", prefix}));
+    const auto made =
+        std::find_if(init.begin(), init.end(), [](const std::string& n) { return n.starts_with("function "); });
+    ASSERT_NE(made, init.end());
+    const swf::abc::Index listen = swf::abc::Index(std::stoul(made->substr(9)));
+    EXPECT_TRUE(holds(init, {*made, "list", "setPropertyIsEnumerable"}));
+    // That function adds the listener as called, then records it in its own list.
+    EXPECT_NE(block.methods[listen].flags & swf::abc::method_flag::NeedArguments, 0);
+    EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, listen)),
+                      {"addEventListener", "apply", "callee", "list", "shift", "shift", "shift", "push"}));
+
+    // The end of a turn finds the removed clip's function by the clip's name, puts the rate back
+    // and removes what the list holds.
+    const swf::abc::Instance& turns = block.instances[0];
+    auto method = [&](std::string_view name) {
+        for (const swf::abc::Trait& t : turns.traits)
+            if (block.pool.strings[block.pool.multinames[t.name - 1].name - 1] == name) return t.index;
+        ADD_FAILURE() << name;
+        return swf::abc::Index(0);
+    };
+    EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, method("ended"))), {"target", "parent", "halt", "release"}));
+    EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, method("release"))),
+                      {"EventDispatcher", "prototype", prefix, "name", "stage", "rate", "frameRate", "list", "shift",
+                       "removeEventListener", "length"}));
+    // The rate a turn found: noted each frame before new clips are built, kept as a clip arrives.
+    EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, turns.init)), {"removed", "added", "enterFrame"}));
+    EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, method("noteRate"))), {"stage", "frameRate", "rate"}));
+    EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, method("arrived"))),
+                      {"target", "parent", prefix, "name", "rate", "rate"}));
 }
 
 }  // namespace
