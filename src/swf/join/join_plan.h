@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "join/code_kinds.h"
@@ -73,6 +74,7 @@ private:
     void findSharedFonts();
     bool decideCarriesOlderCode() const;
     bool codeRunsOtherwise(std::size_t i, std::uint8_t version) const;
+    std::optional<std::string_view> tiedRuleCodeUses(std::size_t i, std::uint8_t version) const;
     std::optional<std::string> sharedFontOlderCodeNames(std::size_t i) const;
     std::optional<std::string> renamedFontCodeNamesUnfollowed(std::size_t i) const;
     std::string whyCarried(std::size_t i) const;
