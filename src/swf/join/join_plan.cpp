@@ -104,10 +104,10 @@ std::uint16_t JoinPlan::outputFrameRate() const {
 
 FrameRetiming JoinPlan::retiming(std::size_t i) const { return retimings_[i]; }
 
+// As long as its own frames take, repeated or not: a timeline of one frame is not repeated but
+// shown for as long, a clip's and a carried movie's alike.
 std::size_t JoinPlan::shownFrames(std::size_t i) const {
-    const std::size_t own = movie(i).frameCountFromTags();
-    const FrameRetiming& timing = retimings_[i];
-    return timing.repeats(own) ? timing.framesFor(own) : own;
+    return retimings_[i].framesFor(movie(i).frameCountFromTags());
 }
 
 // Concatenated, each clip leaves with the next input's first frame (a file without frames

@@ -49,7 +49,8 @@ public:
     }
 
     FrameRetiming retiming(std::size_t i) const;
-    // The frames an input's timeline takes once retimed.
+    // The frames an input's timeline takes once retimed; a timeline of one frame is shown for as long
+    // as that frame lasts at its own rate.
     std::size_t shownFrames(std::size_t i) const;
     // How many frames of the joined file a carried input's clip stays on the stage; none where it
     // stays to the end.

@@ -708,6 +708,58 @@ TEST(Combine, InputsKeepTheirPaceAtTheJoinedRateUnlessTheirCodeCountsFrames) {
     EXPECT_EQ(swf::countFrames(combined.tags), 6u);
 }
 
+// A timeline of one frame is not repeated (it would loop and run its code again) but shown for as
+// long as its frame lasts at its own rate, whether its input is a clip or carried as a movie of
+// its own (older code beside ActionScript 3), whose turn ends as late.
+TEST(Combine, AOneFrameInputIsShownForAsLongAsItsFrameLastsClipOrCarried) {
+    auto oneFrame = [](std::uint8_t version, double rate, bool code) {
+        fixtures::MovieSpec spec;
+        spec.version = version;
+        spec.frameRate = std::uint16_t(rate * 256);
+        std::vector<Bytes> tags;
+        if (code) tags.push_back(fixtures::tag(C::DoAction, Body().u8(0x07).u8(0)));  // stop()
+        tags.push_back(fixtures::tag(C::ShowFrame, {}));
+        return fixtures::movie(tags, spec);
+    };
+    const Bytes as3 = fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
+                                       fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
+                                       fixtures::tag(C::ShowFrame, {})});
+    const struct {
+        const char* name;
+        std::vector<Bytes> inputs;
+        bool carried;
+        std::uint32_t shown;  // joined frames the first input is on the stage
+    } cases[] = {
+        {"12 fps, a clip beside 24 fps", {oneFrame(8, 12, true), oneFrame(8, 24, false)}, false, 2},
+        {"12 fps with code, carried beside ActionScript 3 at 24 fps", {oneFrame(8, 12, true), as3}, true, 2},
+        {"8 fps without code, carried beside ActionScript 3 at 24 fps", {oneFrame(8, 8, false), as3}, true, 3},
+        {"24 fps, carried beside ActionScript 3 at 24 fps", {oneFrame(8, 24, true), as3}, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto loaded = loadAll(c.inputs);
+        const std::vector<swf::CombineInput> inputs = joincheck::inputsOf(loaded);
+        swf::CombineOptions options;
+        options.mode = swf::JoinMode::Concatenate;
+        const swf::JoinPlan plan(inputs, options);
+        EXPECT_EQ(plan.turnFrames(0), c.shown);
+        const swf::Combined out = swf::combine(inputs, options);
+        ASSERT_EQ(out.carried.at(0), c.carried);
+        // The main timeline's frames before the second input's clip comes.
+        std::uint32_t before = 0;
+        bool second = false;
+        for (const swf::Tag& t : out.tags) {
+            if (t.code == C::PlaceObject2) {
+                swf::ByteReader r(t.body);
+                second |= swf::readPlacement(r, t.code, out.header.version).name == "Frame01";
+            }
+            if (!second && t.code == C::ShowFrame) ++before;
+        }
+        EXPECT_TRUE(second);
+        EXPECT_EQ(before, c.shown);
+    }
+}
+
 TEST(Combine, RefusesMoreCharactersThanAFileCanHold) {
     std::vector<Bytes> tags;
     for (int id = 1; id <= 40000; ++id) tags.push_back(fixtures::tag(C::DefineBinaryData, Body().u16(std::uint16_t(id)).u32(0)));
