@@ -85,7 +85,7 @@ export const A = {
     getVariable: action(0x1c), setVariable: action(0x1d), getMember: action(0x4e), setMember: action(0x4f),
     add2: action(0x47), subtract: action(0x0b), typeOf: action(0x44), newMethod: action(0x53), callMethod: action(0x52), callFunction: action(0x3d), newObject: action(0x40), pop: action(0x17),
     extends: action(0x69), instanceOf: action(0x54),
-    trace: action(0x26), play: action(0x06), stop: action(0x07),
+    trace: action(0x26), play: action(0x06), stop: action(0x07), bitURShift: action(0x65),
     gotoFrame: (frame) => action(0x81, u16(frame - 1)),      // frame numbered from 1
     gotoLabel: (label) => action(0x8c, cstr(label)),
     ifTrue: (skip) => action(0x9d, s16(skip)),
@@ -399,7 +399,10 @@ export const MOVIES = {
     // and NaN); "0x10" - 0 (16 from 6 on); "a,b".split().length (split at commas in 5);
     // typeof createTextField(...) (the field from 8 on); and a clip path in another case,
     // _root.BOX._x = 40, which moves the clip "box" before 7 and is traced back. With
-    // o.readsVersion also this.getSWFVersion(), which names the version itself.
+    // o.readsVersion also this.getSWFVersion(), which names the version itself. With
+    // o.laterRules the rules of 9 and 10 too: -1 >>> 0 (-1 in 8 and 9, 4294967295 otherwise), and
+    // a property that ASSetPropFlags marks as of version 9 (flag 0x2000) or 10 (0x4000), read
+    // back (undefined before that version).
     versionProbe: (o) => {
         const line = (what, ...value) => [A.push(`${o.label} ${what} `), ...value, A.add2, A.trace];
         const get = (name) => [A.push(name), A.getVariable];
@@ -413,6 +416,14 @@ export const MOVIES = {
             ...line("new text field", A.push(1, 1, 0, 0, 50, "made", 6), ...get("this"), A.push("createTextField"), A.callMethod, A.typeOf),
             ...clip, A.push("_x", 40), A.setMember, ...line("clip path", ...clip, A.push("_x"), A.getMember),
             ...(o.readsVersion ? line("version", A.push(0), ...get("this"), A.push("getSWFVersion"), A.callMethod) : []),
+            ...(o.laterRules ? [
+                ...line("shift", A.push(-1, 0), A.bitURShift),
+                A.push("o", 0, "Object"), A.newObject, A.setVariable,
+                ...[["p", 0x2000, "marked 9"], ["q", 0x4000, "marked 10"]].flatMap(([name, flag, what]) => [
+                    ...get("o"), A.push(name, "seen"), A.setMember,
+                    A.push(flag, name), ...get("o"), A.push(3, "ASSetPropFlags"), A.callFunction, A.pop,
+                    ...line(what, ...get("o"), A.push(name), A.getMember)]),
+            ] : []),
         ];
         const frames = framesOf(o, { 1: probes });
         frames[0].place = [{ sprite: "box", name: "box", depth: 20 }];

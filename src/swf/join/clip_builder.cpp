@@ -60,8 +60,7 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
     const FrameRetiming timing = parts_.plan.retiming(i);
     const std::size_t frames = m.frameCountFromTags();
     const bool repeats = timing.repeats(frames);
-    // Shown for as long as its own frames take, repeated or not.
-    timeline.shown = timing.framesFor(frames);
+    timeline.shown = parts_.plan.shownFrames(i);
     std::size_t ownFrames = 0;
     for (std::size_t k = 0; k < m.tags.size(); ++k) {
         const Tag& source = m.tags[k];

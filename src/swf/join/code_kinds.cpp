@@ -6,6 +6,8 @@
 #include "base/byte_search.h"
 #include "base/error.h"
 #include "base/tag_codes.h"
+#include "code/avm1_sites.h"
+#include "code/avm1_uses.h"
 #include "file/tag_stream.h"
 #include "tags/file_attributes.h"
 #include "tags/small_tags.h"
@@ -91,6 +93,14 @@ bool anyTagDeep(const Movie& m, const std::function<bool(const Tag&)>& see) {
 
 bool olderCodeNames(const Movie& m, std::string_view name) {
     return anyTagDeep(m, [name](const Tag& t) { return isOlderCode(t) && containsIgnoringCase(t.body, name); });
+}
+
+bool olderCodeHoldsAction(const Movie& m, std::uint8_t action) {
+    return anyTagDeep(m, [&](const Tag& t) {
+        if (!isOlderCode(t)) return false;
+        const std::vector<CodeSite> sites = avm1CodeSites(t.code, t.body, m.header.version);
+        return std::ranges::any_of(sites, [action](const CodeSite& s) { return avm1CodeHoldsAction(s.code, action); });
+    });
 }
 
 CodeKinds::CodeKinds(const Movie& m) : flaggedAs3(swf::flaggedAs3(m)), as3Code(hasAs3Code(m)) {

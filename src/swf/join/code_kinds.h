@@ -33,6 +33,8 @@ bool mayRunAvm1Code(const Movie& m);
 bool anyTagDeep(const Movie& m, const std::function<bool(const Tag&)>& see);
 // Older code anywhere in the movie holds `name`, in any case.
 bool olderCodeNames(const Movie& m, std::string_view name);
+// Older code anywhere in the movie holds the action `action`, or may run it (code/avm1_uses.h).
+bool olderCodeHoldsAction(const Movie& m, std::uint8_t action);
 
 // What kind of code an input holds, found once: finding code in clips reads every clip.
 struct CodeKinds {

@@ -104,10 +104,10 @@ std::uint16_t JoinPlan::outputFrameRate() const {
 
 FrameRetiming JoinPlan::retiming(std::size_t i) const { return retimings_[i]; }
 
+// As long as its own frames take, repeated or not: a timeline of one frame is not repeated but
+// shown for as long, a clip's and a carried movie's alike.
 std::size_t JoinPlan::shownFrames(std::size_t i) const {
-    const std::size_t own = movie(i).frameCountFromTags();
-    const FrameRetiming& timing = retimings_[i];
-    return timing.repeats(own) ? timing.framesFor(own) : own;
+    return retimings_[i].framesFor(movie(i).frameCountFromTags());
 }
 
 // Concatenated, each clip leaves with the next input's first frame (a file without frames
@@ -246,10 +246,23 @@ std::optional<std::string> JoinPlan::renamedFontCodeNamesUnfollowed(std::size_t 
     return std::nullopt;
 }
 
+// Before version 8 the band decides for all code; from 8 on only code that holds what a rule that
+// differs is tied to runs otherwise, so that a version 8 movie beside a newer one is carried, with
+// what a carried movie loses, only where its code would meet such a rule.
 bool JoinPlan::codeRunsOtherwise(std::size_t i, std::uint8_t version) const {
     const std::uint8_t own = movie(i).header.version;
     if (!kinds_[i].runsOlderCode() || own == version) return false;
-    return !avm1RunsAlike(own, version) || olderCodeNames(movie(i), kAvm1VersionReader);
+    if (olderCodeNames(movie(i), kAvm1VersionReader)) return true;
+    if (own < kAvm1TiedRulesFrom || version < kAvm1TiedRulesFrom) return !avm1RunsAlike(own, version);
+    return tiedRuleCodeUses(i, version).has_value();
+}
+
+// The first rule of version 8 on that runs otherwise under `version` and that the input's code uses.
+std::optional<std::string_view> JoinPlan::tiedRuleCodeUses(std::size_t i, std::uint8_t version) const {
+    for (const Avm1TiedRule& rule : avm1TiedRulesThatDiffer(movie(i).header.version, version))
+        if (rule.action ? olderCodeHoldsAction(movie(i), *rule.action) : olderCodeNames(movie(i), rule.name))
+            return rule.what;
+    return std::nullopt;
 }
 
 bool JoinPlan::runsAnyAs3Code() const {
@@ -311,8 +324,13 @@ std::string JoinPlan::retimingLimit(std::size_t i) const {
 std::string JoinPlan::whyCarried(std::size_t i) const {
     const std::string own = std::to_string(movie(i).header.version), out = std::to_string(header_.version);
     if (carriesOlderCode_ && codeRunsOtherwise(i, header_.version)) {
-        if (!avm1RunsAlike(movie(i).header.version, header_.version))
+        const std::uint8_t written = movie(i).header.version;
+        if ((written < kAvm1TiedRulesFrom || header_.version < kAvm1TiedRulesFrom) &&
+            !avm1RunsAlike(written, header_.version))
             return "its code is written for SWF version " + own + ", and a player runs it otherwise under the joined file's version " + out;
+        if (const std::optional<std::string_view> rule = tiedRuleCodeUses(i, header_.version))
+            return "its code is written for SWF version " + own + " and uses " + std::string(*rule) +
+                   ", which a player runs otherwise under the joined file's version " + out;
         return "its code reads its own SWF version, " + own + ", which would read as the joined file's " + out;
     }
     if (carriesOlderCode_)

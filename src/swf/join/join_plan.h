@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "join/code_kinds.h"
@@ -48,7 +49,8 @@ public:
     }
 
     FrameRetiming retiming(std::size_t i) const;
-    // The frames an input's timeline takes once retimed.
+    // The frames an input's timeline takes once retimed; a timeline of one frame is shown for as long
+    // as that frame lasts at its own rate.
     std::size_t shownFrames(std::size_t i) const;
     // How many frames of the joined file a carried input's clip stays on the stage; none where it
     // stays to the end.
@@ -73,6 +75,7 @@ private:
     void findSharedFonts();
     bool decideCarriesOlderCode() const;
     bool codeRunsOtherwise(std::size_t i, std::uint8_t version) const;
+    std::optional<std::string_view> tiedRuleCodeUses(std::size_t i, std::uint8_t version) const;
     std::optional<std::string> sharedFontOlderCodeNames(std::size_t i) const;
     std::optional<std::string> renamedFontCodeNamesUnfollowed(std::size_t i) const;
     std::string whyCarried(std::size_t i) const;

@@ -377,10 +377,11 @@ TEST(Combine, MixedCodeIsCarriedOrNoted) {
 }
 
 // Older code keeps its version where clips hold the inputs: where a player would run it otherwise
-// under the joined file's version (versions up to 4, 5, 6, 7, and 8 on each run it alike), or
-// where it reads its own version, every older input is carried as a movie of its own into an
-// ActionScript 3 file (of version 9 at least), each with a note that says why. Not in one
-// timeline, nor where the user asks for a version before ActionScript 3.
+// under the joined file's version (versions up to 4, 5, 6 and 7 each run it alike; from 8 on, code
+// that holds what a rule that differs is tied to: `>>>`, ASSetPropFlags, ASSetNative,
+// ExternalInterface, BitmapData), or where it reads its own version, every older input is carried
+// as a movie of its own into an ActionScript 3 file (of version 9 at least), each with a note that
+// says why. Not in one timeline, nor where the user asks for a version before ActionScript 3.
 TEST(JoinPlan, OlderCodeThatRunsOtherwiseUnderTheJoinedVersionKeepsItsVersion) {
     auto avm1 = [](std::uint8_t version, std::vector<std::uint8_t> code = {0x07, 0}) {
         return fixtures::movie({fixtures::tag(C::DoAction, Body().raw(code)), fixtures::tag(C::ShowFrame, {})}, {version});
@@ -406,8 +407,20 @@ TEST(JoinPlan, OlderCodeThatRunsOtherwiseUnderTheJoinedVersionKeepsItsVersion) {
         sprite.raw(action).raw(fixtures::tag(C::ShowFrame, {})).raw(fixtures::tag(C::End, {}));
         return fixtures::movie({fixtures::tag(C::DefineSprite, sprite), fixtures::tag(C::ShowFrame, {})}, {version});
     };
+    // trace(1 >>> 2), and a text that merely holds the action's byte.
+    const std::vector<std::uint8_t> shift = {0x96, 10, 0, 7, 1, 0, 0, 0, 7, 2, 0, 0, 0, 0x65, 0x26, 0};
+    const std::vector<std::uint8_t> shiftInAText = {0x96, 3, 0, 0, 0x65, 0, 0x26, 0};
+    auto naming = [&](std::uint8_t version, const std::string& name) {
+        Body push;
+        push.u8(0).str(name);
+        Body code;
+        code.u8(0x96).u16(std::uint16_t(push.size())).raw(push.bytes()).raw({0x1C, 0x26, 0});  // trace(name)
+        return avm1(version, code.bytes());
+    };
     const Bytes drawing = fixtures::movie({fixtures::tag(C::ShowFrame, {})}, {8});
+    const Bytes drawing9 = fixtures::movie({fixtures::tag(C::ShowFrame, {})}, {9});
     const Bytes drawing10 = fixtures::movie({fixtures::tag(C::ShowFrame, {})}, {10});
+    const Bytes drawing13 = fixtures::movie({fixtures::tag(C::ShowFrame, {})}, {13});
     using M = swf::JoinMode;
     struct Case {
         const char* name;
@@ -437,6 +450,30 @@ TEST(JoinPlan, OlderCodeThatRunsOtherwiseUnderTheJoinedVersionKeepsItsVersion) {
          {"its code runs under version 4", ""}},
         {"8 beside 10: run alike", {avm1(8), avm1(10), drawing10}, M::Stack, {}, {false, false, false}, 10,
          {"its code runs under version 10", "", ""}},
+        {"8 using >>> beside 10", {avm1(8, shift), avm1(10)}, M::Concatenate, {}, {true, true}, 10,
+         {"carried whole: its code is written for SWF version 8 and uses the >>> operator, which a player runs otherwise under "
+          "the joined file's version 10",
+          olderInAs3}},
+        {"10 beside 8 using >>>, stacked", {avm1(10), avm1(8, shift)}, M::Stack, {}, {true, true}, 10,
+         {olderInAs3, "uses the >>> operator, which a player runs otherwise under the joined file's version 10"}},
+        {"9 using >>> beside a version 13 drawing", {avm1(9, shift), drawing13}, M::StackOneFrame, {}, {true, true}, 13,
+         {"its code is written for SWF version 9 and uses the >>> operator", pictures}},
+        {"8 using >>> beside 9: signed in both", {avm1(8, shift), avm1(9)}, M::Concatenate, {}, {false, false}, 9,
+         {"its code runs under version 9", ""}},
+        {"8 holding the byte of >>> in a text beside 10", {avm1(8, shiftInAText), avm1(10)}, M::Concatenate, {}, {false, false}, 10,
+         {"its code runs under version 10", ""}},
+        {"8 naming ASSetPropFlags beside a version 9 drawing", {naming(8, "ASSetPropFlags"), drawing9}, M::Concatenate, {},
+         {true, true}, 9, {"version 8 and uses ASSetPropFlags, which a player runs otherwise under the joined file's version 9", pictures}},
+        {"9 naming ASSetNativeAccessor beside 10", {naming(9, "ASSetNativeAccessor"), avm1(10)}, M::Stack, {}, {true, true}, 10,
+         {"uses ASSetNative", olderInAs3}},
+        {"8 naming ExternalInterface beside 9", {naming(8, "externalinterface"), avm1(9)}, M::StackOneFrame, {}, {true, true}, 9,
+         {"uses ExternalInterface", olderInAs3}},
+        {"9 naming ExternalInterface beside 10: alike", {naming(9, "ExternalInterface"), avm1(10)}, M::Concatenate, {},
+         {false, false}, 10, {"its code runs under version 10", ""}},
+        {"10 naming BitmapData beside a version 13 drawing", {naming(10, "BitmapData"), drawing13}, M::Concatenate, {},
+         {true, true}, 13, {"version 10 and uses BitmapData, which a player runs otherwise under the joined file's version 13", pictures}},
+        {"10 naming BitmapData beside 12: alike", {naming(10, "BitmapData"), avm1(12)}, M::Concatenate, {}, {false, false}, 12,
+         {"its code runs under version 12", ""}},
         {"8 reading its version beside 10", {readsVersion(8), drawing10}, M::Concatenate, {}, {true, true}, 10,
          {"carried whole: its code reads its own SWF version, 8, which would read as the joined file's 10", pictures}},
         {"8 reading its version, written in capitals in a clip, beside 10", {readsVersionInAClip(8), avm1(10)}, M::StackOneFrame, {},
@@ -669,6 +706,58 @@ TEST(Combine, InputsKeepTheirPaceAtTheJoinedRateUnlessTheirCodeCountsFrames) {
     swf::Combined combined = swf::combine(joincheck::inputsOf(loaded), plain);
     EXPECT_EQ(combined.header.frameRate, 12 << 8);
     EXPECT_EQ(swf::countFrames(combined.tags), 6u);
+}
+
+// A timeline of one frame is not repeated (it would loop and run its code again) but shown for as
+// long as its frame lasts at its own rate, whether its input is a clip or carried as a movie of
+// its own (older code beside ActionScript 3), whose turn ends as late.
+TEST(Combine, AOneFrameInputIsShownForAsLongAsItsFrameLastsClipOrCarried) {
+    auto oneFrame = [](std::uint8_t version, double rate, bool code) {
+        fixtures::MovieSpec spec;
+        spec.version = version;
+        spec.frameRate = std::uint16_t(rate * 256);
+        std::vector<Bytes> tags;
+        if (code) tags.push_back(fixtures::tag(C::DoAction, Body().u8(0x07).u8(0)));  // stop()
+        tags.push_back(fixtures::tag(C::ShowFrame, {}));
+        return fixtures::movie(tags, spec);
+    };
+    const Bytes as3 = fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
+                                       fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
+                                       fixtures::tag(C::ShowFrame, {})});
+    const struct {
+        const char* name;
+        std::vector<Bytes> inputs;
+        bool carried;
+        std::uint32_t shown;  // joined frames the first input is on the stage
+    } cases[] = {
+        {"12 fps, a clip beside 24 fps", {oneFrame(8, 12, true), oneFrame(8, 24, false)}, false, 2},
+        {"12 fps with code, carried beside ActionScript 3 at 24 fps", {oneFrame(8, 12, true), as3}, true, 2},
+        {"8 fps without code, carried beside ActionScript 3 at 24 fps", {oneFrame(8, 8, false), as3}, true, 3},
+        {"24 fps, carried beside ActionScript 3 at 24 fps", {oneFrame(8, 24, true), as3}, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto loaded = loadAll(c.inputs);
+        const std::vector<swf::CombineInput> inputs = joincheck::inputsOf(loaded);
+        swf::CombineOptions options;
+        options.mode = swf::JoinMode::Concatenate;
+        const swf::JoinPlan plan(inputs, options);
+        EXPECT_EQ(plan.turnFrames(0), c.shown);
+        const swf::Combined out = swf::combine(inputs, options);
+        ASSERT_EQ(out.carried.at(0), c.carried);
+        // The main timeline's frames before the second input's clip comes.
+        std::uint32_t before = 0;
+        bool second = false;
+        for (const swf::Tag& t : out.tags) {
+            if (t.code == C::PlaceObject2) {
+                swf::ByteReader r(t.body);
+                second |= swf::readPlacement(r, t.code, out.header.version).name == "Frame01";
+            }
+            if (!second && t.code == C::ShowFrame) ++before;
+        }
+        EXPECT_TRUE(second);
+        EXPECT_EQ(before, c.shown);
+    }
 }
 
 TEST(Combine, RefusesMoreCharactersThanAFileCanHold) {
