@@ -248,6 +248,16 @@ bool comparable(const swf::Tag& source, std::uint8_t sourceVersion, std::uint8_t
 // Where the join carries an input whole (older code in an ActionScript 3 file), the clip is bound
 // to the input's host class and the binary data bound to its movie class holds the input: the
 // data's bytes, or nothing when the clip is an ordinary one.
+std::optional<std::uint16_t> heldRoot(const swf::Tag& sprite) {
+    if (sprite.code != C::DefineSprite) return std::nullopt;
+    const std::vector<swf::Tag> inner = swf::readSpriteTags(sprite.body);
+    if (inner.size() != 2 || inner[0].code != C::PlaceObject2 || inner[1].code != C::ShowFrame) return std::nullopt;
+    swf::ByteReader r(inner[0].body);
+    const swf::Placement p = swf::readPlacement(r, C::PlaceObject2, 6);
+    if (!p.character || p.name != std::optional<std::string_view>("root1")) return std::nullopt;
+    return p.character;
+}
+
 std::optional<Bytes> carriedMovie(const swf::Movie& out, const swf::Tag& clip, std::size_t input) {
     const std::uint16_t clipId = std::uint16_t(clip.body[0] | clip.body[1] << 8);
     const swf::MovieHostClasses classes = swf::movieHostClasses(input);
@@ -318,7 +328,7 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
                 continue;
             }
             EXPECT_EQ(got, want) << in.name << " tag " << src.tag << " (" << swf::tagName(source.code) << ")";
-        } else if (mode != swf::JoinMode::ConcatenateTimelines && tag.code == C::DefineSprite) {
+        } else if (mode != swf::JoinMode::ConcatenateTimelines && tag.code == C::DefineSprite && !heldRoot(tag)) {
             // The clip of input `clips`: its inner tags are the input's timeline tags, or it
             // loads the input, carried whole.
             ASSERT_LT(clips, loaded.size());
