@@ -31,8 +31,9 @@ class Bytes {
 // glyph, at }), the constructor also adds a TextField that shows the glyph in the embedded font
 // fontName, beside the rectangle at `at`, naming the font as `how` says: "textFormat" (a
 // TextFormat's font), "styleSheet" (CSS font-family given to parseCSS) or "html" (a face
-// attribute of htmlText put together by code).
-function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 0, interval = 0, text } = {}) {
+// attribute of htmlText put together by code). With geometry, the constructor then traces the
+// document object's own x, y, scaleX and scaleY, which a player keeps at 0, 0, 1 and 1 for a root.
+function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 0, interval = 0, text, geometry = false } = {}) {
     const ticks = timer || interval;
     const frameNames = frameCode.map((_, k) => `frame${k + 1}`);
     const frameLines = frameCode.map((_, k) => `${label} frame ${k + 1}`);
@@ -44,7 +45,8 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
         ...(frameCode.length ? ["stop", "gotoAndPlay", "gotoAndStop", ...frameNames, ...frameLines, ...labels] : []),
         ...(ticks ? ["flash.utils", "tick", `${label} tick`] : []),
         ...(timer ? ["Timer", "addEventListener", "timer", "start"] : []), ...(interval ? ["setInterval"] : []),
-        ...(text ? [...TEXT_CLASSES, ...TEXT_MEMBERS, ...textStrings(text)] : [])];
+        ...(text ? [...TEXT_CLASSES, ...TEXT_MEMBERS, ...textStrings(text)] : []),
+        ...(geometry ? GEOMETRY : [])];
     const S = (s) => strings.indexOf(s) + 1;                   // index 0 is the implicit empty entry
     const PUBLIC = 1, FLASH_DISPLAY = 2, FLASH_UTILS = 3;       // namespaces
     const FLASH_TEXT = ticks ? 4 : 3;
@@ -55,7 +57,8 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
         ...(ticks ? [[PUBLIC, "tick"]] : []),
         ...(timer ? [[FLASH_UTILS, "Timer"], [PUBLIC, "addEventListener"], [PUBLIC, "start"]] : []),
         ...(interval ? [[FLASH_UTILS, "setInterval"]] : []),
-        ...(text ? [...TEXT_CLASSES.map((n) => [FLASH_TEXT, n]), ...TEXT_MEMBERS.map((n) => [PUBLIC, n])] : [])];
+        ...(text ? [...TEXT_CLASSES.map((n) => [FLASH_TEXT, n]), ...TEXT_MEMBERS.map((n) => [PUBLIC, n])] : []),
+        ...(geometry ? GEOMETRY.map((n) => [PUBLIC, n]) : [])];
     const M = (n) => multinames.findIndex(([, s]) => s === n) + 1;
     // Each frame's script method: frameScript for all of them, or frame1, frame2, ...
     const scripts = frameScripts ? Array.from({ length: frameScripts }, (_, f) => [f, "frameScript"]) : frameNames.map((n, f) => [f, n]);
@@ -108,6 +111,8 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
             // setInterval(tick, interval, null): tick takes one argument, as a Timer's listener does
             ...(interval ? [0x5d, M("setInterval"), 0xd0, 0x66, M("tick"), 0x24, interval, 0x20, 0x4f, M("setInterval"), 3] : []),
             ...(text ? textCode(text, S, M) : []),
+            // trace(this.x); trace(this.y); trace(this.scaleX); trace(this.scaleY)
+            ...(geometry ? GEOMETRY.flatMap((n) => [0x5d, M("trace"), 0xd0, 0x66, M(n), 0x4f, M("trace"), 1]) : []),
             0x47], text ? 3 : 1],
         [2, 1, [0xd0, 0x30, 0x47]],                             // class init: nothing
         // frame script: trace("<label> frame " + currentFrame)
@@ -127,6 +132,7 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
     return a.buffer;
 }
 
+const GEOMETRY = ["x", "y", "scaleX", "scaleY"];
 const TEXT_CLASSES = ["TextField", "TextFormat", "StyleSheet"];
 const TEXT_MEMBERS = ["embedFonts", "x", "y", "width", "height", "addChild", "font", "size", "defaultTextFormat", "text",
     "parseCSS", "styleSheet", "htmlText"];
@@ -164,14 +170,14 @@ function tag(code, body) {
 
 // makeSwf's file with FileAttributes (ActionScript 3), the bytecode and the document class
 // binding put in front of its first tag.
-export function makeAs3Swf({ className, label, colors = ["808080"], width = 200, height = 150, fps = 24, frameTraces = false, frameCode = [], timer = 0, interval = 0, text }) {
+export function makeAs3Swf({ className, label, colors = ["808080"], width = 200, height = 150, fps = 24, frameTraces = false, frameCode = [], timer = 0, interval = 0, text, geometry = false }) {
     const base = makeSwf({ colors, width, height, fps, label, version: 10 });
     const rectBytes = Math.ceil((5 + 4 * (base[8] >> 3)) / 8);
     const tagsAt = 8 + rectBytes + 4;                           // after stage, frame rate and count
     const added = Buffer.concat([
         tag(69, new Bytes().u32(0x08).buffer),                  // FileAttributes: ActionScript 3
         ...(text ? [fontOfOneGlyph(200, text.fontName, text.glyph)] : []),
-        tag(82, new Bytes().u32(1).u8(0).raw(abcBlock(className, label, { frameScripts: frameTraces ? colors.length : 0, frameCode, timer, interval, text })).buffer), // DoABC, lazy, no name
+        tag(82, new Bytes().u32(1).u8(0).raw(abcBlock(className, label, { frameScripts: frameTraces ? colors.length : 0, frameCode, timer, interval, text, geometry })).buffer), // DoABC, lazy, no name
         tag(76, new Bytes().u16(1).u16(0).raw(Buffer.from(`${className}\0`)).buffer), // SymbolClass: ID 0
     ]);
     const out = Buffer.concat([base.subarray(0, tagsAt), added, base.subarray(tagsAt)]);
