@@ -7,12 +7,15 @@
 //   the same joined, in every mode, first or later, and scaled to fit another stage (-a).
 // - A stage that starts off 0,0 (a header's frame size from -100, -100 pixels): the player shows
 //   the stage's top left corner at the window's, so what the movie draws at 0,0 shows 100 pixels
-//   in; joined, it must show there too, over the other input or under it.
+//   in; joined, it must show there too, over the other input or under it, and read the mouse
+//   where it reads it alone.
 import fs from "node:fs";
 import path from "node:path";
 import { describe, test } from "node:test";
+import assert from "node:assert/strict";
 import { makeAs3Swf } from "./as3swf.mjs";
-import { caseDir, makeSwf, playerMissing } from "./env.mjs";
+import { makeAvm1Swf, traceOf } from "./avm1swf.mjs";
+import { caseDir, combine, makeSwf, playerMissing, playWithInput } from "./env.mjs";
 import { checkJoin, KnownMovie, outputFrames, PlayedInput } from "./joined.mjs";
 
 // The file with its stage rectangle moved by (dx, dy) twips, its size kept (uncompressed files).
@@ -89,4 +92,30 @@ describe("where and as what an input's clip shows", { concurrency: true, skip: p
                 await Promise.all(inputs.map((input, index) => input.playFor?.([{ mode, counts, index, outFrames }])));
                 await checkJoin({ name, mode, inputs, outFrames, checkTraces: true });
             });
+});
+
+// Older code reads the mouse in its root's own coordinates: alone, a stage from -100, -100 reads
+// the window's point (60, 40) as (-40, -60), one from 0,0 as (60, 40); stacked in one frame, each
+// must read it so beside the other. (Stacked a frame apart, -t, the second input's clip comes back
+// afresh each time the joined file loops, so it never plays its second frame.)
+describe("an input whose stage starts off 0,0 reads the mouse as alone", { concurrency: true, skip: playerMissing ?? false }, () => {
+    const frames = 3;
+    const mouseMovie = (label, at) => withStageAt(makeAvm1Swf({ fps: 12, frames: Array.from({ length: frames }, (_, k) => ({
+        rects: [{ color: [ORANGE, PURPLE, CYAN][k], x: 0, y: 0, w: 200, h: 150 }],
+        actions: traceOf(`${label} mouse `, { get: "_xmouse" }, ",", { get: "_ymouse" }) })) }), at, at);
+    const events = [{ type: "MouseMove", pos: [60, 40] }, { type: "Wait" }, { type: "MouseMove", pos: [150, 120] }];
+    const movies = { M: OFF, N: 0 };
+    for (const order of both("M", "N"))
+        test(`${order.join(", ")}, -T (fault: the stage that starts at 0,0 grows the joined one, and its clip reads the mouse 100 pixels off)`, async () => {
+            const dir = caseDir(`placement mouse ${order.join("")} -T`);
+            const files = order.map((label) => path.join(dir, `${label}.swf`)), out = path.join(dir, "joined.swf");
+            order.forEach((label, j) => fs.writeFileSync(files[j], mouseMovie(label, movies[label])));
+            await combine("T", files, out);
+            // Before the first move the player puts the mouse at the stage's 0,0, wherever that
+            // shows: only what comes after it is the pointer's.
+            const lines = (played) => played.filter((l) => l.frame > 1).map((l) => `frame ${l.frame}: ${l.text}`).sort();
+            const alone = (await Promise.all(files.map((f) => playWithInput(f, events, frames)))).flatMap(lines).sort();
+            assert.ok(alone.includes("frame 2: M mouse -40,-60") && alone.includes("frame 2: N mouse 60,40"), `alone: ${alone.join("; ")}`);
+            assert.deepEqual(lines(await playWithInput(out, events, frames)), alone, out);
+        });
 });
