@@ -72,7 +72,7 @@ const both = (a, b) => [[a, b], [b, a]];
 const CASES = [
     ...both("P", "Q").map((order) => ({ order, modes: ["a", "t", "T"],
         proves: "the document object is named after the join's clip (Frame00, Frame01) instead of root1" })),
-    ...both("K", "O").map((order) => ({ order, modes: ["t", "T"],
+    ...both("K", "O").map((order) => ({ order, modes: ["t", "T", "A"],
         proves: "older code's stage off 0,0 shows where it starts instead of at the corner, or the joined stage grows" })),
     ...both("K", "R").map((order) => ({ order, modes: ["a", "t", "T"],
         proves: "an ActionScript 3 stage off 0,0 shows where it starts, or its document object reads the move as its own x and y" })),

@@ -71,6 +71,23 @@ Bytes unmapped(const swf::Tag& tag, std::uint8_t version, const std::vector<std:
     return body;
 }
 
+// A placement of the main timeline as the join shows it from the joined stage's corner: moved
+// by (dx, dy) where it sets a matrix or places a new object; written afresh either way, so that
+// the joined and the expected body compare alike.
+Bytes movedPlacement(const Bytes& body, std::uint16_t code, std::uint8_t version, std::int32_t dx, std::int32_t dy) {
+    swf::ByteReader r(body);
+    swf::Placement p = swf::readPlacement(r, code, version);
+    if (p.matrix || (p.character && !p.move)) {
+        swf::Matrix m = p.matrix.value_or(swf::Matrix{});
+        m.translateX += dx;
+        m.translateY += dy;
+        p.matrix = m;
+    }
+    swf::ByteWriter w;
+    swf::appendPlacement(w, p, code, version);
+    return std::move(w.buffer());
+}
+
 // What the join is expected to have made of a source tag before renumbering: clip events
 // widened for a newer file, then the names the input shares with earlier ones renamed (when
 // `names` is given; their choice has tests of its own).
@@ -325,6 +342,15 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
                 // A clip of an input shown at a higher rate: its frames repeated.
                 expectSameTimeline(pointers(swf::readSpriteTags(tag.body)), pointers(swf::readSpriteTags(source.body)),
                                    outPerOwn(in), in.name + " clip", body);
+                continue;
+            }
+            const swf::Rect &own = in.movie.header.stage, &joined = c.header.stage;
+            const swf::DisplayList change = swf::displayListOf(tag.code);
+            if (mode == swf::JoinMode::ConcatenateTimelines && (own.xMin != joined.xMin || own.yMin != joined.yMin) &&
+                (change == swf::DisplayList::Place || change == swf::DisplayList::PlaceWithClipActions)) {
+                EXPECT_EQ(movedPlacement(got, tag.code, outVersion, 0, 0),
+                          movedPlacement(want, tag.code, outVersion, joined.xMin - own.xMin, joined.yMin - own.yMin))
+                    << in.name << " tag " << src.tag << " (" << swf::tagName(source.code) << "), moved";
                 continue;
             }
             EXPECT_EQ(got, want) << in.name << " tag " << src.tag << " (" << swf::tagName(source.code) << ")";

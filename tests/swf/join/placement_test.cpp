@@ -169,4 +169,64 @@ TEST(Placement, AFitIsOnTheHolderOfAnActionScript3Root) {
     });
 }
 
+// An older movie that places a shape every way a timeline can: new without a matrix, new with
+// one, moved without one and with one, and by the first kind of placement.
+Bytes placing(const fixtures::MovieSpec& spec) {
+    return fixtures::movie(
+        {fixtures::tag(C::DefineShape, Body().u16(1).rect(0, 10, 0, 10).u8(0).u8(0).u8(0).u8(0)),
+         fixtures::tag(C::PlaceObject2, Body().u8(0x02).u16(1).u16(1)),
+         fixtures::tag(C::PlaceObject2, Body().u8(0x06).u16(2).u16(1).translate(20, 20)),
+         fixtures::tag(C::PlaceObject, Body().u16(1).u16(3).translate(0, 0)), fixtures::tag(C::ShowFrame, {}),
+         fixtures::tag(C::PlaceObject2, Body().u8(0x01).u16(1)),
+         fixtures::tag(C::PlaceObject2, Body().u8(0x05).u16(2).translate(40, 0)), fixtures::tag(C::ShowFrame, {})},
+        spec);
+}
+
+// The main timeline's placements from the second input's first: "depth D" and where it puts the
+// object, if it says.
+std::vector<std::string> laterPlacements(const joincheck::Output& out) {
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < out.movie.tags.size(); ++k) {
+        const swf::Tag& t = out.movie.tags[k];
+        if (out.combined.sources[k].input < 1 || (t.code != C::PlaceObject && t.code != C::PlaceObject2)) continue;
+        swf::ByteReader r(t.body);
+        const swf::Placement p = swf::readPlacement(r, t.code, out.movie.header.version);
+        std::string line = "depth " + std::to_string(p.depth);
+        if (p.matrix)
+            line += " at " + std::to_string(p.matrix->translateX) + "," + std::to_string(p.matrix->translateY);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(Placement, ConcatenatedTimelinesShowALaterStageFromTheFirstsCorner) {
+    struct TimelineCase {
+        const char* what;
+        std::int32_t first, later;  // where their stages start
+        std::vector<std::string> placed;
+    };
+    const TimelineCase cases[] = {
+        {"a later stage off 0,0",
+         0,
+         kOff,
+         {"depth 1 at 2000,2000", "depth 2 at 2020,2020", "depth 3 at 2000,2000", "depth 1", "depth 2 at 2040,2000"}},
+        {"a first stage off 0,0",
+         kOff,
+         0,
+         {"depth 1 at -2000,-2000", "depth 2 at -1980,-1980", "depth 3 at -2000,-2000", "depth 1",
+          "depth 2 at -1960,-2000"}},
+        {"both off 0,0 alike",
+         kOff,
+         kOff,
+         {"depth 1", "depth 2 at 20,20", "depth 3 at 0,0", "depth 1", "depth 2 at 40,0"}},
+    };
+    for (const TimelineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto loaded = joincheck::loadAll({placing(stageOf(200, 150, c.first)), placing(stageOf(200, 150, c.later))});
+        joincheck::Output out = joincheck::join(loaded, M::ConcatenateTimelines);
+        joincheck::expectFaithful(loaded, out, M::ConcatenateTimelines);
+        EXPECT_EQ(laterPlacements(out), c.placed);
+    }
+}
+
 }  // namespace
