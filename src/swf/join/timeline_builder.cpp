@@ -3,6 +3,7 @@
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
+#include "base/error.h"
 #include "base/tag_codes.h"
 #include "join/made_tags.h"
 #include "tags/named_ids.h"
@@ -18,37 +19,42 @@ namespace {
 
 // Where a placement's matrix is, or would go, in its body: after the flags, depth, class name
 // and character ID. PlaceObject always has one, after its character ID and depth.
-std::size_t matrixAt(const Tag& t) {
+std::size_t matrixAt(const Tag& t, ByteReader& r) {
     if (t.code == C::PlaceObject) return 4;
-    const std::uint8_t flags = t.body[0];
+    const std::uint8_t flags = r.u8();
     const bool extended = t.code != C::PlaceObject2;  // PlaceObject3 and 4: a second flags byte
-    ByteReader r(t.body);
-    r.seek(extended ? 4 : 3);
-    if (extended && (t.body[1] & 0x08)) r.cstring();  // the class name
-    if (flags & 0x02) r.u16();                        // the character
+    const std::uint8_t more = extended ? r.u8() : 0;
+    r.u16();                       // the depth
+    if (more & 0x08) r.cstring();  // the class name
+    if (flags & 0x02) r.u16();     // the character
     return r.pos();
 }
 
 // A placement of the main timeline moved by (dx, dy) twips: its matrix gets the move, and a new
 // object placed without one gets a matrix of the move alone; an object moved without a matrix
-// keeps the one it has, moved already. The rest of the body stays byte for byte.
+// keeps the one it has, moved already. The rest of the body stays byte for byte. A placement cut
+// short stays as it is: a player shows nothing it cannot read either.
 std::optional<std::vector<std::uint8_t>> movedPlacement(const Tag& t, std::int32_t dx, std::int32_t dy) {
-    const std::uint8_t flags = t.code == C::PlaceObject ? 0x04 : t.body[0];
-    const bool hasMatrix = flags & 0x04, placesNew = (flags & 0x02) && !(flags & 0x01);
-    if (!hasMatrix && !placesNew) return std::nullopt;
-    const std::size_t at = matrixAt(t);
-    ByteReader r(t.body);
-    r.seek(at);
-    Matrix m = hasMatrix ? readMatrix(r) : Matrix{};
-    m.translateX += dx;
-    m.translateY += dy;
-    ByteWriter w;
-    w.bytes(t.body.subspan(0, at));
-    appendMatrix(w, m);
-    w.bytes(t.body.subspan(r.pos()));
-    std::vector<std::uint8_t> body = std::move(w.buffer());
-    if (t.code != C::PlaceObject) body[0] |= 0x04;
-    return body;
+    try {
+        ByteReader r(t.body);
+        const std::size_t at = matrixAt(t, r);
+        const std::uint8_t flags = t.code == C::PlaceObject ? 0x04 : t.body[0];
+        const bool hasMatrix = flags & 0x04, placesNew = (flags & 0x02) && !(flags & 0x01);
+        if (!hasMatrix && !placesNew) return std::nullopt;
+        r.seek(at);
+        Matrix m = hasMatrix ? readMatrix(r) : Matrix{};
+        m.translateX += dx;
+        m.translateY += dy;
+        ByteWriter w;
+        w.bytes(t.body.subspan(0, at));
+        appendMatrix(w, m);
+        w.bytes(t.body.subspan(r.pos()));
+        std::vector<std::uint8_t> body = std::move(w.buffer());
+        if (t.code != C::PlaceObject) body[0] |= 0x04;
+        return body;
+    } catch (const SwfError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
