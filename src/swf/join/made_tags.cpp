@@ -64,6 +64,11 @@ std::vector<std::uint8_t> lockRootAction() {
         .end();
 }
 
+std::int32_t matrixTwips(std::int64_t twips) {
+    constexpr std::int64_t kWidest = (std::int64_t(1) << 30) - 1;
+    return std::int32_t(std::clamp(twips, -kWidest - 1, kWidest));
+}
+
 Matrix fitInside(const Rect& inner, const Rect& outer) {
     Matrix m;
     if (inner.width() <= 0 || inner.height() <= 0) return m;

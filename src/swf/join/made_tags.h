@@ -31,6 +31,10 @@ std::vector<std::uint8_t> symbolClass(std::vector<NamedId> bindings);
 // absolute path) reaches the clip, as it reached the main timeline when the input played alone.
 std::vector<std::uint8_t> lockRootAction();
 
+// A translation in twips held within what a matrix's widest field (31 bits) can write: stages
+// far apart in a hostile header would otherwise wrap around.
+std::int32_t matrixTwips(std::int64_t twips);
+
 // The matrix that shows `inner` scaled to fit `outer`, proportions kept, centred.
 Matrix fitInside(const Rect& inner, const Rect& outer);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/timeline_builder.h"
 
+
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "base/error.h"
@@ -34,7 +35,7 @@ std::size_t matrixAt(const Tag& t, ByteReader& r) {
 // object placed without one gets a matrix of the move alone; an object moved without a matrix
 // keeps the one it has, moved already. The rest of the body stays byte for byte. A placement cut
 // short stays as it is: a player shows nothing it cannot read either.
-std::optional<std::vector<std::uint8_t>> movedPlacement(const Tag& t, std::int32_t dx, std::int32_t dy) {
+std::optional<std::vector<std::uint8_t>> movedPlacement(const Tag& t, std::int64_t dx, std::int64_t dy) {
     try {
         ByteReader r(t.body);
         const std::size_t at = matrixAt(t, r);
@@ -43,8 +44,8 @@ std::optional<std::vector<std::uint8_t>> movedPlacement(const Tag& t, std::int32
         if (!hasMatrix && !placesNew) return std::nullopt;
         r.seek(at);
         Matrix m = hasMatrix ? readMatrix(r) : Matrix{};
-        m.translateX += dx;
-        m.translateY += dy;
+        m.translateX = matrixTwips(m.translateX + dx);
+        m.translateY = matrixTwips(m.translateY + dy);
         ByteWriter w;
         w.bytes(t.body.subspan(0, at));
         appendMatrix(w, m);
@@ -85,7 +86,7 @@ void TimelineBuilder::append(std::size_t i) {
     // Alone, the player showed the input's stage from the window's corner, wherever the stage
     // starts; here its objects show from the joined stage's.
     const Rect &own = m.header.stage, &joined = parts_.plan.header().stage;
-    const std::int32_t dx = joined.xMin - own.xMin, dy = joined.yMin - own.yMin;
+    const std::int64_t dx = std::int64_t(joined.xMin) - own.xMin, dy = std::int64_t(joined.yMin) - own.yMin;
     for (std::size_t k = 0; k < m.tags.size(); ++k) {
         if (parts_.tags.dropped(i, m.tags[k])) continue;
         Relocated r = parts_.tags.relocated(i, k);
@@ -110,8 +111,8 @@ Tag TimelineBuilder::withoutDocumentClass(std::size_t i, const Tag& tag) {
     NamedIds classes = readNamedIds(r);
     for (const NamedId& documentClass : takeEntriesOf(classes, 0))
         out_.note(i, inputs_[i].name + ": its document class " + std::string(documentClass.name) +
-                         " cannot take over the main timeline after " + inputs_[0].name +
-                         "; its code is kept but will not run as the document class");
+                  " cannot take over the main timeline after " + inputs_[0].name +
+                  "; its code is kept but will not run as the document class");
     classes.after = {};  // nothing belongs after the list
     ByteWriter kept;
     appendNamedIds(kept, classes);

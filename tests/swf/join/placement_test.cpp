@@ -149,6 +149,12 @@ TEST(Placement, AStageOffZeroShowsFromTheJoinedStagesCorner) {
          {M::Stack, M::StackOneFrame},
          {"Frame00", "Frame01 at 2000,2000"},
          kAtZero},
+        // As far off as a header can say: the move is as far as a matrix can write.
+        {"a stage as far off as can be",
+         {older(stageOf(200, 150)), older(stageOf(200, 150, -(1 << 30)))},
+         {M::Stack, M::StackOneFrame},
+         {"Frame00", "Frame01 at 1073741823,1073741823"},
+         kAtZero},
     });
 }
 
