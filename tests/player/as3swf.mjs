@@ -35,8 +35,10 @@ class Bytes {
 // "shape"), the constructor adds an Event.ENTER_FRAME listener to each of them (the shape a Shape
 // of its own, kept in a slot, never on the display list) that traces "<label> enterFrame <where>";
 // exitFrame likewise, for Event.EXIT_FRAME.
-// With frameRate, the constructor sets stage.frameRate to it (below 128).
-function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 0, interval = 0, text, enterFrame = [], exitFrame = [], frameRate = 0 } = {}) {
+// With frameRate, the constructor sets stage.frameRate to it (below 128). With geometry, the
+// constructor then traces the document object's own x, y, scaleX and scaleY, which a player keeps
+// at 0, 0, 1 and 1 for a root.
+function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 0, interval = 0, text, enterFrame = [], exitFrame = [], frameRate = 0, geometry = false } = {}) {
     const ticks = timer || interval;
     const listens = [...enterFrame.map((where) => ["enterFrame", where]), ...exitFrame.map((where) => ["exitFrame", where])];
     const events = [...new Set(listens.map(([event]) => event))];
@@ -56,7 +58,7 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
         ...(text ? [...TEXT_CLASSES, ...TEXT_MEMBERS, ...textStrings(text)] : []),
         ...events, ...listenerNames, ...listens.map(([event, where]) => `${label} ${event} ${where}`),
         ...(listens.length && !timer ? ["addEventListener"] : []), ...(usesStage ? ["stage"] : []),
-        ...(shape ? ["Shape", "shape"] : []), ...(frameRate ? ["frameRate"] : [])];
+        ...(shape ? ["Shape", "shape"] : []), ...(frameRate ? ["frameRate"] : []), ...(geometry ? GEOMETRY : [])];
     const S = (s) => strings.indexOf(s) + 1;                   // index 0 is the implicit empty entry
     const PUBLIC = 1, FLASH_DISPLAY = 2, FLASH_UTILS = 3;       // namespaces
     const FLASH_TEXT = ticks ? 4 : 3;
@@ -70,7 +72,7 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
         ...(text ? [...TEXT_CLASSES.map((n) => [FLASH_TEXT, n]), ...TEXT_MEMBERS.map((n) => [PUBLIC, n])] : []),
         ...listenerNames.map((n) => [PUBLIC, n]), ...(listens.length && !timer ? [[PUBLIC, "addEventListener"]] : []),
         ...(usesStage ? [[PUBLIC, "stage"]] : []), ...(shape ? [[FLASH_DISPLAY, "Shape"], [PUBLIC, "shape"]] : []),
-        ...(frameRate ? [[PUBLIC, "frameRate"]] : [])];
+        ...(frameRate ? [[PUBLIC, "frameRate"]] : []), ...(geometry ? GEOMETRY.map((n) => [PUBLIC, n]) : [])];
     const M = (n) => multinames.findIndex(([, s]) => s === n) + 1;
     // Each frame's script method: frameScript for all of them, or frame1, frame2, ...
     const scripts = frameScripts ? Array.from({ length: frameScripts }, (_, f) => [f, "frameScript"]) : frameNames.map((n, f) => [f, n]);
@@ -132,6 +134,8 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
             ...(frameRate ? [0xd0, 0x66, M("stage"), 0x24, frameRate, 0x61, M("frameRate")] : []),
             ...listens.flatMap(([event, where], k) => [...{ document: [0x5d, M("addEventListener")], stage: [0xd0, 0x66, M("stage")], shape: [0xd0, 0x66, M("shape")] }[where],
                 0x2c, S(event), 0xd0, 0x66, M(listenerNames[k]), 0x4f, M("addEventListener"), 2]),
+            // trace(this.x); trace(this.y); trace(this.scaleX); trace(this.scaleY)
+            ...(geometry ? GEOMETRY.flatMap((n) => [0x5d, M("trace"), 0xd0, 0x66, M(n), 0x4f, M("trace"), 1]) : []),
             0x47], text ? 3 : 1],
         [2, 1, [0xd0, 0x30, 0x47]],                             // class init: nothing
         // frame script: trace("<label> frame " + currentFrame)
@@ -154,6 +158,7 @@ function abcBlock(className, label, { frameScripts = 0, frameCode = [], timer = 
     return a.buffer;
 }
 
+const GEOMETRY = ["x", "y", "scaleX", "scaleY"];
 const TEXT_CLASSES = ["TextField", "TextFormat", "StyleSheet"];
 const TEXT_MEMBERS = ["embedFonts", "x", "y", "width", "height", "addChild", "font", "size", "defaultTextFormat", "text",
     "parseCSS", "styleSheet", "htmlText"];
@@ -279,14 +284,14 @@ export function interactiveAbc(className, label, [x, y], { rootButton = false } 
 }
 
 // With abc, that bytecode block (it must define className) instead of the one the options describe.
-export function makeAs3Swf({ className, label, colors = ["808080"], width = 200, height = 150, fps = 24, frameTraces = false, frameCode = [], timer = 0, interval = 0, text, enterFrame, exitFrame, frameRate, abc }) {
+export function makeAs3Swf({ className, label, colors = ["808080"], width = 200, height = 150, fps = 24, frameTraces = false, frameCode = [], timer = 0, interval = 0, text, enterFrame, exitFrame, frameRate, geometry = false, abc }) {
     const base = makeSwf({ colors, width, height, fps, label, version: 10 });
     const rectBytes = Math.ceil((5 + 4 * (base[8] >> 3)) / 8);
     const tagsAt = 8 + rectBytes + 4;                           // after stage, frame rate and count
     const added = Buffer.concat([
         tag(69, new Bytes().u32(0x08).buffer),                  // FileAttributes: ActionScript 3
         ...(text ? [fontOfOneGlyph(200, text.fontName, text.glyph)] : []),
-        tag(82, new Bytes().u32(1).u8(0).raw(abc ?? abcBlock(className, label, { frameScripts: frameTraces ? colors.length : 0, frameCode, timer, interval, text, enterFrame, exitFrame, frameRate })).buffer), // DoABC, lazy, no name
+        tag(82, new Bytes().u32(1).u8(0).raw(abc ?? abcBlock(className, label, { frameScripts: frameTraces ? colors.length : 0, frameCode, timer, interval, text, enterFrame, exitFrame, frameRate, geometry })).buffer), // DoABC, lazy, no name
         tag(76, new Bytes().u16(1).u16(0).raw(Buffer.from(`${className}\0`)).buffer), // SymbolClass: ID 0
     ]);
     const out = Buffer.concat([base.subarray(0, tagsAt), added, base.subarray(tagsAt)]);

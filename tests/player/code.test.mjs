@@ -16,8 +16,8 @@ const known = (label, colors) => ({ known: { label, colors } });
 // A movie whose document class `<label>Main` traces "<label> constructed" and its instance name.
 const as3 = (label, colors) => ({ as3: { className: `${label}Main`, label, colors } });
 
-// clipNames: joined, an input's document class runs on its clip, so the instance name it
-// traces is the clip's (Frame00, Frame01, ...) instead of the main timeline's.
+// Joined, an input's document class runs on its clip, which is named as the main timeline is
+// alone, so the instance name it traces is the same.
 // traced: the inputs whose code runs in the output (by default all).
 // traces: "once each" where the player, not the file, decides the frame a line comes in.
 const CASES = [
@@ -35,22 +35,22 @@ const CASES = [
         inputs: [corpus("DoAction-CS6.swf"), corpus("DoInitAction-CS6.swf")] },
     { name: "initialisation code of a later file runs once when stacked", mode: "t", traces: "once each",
         inputs: [corpus("DoAction-CS6.swf"), corpus("DoInitAction-CS6.swf")] },
-    { name: "document classes run on their clips when stacked", mode: "t", clipNames: true,
+    { name: "document classes run on their clips when stacked", mode: "t",
         inputs: [as3("P", ["2266cc", "cc6622"]), as3("Q", ["22aa44"])] },
-    { name: "document classes run on their clips when stacked in frame 1", mode: "T", clipNames: true, frames: [1, 2],
+    { name: "document classes run on their clips when stacked in frame 1", mode: "T", frames: [1, 2],
         inputs: [as3("P", ["2266cc", "cc6622"]), as3("Q", ["22aa44"])] },
-    { name: "an ActionScript 3 script runs in its clip when stacked", mode: "t", clipNames: true,
+    { name: "an ActionScript 3 script runs in its clip when stacked", mode: "t",
         inputs: [corpus("Avm2Dummy.swf"), as3("Q", ["22aa44", "aa2244"])] },
     // A player runs one kind of code in a file: each older movie is carried whole and loaded by an
     // ActionScript 3 host as a movie of its own, so both kinds run, in every clip mode.
-    { name: "mixed with older ActionScript first, stacked, both kinds run", mode: "t", clipNames: true,
+    { name: "mixed with older ActionScript first, stacked, both kinds run", mode: "t",
         inputs: [known("A", ["2266cc", "cc6622"]), as3("P", ["2266cc", "cc6622"])] },
-    { name: "mixed with older ActionScript first, concatenated, both kinds run", mode: "a", clipNames: true,
+    { name: "mixed with older ActionScript first, concatenated, both kinds run", mode: "a",
         inputs: [known("A", ["2266cc", "cc6622"]), as3("P", ["2266cc", "cc6622"])] },
-    { name: "mixed with older ActionScript first, stacked in frame 1, both kinds run", mode: "T", clipNames: true, frames: [1, 2],
+    { name: "mixed with older ActionScript first, stacked in frame 1, both kinds run", mode: "T", frames: [1, 2],
         inputs: [known("A", ["2266cc", "cc6622"]), as3("P", ["2266cc", "cc6622"])] },
     // Concatenated, each document class owns its input's clip, for that input's frames.
-    { name: "document classes run on their clips when concatenated", mode: "a", clipNames: true,
+    { name: "document classes run on their clips when concatenated", mode: "a",
         inputs: [as3("P", ["2266cc", "cc6622"]), as3("Q", ["22aa44"])] },
 ];
 
@@ -80,7 +80,6 @@ describe("code in joined files", { concurrency: true, skip: playerMissing ?? fal
                 const [constructed, name, ...rest] = inputs[j].played.tracesIn(1);
                 assert.equal(constructed, `${source.as3.label} constructed`, `${inputs[j].label} alone`);
                 assert.ok(name && rest.length === 0, `${inputs[j].label} alone traced ${inputs[j].played.tracesIn(1)}`);
-                if (c.clipNames) inputs[j].renameTraces({ [name]: `Frame${String(j).padStart(2, "0")}` });
             });
 
             await checkJoin({ name: `code ${c.name}`, mode: c.mode, inputs, outFrames, checkTraces: c.traces ?? true });

@@ -180,3 +180,17 @@ export function caseDir(name) {
 }
 
 export const safeName = (name) => name.replace(/[^A-Za-z0-9._-]+/g, "_").replace(/^_+|_+$/g, "");
+
+// Plays FILE for `frames` frames with the harness's scripted mouse and keys (play_input.mjs):
+// `events` in its format, delivered `shift` frames later than they would be alone. Gives each
+// traced line with the frame it came in: [{ frame, text }].
+export async function playWithInput(file, events, frames, shift = 0) {
+    const dir = path.join(workDir, "input-plays", crypto.createHash("sha1").update(fs.readFileSync(file))
+        .update(JSON.stringify({ events, frames, shift })).digest("hex").slice(0, 20));
+    fs.mkdirSync(dir, { recursive: true });
+    const input = path.join(dir, "input.json");
+    fs.writeFileSync(input, JSON.stringify(events));
+    await limited(() => run(process.execPath, [path.join(playerDir, "play_input.mjs"), file, dir, "--input", input,
+        "--frames", String(frames), "--shift", String(shift)], { timeout: 240000 }));
+    return JSON.parse(fs.readFileSync(path.join(dir, "frames.json"), "utf8")).map(({ frame, text }) => ({ frame, text }));
+}

@@ -112,7 +112,7 @@ const CASES = [
         inputs: [avm1("plain", "Z", [RED, GREEN], [10, 10, 60, 40]),
             avm1("plain", "Y", [ORANGE, PURPLE], [10, 10, 20, 20], { width: 50, height: 50, background: "ffe4b5" }),
             avm1("plain", "X", [CYAN, MAGENTA], [100, 60, 200, 120], { width: 400, height: 300 })] },
-    { name: "ActionScript 3 document classes of the same name", modes: ["a", "t", "T"], clipNames: true,
+    { name: "ActionScript 3 document classes of the same name", modes: ["a", "t", "T"],
         proves: "a later input's document class of the same name is taken for the earlier one's, and runs its code",
         inputs: [{ as3: { className: "Main", label: "P", colors: [RED, GREEN] } }, { as3: { className: "Main", label: "Q", colors: [ORANGE] } }] },
     { name: "ActionScript 3 library classes of the same name", modes: ["a", "t", "T"],
@@ -156,7 +156,7 @@ const CASES = [
     // names it by (a TextFormat's font, a style sheet's font-family, an HTML face).
     ...["textFormat", "styleSheet", "html"].flatMap((how) => [["A", "B"], ["B", "A"]].map(([first, second]) => ({
         name: `ActionScript 3 fonts of one name with glyphs ${first} and ${second}, named by code (${how})`, modes: ["a", "t", "T"],
-        clipNames: true,
+       
         proves: `the later input's text, styled by ActionScript 3 code naming its font (${how}), draws in the earlier input's font, which lacks its glyph`,
         inputs: [{ as3: { className: "Lettered", label: `G${first}`, colors: [RED, GREEN], text: { how, fontName: "Face", glyph: first, at: AT1 } } },
             { as3: { className: "Lettered", label: `G${second}`, colors: [ORANGE, PURPLE], text: { how, fontName: "Face", glyph: second, at: AT2 } } }] }))),
@@ -164,17 +164,17 @@ const CASES = [
     // ActionScript 3 file and loaded by a host clip as a movie of its own, so both kinds run;
     // where clips take turns (-a, -t) the loaded movie ends its own turn, and each turn loads it
     // afresh: no line of it comes outside its turn, also once the joined file loops.
-    { name: "older code, then ActionScript 3", modes: ["a", "t", "T"], clipNames: true, loops: true,
+    { name: "older code, then ActionScript 3", modes: ["a", "t", "T"], loops: true,
         proves: "an ActionScript 3 input stops every older-code input's code, even the first one's, or a loaded movie runs on after its turn",
         inputs: [avm1("plain", "O", [RED, GREEN, BLUE], AT1), { as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE, CYAN], fps: 12, frameTraces: true } }] },
-    { name: "ActionScript 3, then older code", modes: ["a", "t", "T"], clipNames: true, loops: true,
+    { name: "ActionScript 3, then older code", modes: ["a", "t", "T"], loops: true,
         proves: "an older-code input's code does not run beside an ActionScript 3 input, or runs on after its turn",
         inputs: [{ as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE, CYAN], fps: 12, frameTraces: true } }, avm1("plain", "O", [RED, GREEN, BLUE], AT1)] },
-    { name: "three inputs mixing both kinds of code", modes: ["a", "t", "T"], clipNames: true, loops: true,
+    { name: "three inputs mixing both kinds of code", modes: ["a", "t", "T"], loops: true,
         proves: "older-code inputs beside ActionScript 3 inputs lose their code, or run on after their turn",
         inputs: [avm1("plain", "O", [RED, GREEN], AT1), { as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE], fps: 12, frameTraces: true } },
             avm1("stopAtEnd", "S", [BLUE, BROWN], AT3)] },
-    { name: "older code that runs every frame, between ActionScript 3 inputs", modes: ["a", "t"], clipNames: true, loops: true,
+    { name: "older code that runs every frame, between ActionScript 3 inputs", modes: ["a", "t"], loops: true,
         proves: "a carried movie's clip events and onEnterFrame run on after its turn",
         inputs: [{ as3: { className: "Main", label: "P", colors: [ORANGE, PURPLE], fps: 12, frameTraces: true } },
             avm1("handlers", "H", [RED, GREEN, BLUE], AT1, { clipColor: NAVY }),
@@ -260,12 +260,11 @@ function inputsOf(c) {
         await Promise.all(inputs.map((input, index) =>
             input.playFor(c.modes.map((mode) => ({ mode, counts, index, outFrames: framesOf(mode, counts, c.loops) })))));
         c.inputs.forEach((source, j) => {
-            if (!source.as3 || !c.clipNames || source.runs === false) return;
-            // Alone, the class runs as the main timeline and traces that timeline's name; joined,
-            // the name of the input's clip.
-            const [constructed, name] = inputs[j].played.tracesIn(1);
+            if (!source.as3 || source.runs === false) return;
+            // Alone, the class runs as the main timeline and traces that timeline's name, which
+            // its clip has joined.
+            const [constructed] = inputs[j].played.tracesIn(1);
             assert.equal(constructed, `${source.as3.label} constructed`, `${inputs[j].label} alone`);
-            inputs[j].renameTraces({ [name]: clipName(j) });
         });
         return inputs;
     })());

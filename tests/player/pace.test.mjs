@@ -122,10 +122,9 @@ describe("pace of inputs with code", { skip: playerMissing ?? false }, () => {
         const p = PACED_AS3[label];
         const alone = await playedAlone(pacedAs3Movie(dir, label), runs);
         const shown = Array.from({ length: runs }, (_, n) => frameShown(alone.picture(n + 1), p.colors));
-        // Alone the class traces the main timeline's name; joined, its clip's.
-        const [constructed, instance] = alone.played.tracesIn(1);
+        // Alone the class traces the main timeline's name, which its clip has joined.
+        const [constructed] = alone.played.tracesIn(1);
         assert.equal(constructed, `${label} constructed`);
-        alone.renameTraces({ [instance]: `Frame${String(j).padStart(2, "0")}` });
         return new RetimedInput(alone, { fps: p.fps, frames: p.colors.length, frameOfRun: (n) => shown[n - 1] }, rate);
     }
     const fpsOf = (label) => (PACED[label] ?? PACED_AS3[label]).fps;
@@ -157,8 +156,6 @@ describe("pace of inputs with code", { skip: playerMissing ?? false }, () => {
         const rate = 24, runs = 12;
         const q = await playedAlone(pacedAs3Movie(dir, "Q"), runs);
         const qShown = Array.from({ length: runs }, (_, n) => frameShown(q.picture(n + 1), PACED_AS3.Q.colors));
-        const [, instance] = q.played.tracesIn(1);
-        q.renameTraces({ [instance]: "Frame00" });
         const g = await playedAlone(pacedMovie(dir, "G"), runs);
         g.fillsStage = false;
         const inputs = [new RetimedInput(q, { fps: 24, frames: 5, frameOfRun: (n) => qShown[n - 1] }, rate),

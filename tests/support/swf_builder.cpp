@@ -30,7 +30,7 @@ Bytes movie(const std::vector<Bytes>& tags, const MovieSpec& spec) {
         if (t.size() >= 2 && ((t[0] | t[1] << 8) >> 6) == swf::TagCode::ShowFrame) ++frames;
     swf::Header header;
     header.version = spec.version;
-    header.stage = swf::Rect{0, spec.widthTwips, 0, spec.heightTwips};
+    header.stage = swf::Rect{spec.xMinTwips, spec.xMinTwips + spec.widthTwips, spec.yMinTwips, spec.yMinTwips + spec.heightTwips};
     header.frameRate = spec.frameRate;
     header.frameCount = std::uint16_t(spec.frameCount < 0 ? frames : spec.frameCount);
     // The writer lays out the header; the records go in as given, so that a test can hand in a

@@ -130,6 +130,7 @@ struct MovieSpec {
     std::uint16_t frameRate = 24 << 8;
     int frameCount = -1;  // -1: the number of ShowFrame tags
     bool endTag = true;
+    std::int32_t xMinTwips = 0, yMinTwips = 0;  // where the stage starts; most start at 0,0
 };
 
 // A whole file from tag records (each made by tag()).

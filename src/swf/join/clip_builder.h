@@ -46,6 +46,8 @@ private:
     void recordWhatTurnsStart(std::size_t i, Relocated& r);
     void level0AsClip(std::size_t i, Relocated& r);
     std::optional<Matrix> fitOf(std::size_t i) const;
+    bool showsAs3Root(std::size_t i) const;
+    std::uint16_t holderOf(std::uint16_t clip);
 
     JoinParts parts_;
     std::vector<std::uint16_t> shownDepths_;  // what the main timeline shows of the input before

@@ -77,13 +77,13 @@ void JoinPlan::decideHeader() {
     for (const CombineInput& in : inputs_) h.version = std::max(h.version, in.movie->header.version);
     if (options_.version) h.version = *options_.version;
     h.stage = first.stage;
+    // Stacked, every input shows its stage from the joined stage's corner, as alone it shows
+    // from the window's, wherever its own stage starts: the joined one holds the largest.
     if (options_.mode == JoinMode::Stack || options_.mode == JoinMode::StackOneFrame) {
         for (const CombineInput& in : inputs_) {
             const Rect& r = in.movie->header.stage;
-            h.stage.xMin = std::min(h.stage.xMin, r.xMin);
-            h.stage.yMin = std::min(h.stage.yMin, r.yMin);
-            h.stage.xMax = std::max(h.stage.xMax, r.xMax);
-            h.stage.yMax = std::max(h.stage.yMax, r.yMax);
+            h.stage.xMax = std::max(h.stage.xMax, h.stage.xMin + r.width());
+            h.stage.yMax = std::max(h.stage.yMax, h.stage.yMin + r.height());
         }
     }
     h.stage.bits = 0;

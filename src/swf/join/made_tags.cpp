@@ -114,6 +114,11 @@ std::vector<std::uint8_t> ownRootAction(std::uint8_t version, bool startsTurn) {
     return w.end();
 }
 
+std::int32_t matrixTwips(std::int64_t twips) {
+    constexpr std::int64_t kWidest = (std::int64_t(1) << 30) - 1;
+    return std::int32_t(std::clamp(twips, -kWidest - 1, kWidest));
+}
+
 Matrix fitInside(const Rect& inner, const Rect& outer) {
     Matrix m;
     if (inner.width() <= 0 || inner.height() <= 0) return m;

@@ -59,7 +59,7 @@ void joinAndCheck(const std::vector<joincheck::Loaded*>& picked) {
         std::size_t clipFrames = 0, longest = 0, input = 0;
         for (std::size_t k = 0; k < out.combined.tags.size(); ++k) {
             const swf::Tag& t = out.combined.tags[k];
-            if (out.combined.sources[k].input >= 0 || t.code != swf::TagCode::DefineSprite) continue;
+            if (out.combined.sources[k].input >= 0 || t.code != swf::TagCode::DefineSprite || joincheck::heldRoot(t)) continue;
             // A carried input's clip loads it: its frames are the carried movie's.
             const auto carried = joincheck::carriedMovie(out.movie, t, input);
             const std::size_t n = std::max<std::size_t>(1, carried ? swf::readMovie(*carried).frameCountFromTags()

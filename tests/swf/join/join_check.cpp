@@ -71,6 +71,23 @@ Bytes unmapped(const swf::Tag& tag, std::uint8_t version, const std::vector<std:
     return body;
 }
 
+// A placement of the main timeline as the join shows it from the joined stage's corner: moved
+// by (dx, dy) where it sets a matrix or places a new object; written afresh either way, so that
+// the joined and the expected body compare alike.
+Bytes movedPlacement(const Bytes& body, std::uint16_t code, std::uint8_t version, std::int32_t dx, std::int32_t dy) {
+    swf::ByteReader r(body);
+    swf::Placement p = swf::readPlacement(r, code, version);
+    if (p.matrix || (p.character && !p.move)) {
+        swf::Matrix m = p.matrix.value_or(swf::Matrix{});
+        m.translateX += dx;
+        m.translateY += dy;
+        p.matrix = m;
+    }
+    swf::ByteWriter w;
+    swf::appendPlacement(w, p, code, version);
+    return std::move(w.buffer());
+}
+
 // What the join is expected to have made of a source tag before renumbering: clip events
 // widened for a newer file, then the names the input shares with earlier ones renamed (when
 // `names` is given; their choice has tests of its own).
@@ -257,6 +274,16 @@ bool comparable(const swf::Tag& source, std::uint8_t sourceVersion, std::uint8_t
 // Where the join carries an input whole (older code in an ActionScript 3 file), the clip is bound
 // to the input's host class and the binary data bound to its movie class holds the input: the
 // data's bytes, or nothing when the clip is an ordinary one.
+std::optional<std::uint16_t> heldRoot(const swf::Tag& sprite) {
+    if (sprite.code != C::DefineSprite) return std::nullopt;
+    const std::vector<swf::Tag> inner = swf::readSpriteTags(sprite.body);
+    if (inner.size() != 2 || inner[0].code != C::PlaceObject2 || inner[1].code != C::ShowFrame) return std::nullopt;
+    swf::ByteReader r(inner[0].body);
+    const swf::Placement p = swf::readPlacement(r, C::PlaceObject2, 6);
+    if (!p.character || p.name != std::optional<std::string_view>("root1")) return std::nullopt;
+    return p.character;
+}
+
 std::optional<Bytes> carriedMovie(const swf::Movie& out, const swf::Tag& clip, std::size_t input) {
     const std::uint16_t clipId = std::uint16_t(clip.body[0] | clip.body[1] << 8);
     const swf::MovieHostClasses classes = swf::movieHostClasses(input);
@@ -326,8 +353,17 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
                                    outPerOwn(in), in.name + " clip", body);
                 continue;
             }
+            const swf::Rect &own = in.movie.header.stage, &joined = c.header.stage;
+            const swf::DisplayList change = swf::displayListOf(tag.code);
+            if (mode == swf::JoinMode::ConcatenateTimelines && (own.xMin != joined.xMin || own.yMin != joined.yMin) &&
+                (change == swf::DisplayList::Place || change == swf::DisplayList::PlaceWithClipActions)) {
+                EXPECT_EQ(movedPlacement(got, tag.code, outVersion, 0, 0),
+                          movedPlacement(want, tag.code, outVersion, joined.xMin - own.xMin, joined.yMin - own.yMin))
+                    << in.name << " tag " << src.tag << " (" << swf::tagName(source.code) << "), moved";
+                continue;
+            }
             EXPECT_EQ(got, want) << in.name << " tag " << src.tag << " (" << swf::tagName(source.code) << ")";
-        } else if (mode != swf::JoinMode::ConcatenateTimelines && tag.code == C::DefineSprite) {
+        } else if (mode != swf::JoinMode::ConcatenateTimelines && tag.code == C::DefineSprite && !heldRoot(tag)) {
             // The clip of input `clips`: its inner tags are the input's timeline tags, or it
             // loads the input, carried whole.
             ASSERT_LT(clips, loaded.size());

@@ -39,6 +39,10 @@ Output join(const std::vector<std::unique_ptr<Loaded>>& loaded, swf::JoinMode mo
 // data's bytes; nothing when the clip is an ordinary one.
 std::optional<std::vector<std::uint8_t>> carriedMovie(const swf::Movie& out, const swf::Tag& clip, std::size_t input);
 
+// The join's own clip of one frame that holds an ActionScript 3 input's clip, named as a root:
+// the ID of the clip it holds; nothing for any other DefineSprite.
+std::optional<std::uint16_t> heldRoot(const swf::Tag& sprite);
+
 // Every output tag that came from an input equals that input's tag with the IDs mapped back;
 // in the stacking modes the clips hold the inputs' timeline tags, in order.
 void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Output& out, swf::JoinMode mode);
