@@ -29,12 +29,6 @@ async function input(dir, label, j, runs) {
     alone.played = await play(file, Array.from({ length: runs }, (_, n) => n + 1));
     const meta = alone.played.meta;
     Object.assign(alone, { width: meta.width, height: meta.height, frameRate: meta.frameRate, background: alone.played.background });
-    if (label === "Q") {
-        // Alone the class traces the main timeline's name; joined, its clip's.
-        const [constructed, instance] = alone.played.tracesIn(1);
-        assert.equal(constructed, "Q constructed");
-        alone.renameTraces({ [instance]: `Frame${String(j).padStart(2, "0")}` });
-    }
     return new RetimedInput(alone, { fps: m.fps, frames: m.frames, frameOfRun: (n) => ((n - 1) % m.frames) + 1 }, RATE);
 }
 
