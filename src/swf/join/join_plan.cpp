@@ -13,7 +13,9 @@
 #include "join/frame_code.h"
 #include "join/name_clashes.h"
 #include "join/name_rewrite.h"
+#include "join/turn_length.h"
 #include "tags/small_tags.h"
+#include "tags/sprite.h"
 #include "tags/file_attributes.h"
 
 namespace swf {
@@ -47,6 +49,9 @@ JoinPlan::JoinPlan(const std::vector<CombineInput>& inputs, const CombineOptions
         kinds_.emplace_back(*in.movie);
         const bool slower = clipModes() && in.movie->header.frameRate < fastest;
         retimingBlockers_.push_back(slower ? retimingBlocker(*in.movie, kinds_.back()) : std::string());
+        // Stacked, clips stay to the end, and on the main timeline the next input's frames follow.
+        const bool held = options_.mode == JoinMode::Concatenate && in.movie->frameCountFromTags() <= 1;
+        heldFrames_.push_back(held ? placedClipFrames(*in.movie) : 0);
     }
     decideHeader();
     decideRetimings();
@@ -105,9 +110,13 @@ std::uint16_t JoinPlan::outputFrameRate() const {
 FrameRetiming JoinPlan::retiming(std::size_t i) const { return retimings_[i]; }
 
 // As long as its own frames take, repeated or not: a timeline of one frame is not repeated but
-// shown for as long, a clip's and a carried movie's alike.
+// shown for as long, a clip's and a carried movie's alike. A one-frame turn held for its clips is
+// not repeated either (its frame code would run again), and their frames are retimed as any are.
 std::size_t JoinPlan::shownFrames(std::size_t i) const {
-    return retimings_[i].framesFor(movie(i).frameCountFromTags());
+    const std::size_t own = movie(i).frameCountFromTags();
+    if (heldFrames_[i] > std::max<std::size_t>(own, 1))
+        return std::min(retimings_[i].framesFor(heldFrames_[i]), kMaxTimelineFrames);
+    return retimings_[i].framesFor(own);
 }
 
 // Concatenated, each clip leaves with the next input's first frame (a file without frames

@@ -50,7 +50,8 @@ public:
 
     FrameRetiming retiming(std::size_t i) const;
     // The frames an input's timeline takes once retimed; a timeline of one frame is shown for as long
-    // as that frame lasts at its own rate.
+    // as that frame lasts at its own rate, and concatenated for as long as the clips it places take
+    // to play once through (join/turn_length.h).
     std::size_t shownFrames(std::size_t i) const;
     // How many frames of the joined file a carried input's clip stays on the stage; none where it
     // stays to the end.
@@ -88,6 +89,7 @@ private:
     std::vector<std::string> retimingBlockers_;  // per input: empty where it can be retimed
     std::vector<FrameRetiming> retimings_;       // per input, at the joined rate
     std::vector<bool> codeOutgrows_;             // per input: its bytecode's frames would not fit
+    std::vector<std::size_t> heldFrames_;        // per input: own frames a one-frame turn is held for
     Header header_;
     std::optional<std::uint32_t> fileAttributes_;
     bool outputAs3_ = false;
