@@ -113,11 +113,11 @@ FrameRetiming JoinPlan::retiming(std::size_t i) const { return retimings_[i]; }
 // shown for as long, a clip's and a carried movie's alike. A one-frame turn held for its clips is
 // not repeated either (its frame code would run again), and their frames are retimed as any are.
 std::size_t JoinPlan::shownFrames(std::size_t i) const {
-    const std::size_t own = movie(i).frameCountFromTags();
-    if (heldFrames_[i] > std::max<std::size_t>(own, 1))
-        return std::min(retimings_[i].framesFor(heldFrames_[i]), kMaxTimelineFrames);
-    return retimings_[i].framesFor(own);
+    if (holdsTurn(i)) return std::min(retimings_[i].framesFor(heldFrames_[i]), kMaxTimelineFrames);
+    return retimings_[i].framesFor(movie(i).frameCountFromTags());
 }
+
+bool JoinPlan::holdsTurn(std::size_t i) const { return heldFrames_[i] > 1; }
 
 // Concatenated, each clip leaves with the next input's first frame (a file without frames
 // shows for one); stacked, each clip after the first leaves when the joined file loops, the
@@ -356,6 +356,9 @@ std::vector<std::string> JoinPlan::limitNotes(std::size_t i) const {
     const Header& own = movie(i).header;
     const Header& out = header_;
     if (carried_[i]) notes.push_back(inputs_[i].name + " plays as a movie of its own, carried whole: " + whyCarried(i));
+    // Its own frame count, which the user sees, no longer says how long its turn lasts.
+    if (holdsTurn(i))
+        notes.push_back(inputs_[i].name + "'s one frame is held for its clip's " + std::to_string(heldFrames_[i]) + " frames");
     if (own.frameRate != out.frameRate && !retiming(i).active())
         notes.push_back(inputs_[i].name + " plays at " + rate(out.frameRate) +
                         " frames per second in the joined file, not at its own " + rate(own.frameRate) +

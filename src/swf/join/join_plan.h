@@ -56,6 +56,8 @@ public:
     // How many frames of the joined file a carried input's clip stays on the stage; none where it
     // stays to the end.
     std::optional<std::uint32_t> turnFrames(std::size_t i) const;
+    // Whether a concatenated input of one frame is held for the clips it places.
+    bool holdsTurn(std::size_t i) const;
     bool locksRoot(std::size_t i) const { return locksRoot_[i]; }
 
     // For the user: the kinds of code that will not run, and what the output cannot keep of an

@@ -125,7 +125,16 @@ TEST(TurnLength, AOneFrameMovieHoldsItsTurnForTheClipsItPlacesOnceThrough) {
         const std::vector<swf::CombineInput> inputs = joincheck::inputsOf(loaded);
         swf::CombineOptions options;
         options.mode = swf::JoinMode::Concatenate;
-        EXPECT_EQ(swf::JoinPlan(inputs, options).turnFrames(0), c.turn);
+        const swf::JoinPlan plan(inputs, options);
+        EXPECT_EQ(plan.turnFrames(0), c.turn);
+        // Its own frame count no longer tells how long it shows: a note says so.
+        const std::vector<std::string> notes = plan.limitNotes(0);
+        const bool held = c.first.mainFrames == 1 && c.turn > 1;
+        EXPECT_EQ(std::ranges::count_if(notes,
+                                        [](const std::string& n) {
+                                            return n.find("'s one frame is held for its clip's ") != std::string::npos;
+                                        }),
+                  held ? 1 : 0);
         const swf::Combined out = swf::combine(inputs, options);
         EXPECT_EQ(out.carried.at(0), c.besideAs3 && !c.first.as3);
         EXPECT_EQ(framesBeforeSecond(out), c.turn);
@@ -147,6 +156,19 @@ TEST(TurnLength, AOneFrameMovieHoldsItsTurnForTheClipsItPlacesOnceThrough) {
     }
 }
 
+TEST(TurnLength, TheNoteGivesTheClipsOwnFrames) {
+    auto loaded = joincheck::loadAll(
+        {movieOf({{sprite(1, 6)}, {1}, 1, 12, false, false}), movieOf({{}, {}, 1, 24, false, false})},
+        {"spinner.swf", "next.swf"});
+    const std::vector<swf::CombineInput> inputs = joincheck::inputsOf(loaded);
+    swf::CombineOptions options;
+    options.mode = swf::JoinMode::Concatenate;
+    const std::vector<std::string> notes = swf::JoinPlan(inputs, options).limitNotes(0);
+    EXPECT_NE(std::ranges::find(notes, "spinner.swf's one frame is held for its clip's 6 frames"), notes.end());
+    options.mode = swf::JoinMode::Stack;
+    EXPECT_TRUE(swf::JoinPlan(inputs, options).limitNotes(0).empty());
+}
+
 // A chain of clips each placing the next on its last frame, deeper than real clips nest and
 // longer than a timeline holds: the turn stops at a timeline's frames, and the joined file,
 // which would then hold more than that, is refused with the limit named.
@@ -162,7 +184,8 @@ TEST(TurnLength, DeepNestingIsBoundedByATimelinesFrames) {
     const std::vector<swf::CombineInput> inputs = joincheck::inputsOf(loaded);
     swf::CombineOptions options;
     options.mode = swf::JoinMode::Concatenate;
-    EXPECT_EQ(swf::JoinPlan(inputs, options).turnFrames(0), 65535u);
+    const swf::JoinPlan plan(inputs, options);
+    EXPECT_EQ(plan.turnFrames(0), 65535u);
     try {
         swf::combine(inputs, options);
         ADD_FAILURE() << "a joined file of more than 65535 frames was made";
