@@ -153,6 +153,9 @@ TEST(TurnLength, AOneFrameMovieHoldsItsTurnForTheClipsItPlacesOnceThrough) {
             options.mode = stacked;
             EXPECT_EQ(swf::countFrames(swf::combine(inputs, options).tags), stacked == swf::JoinMode::Stack ? 2u : 1u);
         }
+        // On the main timeline itself the inputs' own frames follow each other, as they were.
+        options.mode = swf::JoinMode::ConcatenateTimelines;
+        EXPECT_EQ(swf::countFrames(swf::combine(inputs, options).tags), c.first.mainFrames + 1);
     }
 }
 
