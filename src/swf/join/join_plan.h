@@ -70,6 +70,7 @@ private:
     void decideHeader();
     std::uint16_t outputFrameRate() const;
     void decideRetimings();
+    void decideHeldTurns();
     std::string retimingLimit(std::size_t i) const;
     void decideFileAttributes();
     bool decideLocksRoot(std::size_t i) const;
@@ -92,6 +93,7 @@ private:
     std::vector<FrameRetiming> retimings_;       // per input, at the joined rate
     std::vector<bool> codeOutgrows_;             // per input: its bytecode's frames would not fit
     std::vector<std::size_t> heldFrames_;        // per input: own frames a one-frame turn is held for
+    std::vector<std::size_t> heldTurns_;         // per input: joined frames of its held turn, 0 unheld
     Header header_;
     std::optional<std::uint32_t> fileAttributes_;
     bool outputAs3_ = false;

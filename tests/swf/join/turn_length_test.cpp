@@ -173,28 +173,28 @@ TEST(TurnLength, TheNoteGivesTheClipsOwnFrames) {
 }
 
 // A chain of clips each placing the next on its last frame, deeper than real clips nest and
-// longer than a timeline holds: the turn stops at a timeline's frames, and the joined file,
-// which would then hold more than that, is refused with the limit named.
-TEST(TurnLength, DeepNestingIsBoundedByATimelinesFrames) {
+// longer than a timeline holds: the turn is cut where the joined file would hold more than a
+// timeline's 65535 frames, and the note says so.
+TEST(TurnLength, DeepNestingIsCutToFitTheJoinedFile) {
     constexpr std::uint16_t kClips = 300;
     constexpr std::size_t kFrames = 300;
     std::vector<Bytes> chain;
     for (std::uint16_t id = kClips; id >= 1; --id)
         chain.push_back(id == kClips ? sprite(id, kFrames)
                                      : sprite(id, kFrames, {{kFrames - 1, std::uint16_t(id + 1)}}));
-    auto loaded =
-        joincheck::loadAll({movieOf({chain, {1}, 1, 24, false, false}), movieOf({{}, {}, 1, 24, false, false})});
+    auto loaded = joincheck::loadAll(
+        {movieOf({chain, {1}, 1, 24, false, false}), movieOf({{}, {}, 2, 24, false, false})}, {"deep.swf", "next.swf"});
     const std::vector<swf::CombineInput> inputs = joincheck::inputsOf(loaded);
     swf::CombineOptions options;
     options.mode = swf::JoinMode::Concatenate;
     const swf::JoinPlan plan(inputs, options);
-    EXPECT_EQ(plan.turnFrames(0), 65535u);
-    try {
-        swf::combine(inputs, options);
-        ADD_FAILURE() << "a joined file of more than 65535 frames was made";
-    } catch (const swf::SwfError& e) {
-        EXPECT_NE(std::string(e.what()).find("65535 frames"), std::string::npos) << e.what();
-    }
+    EXPECT_EQ(plan.turnFrames(0), 65533u);  // the next input keeps its 2 frames
+    const std::vector<std::string> notes = plan.limitNotes(0);
+    EXPECT_NE(std::ranges::find(notes,
+                                "deep.swf's one frame is held for its clip's 65535 frames, cut to 65533 frames of "
+                                "the joined file: a file holds at most 65535"),
+              notes.end());
+    EXPECT_EQ(swf::countFrames(swf::combine(inputs, options).tags), 65535u);
 }
 
 }  // namespace
