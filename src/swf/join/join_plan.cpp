@@ -13,7 +13,9 @@
 #include "join/frame_code.h"
 #include "join/name_clashes.h"
 #include "join/name_rewrite.h"
+#include "join/turn_length.h"
 #include "tags/small_tags.h"
+#include "tags/sprite.h"
 #include "tags/file_attributes.h"
 
 namespace swf {
@@ -47,9 +49,13 @@ JoinPlan::JoinPlan(const std::vector<CombineInput>& inputs, const CombineOptions
         kinds_.emplace_back(*in.movie);
         const bool slower = clipModes() && in.movie->header.frameRate < fastest;
         retimingBlockers_.push_back(slower ? retimingBlocker(*in.movie, kinds_.back()) : std::string());
+        // Stacked, clips stay to the end, and on the main timeline the next input's frames follow.
+        const bool held = options_.mode == JoinMode::Concatenate && in.movie->frameCountFromTags() <= 1;
+        heldFrames_.push_back(held ? placedClipFrames(*in.movie) : 0);
     }
     decideHeader();
     decideRetimings();
+    decideHeldTurns();
     findSharedFonts();
     carriesOlderCode_ = decideCarriesOlderCode();
     decideFileAttributes();
@@ -105,9 +111,30 @@ std::uint16_t JoinPlan::outputFrameRate() const {
 FrameRetiming JoinPlan::retiming(std::size_t i) const { return retimings_[i]; }
 
 // As long as its own frames take, repeated or not: a timeline of one frame is not repeated but
-// shown for as long, a clip's and a carried movie's alike.
+// shown for as long, a clip's and a carried movie's alike. A one-frame turn held for its clips is
+// not repeated either (its frame code would run again), and their frames are retimed as any are.
 std::size_t JoinPlan::shownFrames(std::size_t i) const {
-    return retimings_[i].framesFor(movie(i).frameCountFromTags());
+    return holdsTurn(i) ? heldTurns_[i] : retimings_[i].framesFor(movie(i).frameCountFromTags());
+}
+
+bool JoinPlan::holdsTurn(std::size_t i) const { return heldTurns_[i] > 0; }
+
+// A held turn takes its clips' frames, retimed, but never the joined file past a timeline's 65535
+// frames, which would fail a join that fits unheld: each input's turn unheld is counted first,
+// then each held turn, in order, takes what it needs of what is left.
+void JoinPlan::decideHeldTurns() {
+    const auto unheld = [&](std::size_t i) {
+        return std::max<std::size_t>(1, retimings_[i].framesFor(movie(i).frameCountFromTags()));
+    };
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < inputs_.size(); ++i) total += unheld(i);
+    std::size_t left = total < kMaxTimelineFrames ? kMaxTimelineFrames - total : 0;
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        const std::size_t wanted = retimings_[i].framesFor(heldFrames_[i]);
+        const std::size_t more = wanted > unheld(i) ? std::min(wanted - unheld(i), left) : 0;
+        left -= more;
+        heldTurns_.push_back(more ? unheld(i) + more : 0);
+    }
 }
 
 // Concatenated, each clip leaves with the next input's first frame (a file without frames
@@ -347,6 +374,15 @@ std::vector<std::string> JoinPlan::limitNotes(std::size_t i) const {
     const Header& own = movie(i).header;
     const Header& out = header_;
     if (carried_[i]) notes.push_back(inputs_[i].name + " plays as a movie of its own, carried whole: " + whyCarried(i));
+    // Its own frame count, which the user sees, no longer says how long its turn lasts.
+    if (holdsTurn(i)) {
+        std::string held =
+            inputs_[i].name + "'s one frame is held for its clip's " + std::to_string(heldFrames_[i]) + " frames";
+        if (heldTurns_[i] < retiming(i).framesFor(heldFrames_[i]))
+            held +=
+                ", cut to " + std::to_string(heldTurns_[i]) + " frames of the joined file: a file holds at most 65535";
+        notes.push_back(std::move(held));
+    }
     if (own.frameRate != out.frameRate && !retiming(i).active())
         notes.push_back(inputs_[i].name + " plays at " + rate(out.frameRate) +
                         " frames per second in the joined file, not at its own " + rate(own.frameRate) +

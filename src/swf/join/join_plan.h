@@ -50,11 +50,14 @@ public:
 
     FrameRetiming retiming(std::size_t i) const;
     // The frames an input's timeline takes once retimed; a timeline of one frame is shown for as long
-    // as that frame lasts at its own rate.
+    // as that frame lasts at its own rate, and concatenated for as long as the clips it places take
+    // to play once through (join/turn_length.h).
     std::size_t shownFrames(std::size_t i) const;
     // How many frames of the joined file a carried input's clip stays on the stage; none where it
     // stays to the end.
     std::optional<std::uint32_t> turnFrames(std::size_t i) const;
+    // Whether a concatenated input of one frame is held for the clips it places.
+    bool holdsTurn(std::size_t i) const;
     bool locksRoot(std::size_t i) const { return locksRoot_[i]; }
 
     // For the user: the kinds of code that will not run, and what the output cannot keep of an
@@ -67,6 +70,7 @@ private:
     void decideHeader();
     std::uint16_t outputFrameRate() const;
     void decideRetimings();
+    void decideHeldTurns();
     std::string retimingLimit(std::size_t i) const;
     void decideFileAttributes();
     bool decideLocksRoot(std::size_t i) const;
@@ -88,6 +92,8 @@ private:
     std::vector<std::string> retimingBlockers_;  // per input: empty where it can be retimed
     std::vector<FrameRetiming> retimings_;       // per input, at the joined rate
     std::vector<bool> codeOutgrows_;             // per input: its bytecode's frames would not fit
+    std::vector<std::size_t> heldFrames_;        // per input: own frames a one-frame turn is held for
+    std::vector<std::size_t> heldTurns_;         // per input: joined frames of its held turn, 0 unheld
     Header header_;
     std::optional<std::uint32_t> fileAttributes_;
     bool outputAs3_ = false;

@@ -40,6 +40,15 @@ struct Borrowed {
 
 std::size_t frames(const joincheck::Loaded& l) { return l.movie.frameCountFromTags(); }
 
+// The frames of all its clips together: no clip placed on a one-frame timeline, nested or not,
+// ends later than that, so its concatenated turn, held for them, is no longer.
+std::size_t spriteFrames(const joincheck::Loaded& l) {
+    std::size_t sum = 0;
+    for (const swf::Tag& t : l.movie.tags)
+        if (t.code == swf::TagCode::DefineSprite && t.body.size() >= 4) sum += std::size_t(t.body[2] | t.body[3] << 8);
+    return sum;
+}
+
 void joinAndCheck(const std::vector<joincheck::Loaded*>& picked) {
     Borrowed b;
     std::string names;
@@ -55,7 +64,8 @@ void joinAndCheck(const std::vector<joincheck::Loaded*>& picked) {
         joincheck::expectFaithful(b.list, out, mode);
         // An input of a lower rate may have its frames repeated in its clip (expectFaithful
         // holds each clip to its input); a clip of one frame is not repeated but, concatenated,
-        // shown for as long as its one frame takes: up to the rates' ratio.
+        // shown for as long as its one frame takes, or the clips it places: up to the rates' ratio
+        // times their frames.
         std::size_t clipFrames = 0, longest = 0, input = 0;
         for (std::size_t k = 0; k < out.combined.tags.size(); ++k) {
             const swf::Tag& t = out.combined.tags[k];
@@ -64,10 +74,12 @@ void joinAndCheck(const std::vector<joincheck::Loaded*>& picked) {
             const auto carried = joincheck::carriedMovie(out.movie, t, input);
             const std::size_t n = std::max<std::size_t>(1, carried ? swf::readMovie(*carried).frameCountFromTags()
                                                                    : std::size_t(t.body[2] | t.body[3] << 8));
-            const std::uint16_t own = input < picked.size() ? picked[input++]->movie.header.frameRate : 0;
-            const double ratio = own > 0 ? double(out.movie.header.frameRate) / own : 1.0;
+            const joincheck::Loaded* from = input < picked.size() ? picked[input++] : nullptr;
+            const std::uint16_t own = from ? from->movie.header.frameRate : 0;
+            const double ratio = std::max(1.0, own > 0 ? double(out.movie.header.frameRate) / own : 1.0);
             clipFrames += n;
-            longest += n > 1 ? n : std::max<std::size_t>(1, std::size_t(std::llround(ratio)));
+            const std::size_t held = std::max<std::size_t>(1, from ? spriteFrames(*from) : 0);
+            longest += n > 1 ? n : std::max<std::size_t>(1, std::size_t(std::llround(ratio * double(held))));
         }
         EXPECT_GE(clipFrames, frameSum);
         if (mode == swf::JoinMode::Concatenate) {
