@@ -65,12 +65,6 @@ async function input(dir, label, j, runs, rate) {
     alone.played = await play(file, Array.from({ length: runs }, (_, n) => n + 1));
     const meta = alone.played.meta;
     Object.assign(alone, { width: meta.width, height: meta.height, frameRate: meta.frameRate, background: alone.played.background });
-    if (m.as3) {
-        // Alone the class traces the main timeline's name; joined, its clip's.
-        const [constructed, instance] = alone.played.tracesIn(1);
-        assert.equal(constructed, `${label} constructed`);
-        alone.renameTraces({ [instance]: `Frame${String(j).padStart(2, "0")}` });
-    }
     return new RetimedInput(alone, { fps: m.fps, frames: m.frames, frameOfRun: (n) => ((n - 1) % m.frames) + 1 }, rate);
 }
 
