@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/clip_builder.h"
 
-
 #include "base/byte_reader.h"
 #include "base/error.h"
 #include "base/tag_codes.h"
-#include "file/writer.h"
+#include "code/abc_assembly.h"
 #include "code/abc_timers.h"
+#include "code/avm1_init_root.h"
 #include "code/avm1_levels.h"
 #include "code/avm1_sites.h"
-#include "code/abc_assembly.h"
+#include "file/writer.h"
 #include "join/code_kinds.h"
 #include "join/frame_code.h"
 #include "tags/named_ids.h"
@@ -24,13 +24,16 @@ namespace C = TagCode;
 
 // The clip's ID and frame count, known once its tags are written.
 constexpr std::uint16_t kNotYetKnown = 0;
+// A DoInitAction starts with the ID of the clip whose initialisation it is.
+constexpr std::size_t kInitActionSpriteIdSize = 2;
 
 // A retimed input's tag, with its IDs in place (see retimedBody).
-void retime(Relocated& r, const FrameRetiming& timing, bool mainRepeats, std::uint8_t codeVersion, bool as3, IdSpace& ids,
-            std::deque<std::vector<std::uint8_t>>& storage) {
+void retime(Relocated& r, const FrameRetiming& timing, bool mainRepeats, std::uint8_t codeVersion, bool as3,
+            IdSpace& ids, std::deque<std::vector<std::uint8_t>>& storage) {
     if (!timing.active() || !retimingTouches(r.tag.code, as3)) return;
     ids.materialize(r);
-    if (auto body = retimedBody(r.tag, timing, mainRepeats, codeVersion, as3)) r.tag.body = storage.emplace_back(std::move(*body));
+    if (auto body = retimedBody(r.tag, timing, mainRepeats, codeVersion, as3))
+        r.tag.body = storage.emplace_back(std::move(*body));
 }
 
 }  // namespace
@@ -71,7 +74,10 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
         }
         Relocated r = parts_.tags.relocated(i, k);
         retimeCode(i, r, timing, repeats);
-        if (parts_.plan.locksRoot(i)) level0AsClip(i, r);
+        if (parts_.plan.locksRoot(i)) {
+            level0AsClip(i, r);
+            if (r.tag.code == C::DoInitAction) initCodeRootAsClip(i, r);
+        }
         if (facts && facts->timeline) {
             parts_.ids.materialize(r);
             const std::size_t copies = r.tag.code == C::ShowFrame && repeats ? timing.copies(ownFrames++) : 1;
@@ -115,19 +121,37 @@ void ClipBuilder::level0AsClip(std::size_t i, Relocated& r) {
         r.tag.body = parts_.out.storage().emplace_back(std::move(*body));
 }
 
+// Initialisation code runs in the main timeline's context before the clip exists; its `_root`,
+// and its functions', is made the clip's (see avm1_init_root.h).
+void ClipBuilder::initCodeRootAsClip(std::size_t i, Relocated& r) {
+    if (r.tag.body.size() < kInitActionSpriteIdSize) return;
+    parts_.ids.materialize(r);  // the sprite ID in front is a site
+    const std::span<const std::uint8_t> body = r.tag.body;
+    std::optional<std::vector<std::uint8_t>> code =
+        initCodeWithRootAs(body.subspan(kInitActionSpriteIdSize), clipName(i));
+    if (!code) {
+        parts_.out.note(i,
+                        "its initialisation code is too long to run with _root as its own clip: there _root names "
+                        "the joined file's main timeline");
+        return;
+    }
+    code->insert(code->begin(), body.begin(), body.begin() + kInitActionSpriteIdSize);
+    r.tag.body = parts_.out.storage().emplace_back(std::move(*code));
+}
+
 // The input's timers are stopped with its turn (see abc_timers.h).
 void ClipBuilder::recordTimers(Relocated& r) {
     if (!isAs3Code(r.tag)) return;
-    auto body = withAbcRewritten(r.tag.code, r.tag.body, [](std::span<const std::uint8_t> abc) {
-        return withTimersIn(abc, abc::kJoinPackage);
-    });
+    auto body = withAbcRewritten(
+        r.tag.code, r.tag.body, [](std::span<const std::uint8_t> abc) { return withTimersIn(abc, abc::kJoinPackage); });
     if (!body) return;
     parts_.ids.materialize(r);
     r.tag.body = parts_.out.storage().emplace_back(std::move(*body));
 }
 
 void ClipBuilder::retimeCode(std::size_t i, Relocated& r, const FrameRetiming& timing, bool mainRepeats) {
-    retime(r, timing, mainRepeats, parts_.tags.codeVersion(i), parts_.plan.kinds(i).runsAs3Code(), parts_.ids, parts_.out.storage());
+    retime(r, timing, mainRepeats, parts_.tags.codeVersion(i), parts_.plan.kinds(i).runsAs3Code(), parts_.ids,
+           parts_.out.storage());
 }
 
 // Binds the input's document class (the entry for ID 0) to the input's own clip.

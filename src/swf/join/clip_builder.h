@@ -5,6 +5,7 @@
 // the mode gives it.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/byte_writer.h"
@@ -45,6 +46,9 @@ private:
     std::size_t concatenatedBand(std::size_t i) const;
     void recordTimers(Relocated& r);
     void level0AsClip(std::size_t i, Relocated& r);
+    void initCodeRootAsClip(std::size_t i, Relocated& r);
+    // The instance name of the input's clip on the main timeline.
+    static std::string clipName(std::size_t i);
     std::optional<Matrix> fitOf(std::size_t i) const;
 
     JoinParts parts_;

@@ -57,14 +57,18 @@ void ClipBuilder::show(std::size_t i, std::uint16_t clip, std::size_t frames) {
         parts_.out.emitMade(C::PlaceObject2, placeObject2(p));
         shownDepths_.push_back(mask);
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "Frame%02zu", i);
-    parts_.out.emitMade(C::PlaceObject2, placeObject2({top, clip, fit, name, {}}));
+    parts_.out.emitMade(C::PlaceObject2, placeObject2({top, clip, fit, clipName(i), {}}));
     shownDepths_.push_back(top);
 
     if (parts_.plan.mode() == JoinMode::Stack) parts_.out.emitMade(C::ShowFrame, {});
     if (concatenate)  // a player shows a file without frames for one
         for (std::size_t f = 0; f < std::max<std::size_t>(frames, 1); ++f) parts_.out.emitMade(C::ShowFrame, {});
+}
+
+std::string ClipBuilder::clipName(std::size_t i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Frame%02zu", i);
+    return name;
 }
 
 std::size_t ClipBuilder::concatenatedBand(std::size_t i) const {

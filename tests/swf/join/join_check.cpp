@@ -3,16 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
+#include <span>
 
+#include "code/avm1_init_root.h"
+#include "code/movie_host.h"
+#include "file/tag_stream.h"
+#include "file/writer.h"
 #include "join/invariants.h"
 #include "join/made_tags.h"
-#include "code/movie_host.h"
 #include "join/name_clashes.h"
 #include "tags/place_object.h"
 #include "tags/tag_facts.h"
-#include "file/tag_stream.h"
-#include "file/writer.h"
 
 namespace joincheck {
 
@@ -49,8 +52,7 @@ Output join(const std::vector<std::unique_ptr<Loaded>>& loaded, swf::JoinMode mo
     write.overwrites = {out.combined.sites, out.combined.firstSite};
     static_cast<swf::LoadedMovie&>(out) =
         swf::loadMovie(swf::writeMovieToBytes(out.combined.header, out.combined.tags, write), {"joined"});
-    for (const std::string& p : swf::checkInvariants(out.movie, out.table, out.combined.inherited))
-        ADD_FAILURE() << p;
+    for (const std::string& p : swf::checkInvariants(out.movie, out.table, out.combined.inherited)) ADD_FAILURE() << p;
     return out;
 }
 
@@ -82,6 +84,18 @@ Bytes expectedBody(const swf::Tag& source, std::uint8_t sourceVersion, std::uint
     if (names)
         if (auto renamed = names->rewrite(source.code, body)) body = *renamed;
     return body;
+}
+
+// A clip's initialisation code as the join runs it, with `_root` as the input's clip (its own
+// tests check how).
+Bytes initCodeAsJoined(const Bytes& body, std::size_t input) {
+    constexpr std::size_t kSpriteIdSize = 2;
+    char name[32];
+    std::snprintf(name, sizeof name, "Frame%02zu", input);
+    std::optional<Bytes> code = swf::initCodeWithRootAs(std::span(body).subspan(kSpriteIdSize), name);
+    if (!code) return body;
+    code->insert(code->begin(), body.begin(), body.begin() + kSpriteIdSize);
+    return *code;
 }
 
 // The join's renaming state for each input, as it stands while that input is joined. An input
@@ -234,9 +248,9 @@ void expectCarried(const Bytes& carried, const Loaded& in, std::uint16_t outputR
     };
     const std::vector<const swf::Tag*> got = others(m), want = others(in.movie);
     ASSERT_EQ(got.size(), want.size()) << in.name;
-    const std::set<std::uint16_t> changedByRetiming = {C::DefineSprite, C::SoundStreamHead, C::SoundStreamHead2, C::DoAction,
-                                                       C::DoInitAction, C::DefineButton, C::DefineButton2, C::PlaceObject2,
-                                                       C::PlaceObject3};
+    const std::set<std::uint16_t> changedByRetiming = {C::DefineSprite,  C::SoundStreamHead, C::SoundStreamHead2,
+                                                       C::DoAction,      C::DoInitAction,    C::DefineButton,
+                                                       C::DefineButton2, C::PlaceObject2,    C::PlaceObject3};
     for (std::size_t k = 0; k < got.size(); ++k) {
         EXPECT_EQ(got[k]->code, want[k]->code) << in.name << " tag " << k;
         if (retimed && changedByRetiming.count(got[k]->code)) continue;
@@ -274,7 +288,8 @@ std::optional<Bytes> carriedMovie(const swf::Movie& out, const swf::Tag& clip, s
     if (boundClip != clipId) return std::nullopt;
     EXPECT_TRUE(boundData.has_value()) << "the host of input " << input << " has no movie to load";
     for (const swf::Tag& t : out.tags)
-        if (boundData && t.code == C::DefineBinaryData && t.body.size() >= 6 && (t.body[0] | t.body[1] << 8) == *boundData)
+        if (boundData && t.code == C::DefineBinaryData && t.body.size() >= 6 &&
+            (t.body[0] | t.body[1] << 8) == *boundData)
             return Bytes(t.body.begin() + 6, t.body.end());
     ADD_FAILURE() << "no binary data " << (boundData ? *boundData : 0) << " for input " << input;
     return Bytes{};
@@ -287,6 +302,10 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
     std::vector<std::size_t> lastSource(loaded.size(), 0);
     std::vector<bool> started(loaded.size(), false);
     const std::vector<swf::NameClashes> names = nameStates(loaded, out.movie, c.carried);
+    // Clips of older code lock their root where the file runs older code from version 5 on.
+    const bool outputAs3 =
+        !out.movie.tags.empty() && out.movie.tags[0].code == C::FileAttributes && (out.movie.tags[0].body[0] & 0x08);
+    const bool clipsLockRoot = mode != swf::JoinMode::ConcatenateTimelines && !outputAs3 && outVersion >= 5;
     auto namesOf = [&](std::size_t input) {
         return mode == swf::JoinMode::ConcatenateTimelines ? nullptr : &names[input];
     };
@@ -319,7 +338,9 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             if (!comparable(source, in.movie.header.version, outVersion)) continue;
             EXPECT_EQ(tag.code, source.code);
             const auto body = bodyOf(in, src.input);
-            const Bytes want = body(source), got = body(tag, true);
+            Bytes want = body(source);
+            const Bytes got = body(tag, true);
+            if (source.code == C::DoInitAction && clipsLockRoot) want = initCodeAsJoined(want, std::size_t(src.input));
             if (tag.code == C::DefineSprite && got != want && outPerOwn(in) > 1.0) {
                 // A clip of an input shown at a higher rate: its frames repeated.
                 expectSameTimeline(pointers(swf::readSpriteTags(tag.body)), pointers(swf::readSpriteTags(source.body)),
@@ -342,12 +363,14 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             // The clip of an input with older code may begin with the join's own line that keeps
             // _root inside the clip.
             const Bytes lockRoot = swf::lockRootAction();
-            if (!inner.empty() && inner[0].code == C::DoAction && Bytes(inner[0].body.begin(), inner[0].body.end()) == lockRoot)
+            if (!inner.empty() && inner[0].code == C::DoAction &&
+                Bytes(inner[0].body.begin(), inner[0].body.end()) == lockRoot)
                 inner.erase(inner.begin());
             std::vector<const swf::Tag*> timeline;
             for (const swf::Tag& t : in.movie.tags)
                 if (swf::tagFacts(t.code) && swf::tagFacts(t.code)->timeline) timeline.push_back(&t);
-            expectSameTimeline(pointers(inner), timeline, outPerOwn(in), in.name + " timeline", bodyOf(in, int(clips - 1)));
+            expectSameTimeline(pointers(inner), timeline, outPerOwn(in), in.name + " timeline",
+                               bodyOf(in, int(clips - 1)));
         }
     }
     if (mode != swf::JoinMode::ConcatenateTimelines) {
