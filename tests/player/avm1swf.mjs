@@ -353,6 +353,27 @@ export const MOVIES = {
         }
         return { sprites, frames: framesOf(o, { 1: code }) };
     },
+    // An ActionScript 2 class Rooted, registered in initialisation code, whose method show reads
+    // _root.x, calls _root.say() and attaches the clip exported as "thing" (o.clipColor, tracing
+    // "<label> attached clip") to _root at depth 10: frame 1 sets _root.x = label and _root.say =
+    // function () { trace(label + " helper") }, then runs new Rooted().show(), which traces
+    // "<label> method sees <x>" and what _root.attachMovie returned ("movieclip" when it attached).
+    // The initialisation code itself first sets _root.y = label + " init", which frame 1 traces
+    // as "<label> init set <y>".
+    initRoot: (o) => {
+        const root = [A.push("_root"), A.getVariable];
+        const show = [A.push(`${o.label} method sees `), ...root, A.push("x"), A.getMember, A.add2, A.trace,
+            A.push(0), ...root, A.push("say"), A.callMethod, A.pop,
+            A.push(`${o.label} attach gives `), A.push(10, "t1", "thing", 3), ...root, A.push("attachMovie"), A.callMethod, A.typeOf, A.add2, A.trace];
+        return {
+            sprites: [{ name: "thing", exportAs: "thing", rects: [{ color: o.clipColor, ...beside(o.at) }], actions: traceOf(`${o.label} attached clip`) },
+                { name: "class Rooted", exportAs: "__Packages.Rooted",
+                    initActions: [...root, A.push("y", `${o.label} init`), A.setMember, ...registerClassNamed("Rooted", { show })] }],
+            frames: framesOf(o, { 1: [A.push(`${o.label} init set `), ...root, A.push("y"), A.getMember, A.add2, A.trace,
+                ...root, A.push("x", o.label), A.setMember, ...root, A.push("say"), A.func(traceOf(`${o.label} helper`)), A.setMember,
+                ...callNew("Rooted", "show")] }),
+        };
+    },
     // Code that runs every frame besides the frame code: a clip placed in frame 2 whose enterFrame
     // event traces "<label> ticks", and _root.onEnterFrame, set in frame 1, tracing "<label> enters".
     handlers: (o) => {

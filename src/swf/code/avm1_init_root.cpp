@@ -11,19 +11,42 @@ namespace {
 using avm1::CodeWriter;
 namespace A = avm1;
 
-// Register 0 of the top level holds r while it is made; the input's code finds it as it was
-// left, as a top level's registers are set before they are read.
-constexpr std::uint8_t kScopeRegister = 0;
+// Registers of the top level: the join's code sets them before it reads them, as the input's
+// code does with its own.
+constexpr std::uint8_t kScopeRegister = 0, kHolderRegister = 0, kKeyRegister = 1;
 constexpr std::size_t kMaxBlockSize = 0xFFFF;
 
-// function () { var c = _root.<clipName>; return c ? c : _root; }, the getter's `_root` being the
-// main timeline's, as it is defined outside the with block.
+// The name on _global of the holder of what the clip's `_root` gets before the clip exists.
+std::string holderName(std::string_view clipName) { return "vantorel" + std::string(clipName) + "Root"; }
+
+CodeWriter holder(std::string_view clipName) {
+    CodeWriter w;
+    w.pushStrings({"_global"}).action(A::GetVariable).pushStrings({holderName(clipName)}).action(A::GetMember);
+    return w;
+}
+
+// if (!_global.<holder>) _global.<holder> = {};
+CodeWriter makeHolder(std::string_view clipName) {
+    CodeWriter make;
+    make.pushStrings({"_global"})
+        .action(A::GetVariable)
+        .pushStrings({holderName(clipName)})
+        .pushInteger(0)
+        .action(A::InitObject)
+        .action(A::SetMember);
+    CodeWriter w;
+    w.code(holder(clipName)).branchOver(A::If, make).code(make);
+    return w;
+}
+
+// function () { var c = _root.<clipName>; return c ? c : _global.<holder>; }, the getter's `_root`
+// being the main timeline's, as it is defined outside the with block.
 CodeWriter rootGetter(std::string_view clipName) {
-    CodeWriter mainTimeline;
-    mainTimeline.action(A::Pop).pushStrings({"_root"}).action(A::GetVariable);
+    CodeWriter notPlaced;
+    notPlaced.action(A::Pop).code(holder(clipName));
     CodeWriter body;
     body.pushStrings({"_root"}).action(A::GetVariable).pushStrings({clipName}).action(A::GetMember);
-    body.action(A::PushDuplicate).branchOver(A::If, mainTimeline).code(mainTimeline).action(A::Return);
+    body.action(A::PushDuplicate).branchOver(A::If, notPlaced).code(notPlaced).action(A::Return);
     return body;
 }
 
@@ -35,7 +58,7 @@ std::optional<std::vector<std::uint8_t>> initCodeWithRootAs(std::span<const std:
     if (!actions.empty() && actions.back() == A::End) actions = actions.first(actions.size() - 1);
     if (actions.size() > kMaxBlockSize) return std::nullopt;
 
-    CodeWriter w;
+    CodeWriter w = makeHolder(clipName);
     // r = {}; r.addProperty("_root", getter, null); r.__proto__ = null;
     CodeWriter getter;
     getter.defineFunction("", {}, rootGetter(clipName));
@@ -50,6 +73,26 @@ std::optional<std::vector<std::uint8_t>> initCodeWithRootAs(std::span<const std:
     // The block's code goes in front of the End the writer put last.
     out.insert(out.end() - 1, actions.begin(), actions.end());
     return out;
+}
+
+std::vector<std::uint8_t> initRootCopyAction(std::string_view clipName) {
+    CodeWriter w;
+    w.code(holder(clipName)).storeRegister(kHolderRegister).action(A::Enumerate2);
+    // for (k in h): Enumerate2 pushed null, then the names; each turn takes one off the stack.
+    CodeWriter step;
+    step.pushStrings({"this"})
+        .action(A::GetVariable)
+        .pushRegister(kKeyRegister)
+        .pushRegister(kHolderRegister)
+        .pushRegister(kKeyRegister)
+        .action(A::GetMember)
+        .action(A::SetMember);
+    CodeWriter test;
+    test.storeRegister(kKeyRegister).pushNull().action(A::Equals2);
+    const auto back = -std::int16_t(test.size() + avm1::kBranchSize + step.size() + avm1::kBranchSize);
+    step.branch(A::Jump, back);
+    w.code(test).branchOver(A::If, step).code(step);
+    return w.end();
 }
 
 }  // namespace swf

@@ -9,14 +9,20 @@
 //     with (r) { <the input's code> }
 //
 // where r is an object of the join's with no prototype and one property, `_root`, read through a
-// getter as the main timeline's clip of the input's name (`_root.Frame01`), or the main timeline
-// itself while that clip is not on the stage. So every `_root` that code and its functions look up
-// by name, whenever they run, names the input's clip (which sets `_lockroot`) as it named the
-// input's own root alone, and nothing else the code names changes: r has no other property.
+// getter as the main timeline's clip of the input's name (`_root.Frame01`). So every `_root` that
+// code and its functions look up by name, whenever they run, names the input's clip (which sets
+// `_lockroot`) as it named the input's own root alone, and nothing else the code names changes:
+// r has no other property. While that clip is not on the stage (the code runs before it is
+// placed), `_root` is a holder object of the input's on _global, and the clip's first frame
+// copies what the holder got onto the clip ahead of the input's own code:
+//
+//     var h = _global.vantorelFrame01Root; for (var k in h) this[k] = h[k];
+//
 // Internal to the engine.
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,5 +33,9 @@ namespace swf {
 // block to hold.
 std::optional<std::vector<std::uint8_t>> initCodeWithRootAs(std::span<const std::uint8_t> actions,
                                                             std::string_view clipName);
+
+// DoAction for the first frame of the clip named `clipName`: what its initialisation code set on
+// `_root` before the clip existed, copied onto the clip.
+std::vector<std::uint8_t> initRootCopyAction(std::string_view clipName);
 
 }  // namespace swf

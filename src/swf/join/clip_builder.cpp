@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/clip_builder.h"
 
+#include <algorithm>
+
 #include "base/byte_reader.h"
 #include "base/error.h"
 #include "base/tag_codes.h"
@@ -54,7 +56,14 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
     ByteWriter& sprite = timeline.sprite;
     sprite.u16(kNotYetKnown);  // the clip's ID: the input's characters take theirs first
     sprite.u16(kNotYetKnown);  // frame count
-    if (parts_.plan.locksRoot(i)) appendTagRecord(sprite, C::DoAction, lockRoot_);
+    if (parts_.plan.locksRoot(i)) {
+        appendTagRecord(sprite, C::DoAction, lockRoot_);
+        // Ahead of the input's own code: what its initialisation code gave _root before the
+        // clip existed (see avm1_init_root.h).
+        const auto initCode = [](const Tag& t) { return t.code == C::DoInitAction; };
+        if (std::any_of(m.tags.begin(), m.tags.end(), initCode))
+            appendTagRecord(sprite, C::DoAction, initRootCopyAction(clipName(i)));
+    }
     // ActionScript 3 tags that may name the clip, and FreeCharacter tags that would otherwise
     // end a character before the clip's own frames use it (see IdSpace::freedForGood).
     const std::vector<bool> freedAfterClip = parts_.ids.freedForGood(i);

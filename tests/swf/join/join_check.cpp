@@ -88,11 +88,15 @@ Bytes expectedBody(const swf::Tag& source, std::uint8_t sourceVersion, std::uint
 
 // A clip's initialisation code as the join runs it, with `_root` as the input's clip (its own
 // tests check how).
-Bytes initCodeAsJoined(const Bytes& body, std::size_t input) {
-    constexpr std::size_t kSpriteIdSize = 2;
+std::string clipName(std::size_t input) {
     char name[32];
     std::snprintf(name, sizeof name, "Frame%02zu", input);
-    std::optional<Bytes> code = swf::initCodeWithRootAs(std::span(body).subspan(kSpriteIdSize), name);
+    return name;
+}
+
+Bytes initCodeAsJoined(const Bytes& body, std::size_t input) {
+    constexpr std::size_t kSpriteIdSize = 2;
+    std::optional<Bytes> code = swf::initCodeWithRootAs(std::span(body).subspan(kSpriteIdSize), clipName(input));
     if (!code) return body;
     code->insert(code->begin(), body.begin(), body.begin() + kSpriteIdSize);
     return *code;
@@ -365,6 +369,12 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             const Bytes lockRoot = swf::lockRootAction();
             if (!inner.empty() && inner[0].code == C::DoAction &&
                 Bytes(inner[0].body.begin(), inner[0].body.end()) == lockRoot)
+                inner.erase(inner.begin());
+            // Then, where the input has initialisation code, the line that gives the clip what
+            // that code set on _root before the clip existed.
+            const Bytes initRootCopy = swf::initRootCopyAction(clipName(clips - 1));
+            if (!inner.empty() && inner[0].code == C::DoAction &&
+                Bytes(inner[0].body.begin(), inner[0].body.end()) == initRootCopy)
                 inner.erase(inner.begin());
             std::vector<const swf::Tag*> timeline;
             for (const swf::Tag& t : in.movie.tags)
