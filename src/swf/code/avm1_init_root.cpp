@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "code/avm1_init_root.h"
 
+#include "base/byte_reader.h"
 #include "base/byte_writer.h"
+#include "code/avm1_resize.h"
 #include "code/avm1_writer.h"
 
 namespace swf {
@@ -50,10 +52,44 @@ CodeWriter rootGetter(std::string_view clipName) {
     return body;
 }
 
+// DefineFunction2 flags (the low byte first) and the registers they preload, numbered from 1 in
+// this order: this, arguments, super, _root, _parent, _global.
+constexpr std::uint16_t kPreloadThis = 0x0001, kPreloadArguments = 0x0004, kPreloadSuper = 0x0010,
+                        kPreloadRoot = 0x0040, kPreloadGlobal = 0x0100;
+
+// A function that preloads `_root` gets it from its clip of definition, the main timeline, not
+// through its scope. It loses the flag and looks `_root` up by name first thing instead. Its clip
+// of definition has no parent, so `_parent` takes no register, and `_global`, which took the one
+// after `_root`'s, now takes `_root`'s: the lookup also puts `_global` back one register on.
+std::optional<Avm1FunctionStart> rootLookedUp(std::span<const std::uint8_t> payload) {
+    ByteReader r(payload);
+    r.cstring();
+    r.u16();  // parameters
+    r.u8();   // registers
+    const std::size_t flagsAt = r.pos();
+    const std::uint16_t flags = r.u16();
+    if (!r.ok() || !(flags & kPreloadRoot)) return std::nullopt;
+    std::uint8_t root = 1;
+    for (std::uint16_t before : {kPreloadThis, kPreloadArguments, kPreloadSuper}) root += (flags & before) ? 1 : 0;
+    CodeWriter prologue;
+    prologue.pushStrings({"_root"}).action(A::GetVariable).storeRegister(root).action(A::Pop);
+    if (flags & kPreloadGlobal)
+        prologue.pushStrings({"_global"}).action(A::GetVariable).storeRegister(std::uint8_t(root + 1)).action(A::Pop);
+    Avm1FunctionStart start{{payload.begin(), payload.end()}, prologue.end()};
+    start.prologue.pop_back();  // the End
+    const auto kept = std::uint16_t(flags & ~kPreloadRoot);
+    start.payload[flagsAt] = std::uint8_t(kept & 0xFF);
+    start.payload[flagsAt + 1] = std::uint8_t(kept >> 8);
+    return start;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> initCodeWithRootAs(std::span<const std::uint8_t> actions,
                                                             std::string_view clipName) {
+    // Where a function's start cannot be rewritten safely, the code is kept as it is.
+    const std::optional<std::vector<std::uint8_t>> started = withAvm1FunctionsStarted(actions, rootLookedUp);
+    if (started) actions = *started;
     // The input's End closes the with block's code; the code ends after it.
     if (!actions.empty() && actions.back() == A::End) actions = actions.first(actions.size() - 1);
     if (actions.size() > kMaxBlockSize) return std::nullopt;

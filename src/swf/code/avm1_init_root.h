@@ -12,7 +12,9 @@
 // getter as the main timeline's clip of the input's name (`_root.Frame01`). So every `_root` that
 // code and its functions look up by name, whenever they run, names the input's clip (which sets
 // `_lockroot`) as it named the input's own root alone, and nothing else the code names changes:
-// r has no other property. While that clip is not on the stage (the code runs before it is
+// r has no other property. A function compiled to preload `_root` into a register would take it
+// from the clip it was defined in, the main timeline: it looks `_root` up by name first thing
+// instead. While that clip is not on the stage (the code runs before it is
 // placed), `_root` is a holder object of the input's on _global, and the clip's first frame
 // copies what the holder got onto the clip ahead of the input's own code:
 //
