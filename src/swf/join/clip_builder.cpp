@@ -6,12 +6,12 @@
 #include "base/byte_reader.h"
 #include "base/error.h"
 #include "base/tag_codes.h"
-#include "code/abc_assembly.h"
+#include "file/writer.h"
 #include "code/abc_timers.h"
 #include "code/avm1_init_root.h"
 #include "code/avm1_levels.h"
 #include "code/avm1_sites.h"
-#include "file/writer.h"
+#include "code/abc_assembly.h"
 #include "join/code_kinds.h"
 #include "join/frame_code.h"
 #include "tags/named_ids.h"
@@ -30,12 +30,11 @@ constexpr std::uint16_t kNotYetKnown = 0;
 constexpr std::size_t kInitActionSpriteIdSize = 2;
 
 // A retimed input's tag, with its IDs in place (see retimedBody).
-void retime(Relocated& r, const FrameRetiming& timing, bool mainRepeats, std::uint8_t codeVersion, bool as3,
-            IdSpace& ids, std::deque<std::vector<std::uint8_t>>& storage) {
+void retime(Relocated& r, const FrameRetiming& timing, bool mainRepeats, std::uint8_t codeVersion, bool as3, IdSpace& ids,
+            std::deque<std::vector<std::uint8_t>>& storage) {
     if (!timing.active() || !retimingTouches(r.tag.code, as3)) return;
     ids.materialize(r);
-    if (auto body = retimedBody(r.tag, timing, mainRepeats, codeVersion, as3))
-        r.tag.body = storage.emplace_back(std::move(*body));
+    if (auto body = retimedBody(r.tag, timing, mainRepeats, codeVersion, as3)) r.tag.body = storage.emplace_back(std::move(*body));
 }
 
 }  // namespace
@@ -151,16 +150,16 @@ void ClipBuilder::initCodeRootAsClip(std::size_t i, Relocated& r) {
 // The input's timers are stopped with its turn (see abc_timers.h).
 void ClipBuilder::recordTimers(Relocated& r) {
     if (!isAs3Code(r.tag)) return;
-    auto body = withAbcRewritten(
-        r.tag.code, r.tag.body, [](std::span<const std::uint8_t> abc) { return withTimersIn(abc, abc::kJoinPackage); });
+    auto body = withAbcRewritten(r.tag.code, r.tag.body, [](std::span<const std::uint8_t> abc) {
+        return withTimersIn(abc, abc::kJoinPackage);
+    });
     if (!body) return;
     parts_.ids.materialize(r);
     r.tag.body = parts_.out.storage().emplace_back(std::move(*body));
 }
 
 void ClipBuilder::retimeCode(std::size_t i, Relocated& r, const FrameRetiming& timing, bool mainRepeats) {
-    retime(r, timing, mainRepeats, parts_.tags.codeVersion(i), parts_.plan.kinds(i).runsAs3Code(), parts_.ids,
-           parts_.out.storage());
+    retime(r, timing, mainRepeats, parts_.tags.codeVersion(i), parts_.plan.kinds(i).runsAs3Code(), parts_.ids, parts_.out.storage());
 }
 
 // Binds the input's document class (the entry for ID 0) to the input's own clip.

@@ -8,14 +8,14 @@
 #include <span>
 
 #include "code/avm1_init_root.h"
-#include "code/movie_host.h"
-#include "file/tag_stream.h"
-#include "file/writer.h"
 #include "join/invariants.h"
 #include "join/made_tags.h"
+#include "code/movie_host.h"
 #include "join/name_clashes.h"
 #include "tags/place_object.h"
 #include "tags/tag_facts.h"
+#include "file/tag_stream.h"
+#include "file/writer.h"
 
 namespace joincheck {
 
@@ -52,7 +52,8 @@ Output join(const std::vector<std::unique_ptr<Loaded>>& loaded, swf::JoinMode mo
     write.overwrites = {out.combined.sites, out.combined.firstSite};
     static_cast<swf::LoadedMovie&>(out) =
         swf::loadMovie(swf::writeMovieToBytes(out.combined.header, out.combined.tags, write), {"joined"});
-    for (const std::string& p : swf::checkInvariants(out.movie, out.table, out.combined.inherited)) ADD_FAILURE() << p;
+    for (const std::string& p : swf::checkInvariants(out.movie, out.table, out.combined.inherited))
+        ADD_FAILURE() << p;
     return out;
 }
 
@@ -252,9 +253,9 @@ void expectCarried(const Bytes& carried, const Loaded& in, std::uint16_t outputR
     };
     const std::vector<const swf::Tag*> got = others(m), want = others(in.movie);
     ASSERT_EQ(got.size(), want.size()) << in.name;
-    const std::set<std::uint16_t> changedByRetiming = {C::DefineSprite,  C::SoundStreamHead, C::SoundStreamHead2,
-                                                       C::DoAction,      C::DoInitAction,    C::DefineButton,
-                                                       C::DefineButton2, C::PlaceObject2,    C::PlaceObject3};
+    const std::set<std::uint16_t> changedByRetiming = {C::DefineSprite, C::SoundStreamHead, C::SoundStreamHead2, C::DoAction,
+                                                       C::DoInitAction, C::DefineButton, C::DefineButton2, C::PlaceObject2,
+                                                       C::PlaceObject3};
     for (std::size_t k = 0; k < got.size(); ++k) {
         EXPECT_EQ(got[k]->code, want[k]->code) << in.name << " tag " << k;
         if (retimed && changedByRetiming.count(got[k]->code)) continue;
@@ -292,8 +293,7 @@ std::optional<Bytes> carriedMovie(const swf::Movie& out, const swf::Tag& clip, s
     if (boundClip != clipId) return std::nullopt;
     EXPECT_TRUE(boundData.has_value()) << "the host of input " << input << " has no movie to load";
     for (const swf::Tag& t : out.tags)
-        if (boundData && t.code == C::DefineBinaryData && t.body.size() >= 6 &&
-            (t.body[0] | t.body[1] << 8) == *boundData)
+        if (boundData && t.code == C::DefineBinaryData && t.body.size() >= 6 && (t.body[0] | t.body[1] << 8) == *boundData)
             return Bytes(t.body.begin() + 6, t.body.end());
     ADD_FAILURE() << "no binary data " << (boundData ? *boundData : 0) << " for input " << input;
     return Bytes{};
@@ -367,8 +367,7 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             // The clip of an input with older code may begin with the join's own line that keeps
             // _root inside the clip.
             const Bytes lockRoot = swf::lockRootAction();
-            if (!inner.empty() && inner[0].code == C::DoAction &&
-                Bytes(inner[0].body.begin(), inner[0].body.end()) == lockRoot)
+            if (!inner.empty() && inner[0].code == C::DoAction && Bytes(inner[0].body.begin(), inner[0].body.end()) == lockRoot)
                 inner.erase(inner.begin());
             // Then, where the input has initialisation code, the line that gives the clip what
             // that code set on _root before the clip existed.
@@ -379,8 +378,7 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             std::vector<const swf::Tag*> timeline;
             for (const swf::Tag& t : in.movie.tags)
                 if (swf::tagFacts(t.code) && swf::tagFacts(t.code)->timeline) timeline.push_back(&t);
-            expectSameTimeline(pointers(inner), timeline, outPerOwn(in), in.name + " timeline",
-                               bodyOf(in, int(clips - 1)));
+            expectSameTimeline(pointers(inner), timeline, outPerOwn(in), in.name + " timeline", bodyOf(in, int(clips - 1)));
         }
     }
     if (mode != swf::JoinMode::ConcatenateTimelines) {
