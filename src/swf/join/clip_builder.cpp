@@ -138,9 +138,10 @@ void ClipBuilder::initCodeRootAsClip(std::size_t i, Relocated& r) {
     std::optional<std::vector<std::uint8_t>> code =
         initCodeWithRootAs(body.subspan(kInitActionSpriteIdSize), clipName(i));
     if (!code) {
-        parts_.out.note(i,
-                        "its initialisation code is too long to run with _root as its own clip: there _root names "
-                        "the joined file's main timeline");
+        if (longInitCodeNoted_.insert(i).second)
+            parts_.out.note(i, parts_.inputs[i].name +
+                                   ": initialisation code longer than 64 KiB runs with the joined file's main timeline "
+                                   "as its _root");
         return;
     }
     code->insert(code->begin(), body.begin(), body.begin() + kInitActionSpriteIdSize);

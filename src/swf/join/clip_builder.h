@@ -5,6 +5,7 @@
 // the mode gives it.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@ private:
     // Carried movies share the player's _global among themselves only: every older input is
     // carried once one is.
     NameClashes carriedNames_;
+    std::set<std::size_t> longInitCodeNoted_;  // inputs told their initialisation code is too long
 };
 
 }  // namespace swf

@@ -187,4 +187,27 @@ TEST(InitCode, StaysAsItWasWhereTheInputKeepsItsOwnRoot) {
     }
 }
 
+// A with block holds at most 64 KiB of code: longer code is kept as it was, and the user told once.
+TEST(InitCode, TooLongForAWithBlockIsKeptAndSaidOnce) {
+    Body code;
+    for (int k = 0; k < 0x10000; ++k) code.u8(0x17);  // Pop
+    code.u8(0x00);
+    const Bytes init = fixtures::tag(C::DoInitAction, Body().u16(1).raw(code));
+    const Bytes big = fixtures::movie(
+        {fixtures::tag(C::DefineSprite, Body().u16(1).u16(1).raw(fixtures::tag(C::ShowFrame, {})).raw({0, 0})), init,
+         init, fixtures::tag(C::ShowFrame, {})},
+        {8});
+    auto loaded = joincheck::loadAll({input(8, "__Packages.One"), big}, {"small.swf", "big.swf"});
+    const joincheck::Output out = joincheck::join(loaded, swf::JoinMode::Stack);
+    std::vector<std::string> notes;
+    for (const swf::JoinNote& n : out.combined.notes)
+        if (n.text.find("initialisation code") != std::string::npos) notes.push_back(n.text);
+    EXPECT_EQ(notes, std::vector<std::string>({"big.swf: initialisation code longer than 64 KiB runs with the joined "
+                                               "file's main timeline as its _root"}));
+    std::size_t kept = 0;
+    for (const swf::Tag& t : out.movie.tags)
+        if (t.code == C::DoInitAction && t.body.size() == init.size() - 6) ++kept;
+    EXPECT_EQ(kept, 2u);
+}
+
 }  // namespace
