@@ -28,6 +28,9 @@ namespace C = TagCode;
 constexpr std::uint16_t kNotYetKnown = 0;
 // A DoInitAction starts with the ID of the clip whose initialisation it is.
 constexpr std::size_t kInitActionSpriteIdSize = 2;
+// The getter that makes initialisation code's _root the clip is set with addProperty, and
+// functions keep the with block in their scope, from this version on.
+constexpr std::uint8_t kFirstInitCodeRootVersion = 6;
 
 // A retimed input's tag, with its IDs in place (see retimedBody).
 void retime(Relocated& r, const FrameRetiming& timing, bool mainRepeats, std::uint8_t codeVersion, bool as3, IdSpace& ids,
@@ -55,14 +58,13 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
     ByteWriter& sprite = timeline.sprite;
     sprite.u16(kNotYetKnown);  // the clip's ID: the input's characters take theirs first
     sprite.u16(kNotYetKnown);  // frame count
-    if (parts_.plan.locksRoot(i)) {
-        appendTagRecord(sprite, C::DoAction, lockRoot_);
-        // Ahead of the input's own code: what its initialisation code gave _root before the
-        // clip existed (see avm1_init_root.h).
-        const auto initCode = [](const Tag& t) { return t.code == C::DoInitAction; };
-        if (std::any_of(m.tags.begin(), m.tags.end(), initCode))
-            appendTagRecord(sprite, C::DoAction, initRootCopyAction(clipName(i)));
-    }
+    if (parts_.plan.locksRoot(i)) appendTagRecord(sprite, C::DoAction, lockRoot_);
+    // Ahead of the input's own code: what its initialisation code gave _root before the clip
+    // existed (see avm1_init_root.h).
+    const auto initCode = [](const Tag& t) { return t.code == C::DoInitAction; };
+    const bool initCodeAsClip = parts_.plan.locksRoot(i) && parts_.plan.header().version >= kFirstInitCodeRootVersion &&
+                                std::any_of(m.tags.begin(), m.tags.end(), initCode);
+    if (initCodeAsClip) appendTagRecord(sprite, C::DoAction, initRootCopyAction(clipName(i)));
     // ActionScript 3 tags that may name the clip, and FreeCharacter tags that would otherwise
     // end a character before the clip's own frames use it (see IdSpace::freedForGood).
     const std::vector<bool> freedAfterClip = parts_.ids.freedForGood(i);
@@ -82,10 +84,8 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
         }
         Relocated r = parts_.tags.relocated(i, k);
         retimeCode(i, r, timing, repeats);
-        if (parts_.plan.locksRoot(i)) {
-            level0AsClip(i, r);
-            if (r.tag.code == C::DoInitAction) initCodeRootAsClip(i, r);
-        }
+        if (parts_.plan.locksRoot(i)) level0AsClip(i, r);
+        if (initCodeAsClip && r.tag.code == C::DoInitAction) initCodeRootAsClip(i, r);
         if (facts && facts->timeline) {
             parts_.ids.materialize(r);
             const std::size_t copies = r.tag.code == C::ShowFrame && repeats ? timing.copies(ownFrames++) : 1;

@@ -148,13 +148,16 @@ TEST(InitCode, RunsWithTheClipOfItsInputAsItsRoot) {
 
 // Timelines concatenated, the code runs on the input's own frames of the main timeline; a movie
 // carried whole (versions 7 and 8 run code otherwise) has a root of its own: both keep the code.
+// So does a joined file of version 5, which has no addProperty to make the getter with.
 TEST(InitCode, StaysAsItWasWhereTheInputKeepsItsOwnRoot) {
     struct Case {
         swf::JoinMode mode;
         std::uint8_t versions[2];
+        bool carried;
     };
-    for (const Case& c : {Case{swf::JoinMode::ConcatenateTimelines, {8, 8}}, Case{swf::JoinMode::Stack, {7, 8}},
-                          Case{swf::JoinMode::Concatenate, {7, 8}}}) {
+    for (const Case& c :
+         {Case{swf::JoinMode::ConcatenateTimelines, {8, 8}, false}, Case{swf::JoinMode::Stack, {7, 8}, true},
+          Case{swf::JoinMode::Concatenate, {7, 8}, true}, Case{swf::JoinMode::Stack, {5, 5}, false}}) {
         SCOPED_TRACE("mode " + std::to_string(int(c.mode)));
         auto loaded =
             joincheck::loadAll({input(c.versions[0], "__Packages.One"), input(c.versions[1], "__Packages.Two")});
@@ -171,10 +174,15 @@ TEST(InitCode, StaysAsItWasWhereTheInputKeepsItsOwnRoot) {
                 if (t.code == C::DoInitAction && std::count(exported.begin(), exported.end(), t.body[0]))
                     codes.emplace_back(t.body.begin() + 2, t.body.end());
         };
-        if (c.mode == swf::JoinMode::ConcatenateTimelines) {
+        EXPECT_EQ(out.combined.carried, std::vector<bool>(2, c.carried));
+        if (!c.carried) {
             collect(out.movie);
+            for (const swf::Tag& t : out.movie.tags)
+                if (t.code == C::DefineSprite) {
+                    for (const swf::Tag& inner : swf::readSpriteTags(t.body))
+                        EXPECT_FALSE(holds(inner.body, "vantorelFrame00Root"));
+                }
         } else {
-            EXPECT_EQ(out.combined.carried, std::vector<bool>({true, true}));
             std::size_t input = 0;
             for (std::size_t k = 0; k < out.combined.tags.size(); ++k) {
                 const swf::Tag& t = out.movie.tags[k];

@@ -306,7 +306,8 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
     std::vector<std::size_t> lastSource(loaded.size(), 0);
     std::vector<bool> started(loaded.size(), false);
     const std::vector<swf::NameClashes> names = nameStates(loaded, out.movie, c.carried);
-    // Clips of older code lock their root where the file runs older code from version 5 on.
+    // Clips of older code lock their root where the file runs older code from version 5 on, and
+    // their initialisation code runs with the clip as its root from version 6 on.
     const bool outputAs3 =
         !out.movie.tags.empty() && out.movie.tags[0].code == C::FileAttributes && (out.movie.tags[0].body[0] & 0x08);
     const bool clipsLockRoot = mode != swf::JoinMode::ConcatenateTimelines && !outputAs3 && outVersion >= 5;
@@ -344,7 +345,8 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             const auto body = bodyOf(in, src.input);
             Bytes want = body(source);
             const Bytes got = body(tag, true);
-            if (source.code == C::DoInitAction && clipsLockRoot) want = initCodeAsJoined(want, std::size_t(src.input));
+            if (source.code == C::DoInitAction && clipsLockRoot && outVersion >= 6)
+                want = initCodeAsJoined(want, std::size_t(src.input));
             if (tag.code == C::DefineSprite && got != want && outPerOwn(in) > 1.0) {
                 // A clip of an input shown at a higher rate: its frames repeated.
                 expectSameTimeline(pointers(swf::readSpriteTags(tag.body)), pointers(swf::readSpriteTags(source.body)),
