@@ -364,7 +364,8 @@ export const MOVIES = {
     // _root.x, calls _root.say() and attaches the clip exported as "thing" (o.clipColor, tracing
     // "<label> attached clip") to _root at depth 10: frame 1 sets _root.x = label and _root.say =
     // function () { trace(label + " helper") }, then runs new Rooted().show(), which traces
-    // "<label> method sees <x>" and what _root.attachMovie returned ("movieclip" when it attached).
+    // "<label> method sees <x>", the same read through the path "_root.x" ("<label> path sees <x>")
+    // and what _root.attachMovie returned ("movieclip" when it attached).
     // The initialisation code itself first sets _root.y = label + " init", which frame 1 traces
     // as "<label> init set <y>". A second method, reg, is compiled as a function that preloads
     // this, _root and _global into registers 1 to 3, and traces "<label> register method sees <x>"
@@ -372,6 +373,7 @@ export const MOVIES = {
     initRoot: (o) => {
         const root = [A.push("_root"), A.getVariable];
         const show = [A.push(`${o.label} method sees `), ...root, A.push("x"), A.getMember, A.add2, A.trace,
+            A.push(`${o.label} path sees `, "_root.x"), A.getVariable, A.add2, A.trace,
             A.push(0), ...root, A.push("say"), A.callMethod, A.pop,
             A.push(`${o.label} attach gives `), A.push(10, "t1", "thing", 3), ...root, A.push("attachMovie"), A.callMethod, A.typeOf, A.add2, A.trace];
         const reg = [A.push(`${o.label} register method sees `), A.pushRegister(2), A.push("x"), A.getMember, A.add2, A.trace,

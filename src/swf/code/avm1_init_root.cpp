@@ -85,9 +85,21 @@ std::optional<Avm1FunctionStart> rootLookedUp(std::span<const std::uint8_t> payl
 
 }  // namespace
 
+std::optional<std::string> rootPathInClip(std::string_view text, std::string_view clipName) {
+    constexpr std::string_view kRoot = "_root";
+    if (!text.starts_with(kRoot) || text.size() == kRoot.size()) return std::nullopt;
+    const char separator = text[kRoot.size()];
+    if (separator != '.' && separator != '/' && separator != ':') return std::nullopt;
+    return std::string(text.substr(0, kRoot.size() + 1)) + std::string(clipName) +
+           std::string(text.substr(kRoot.size()));
+}
+
 std::optional<std::vector<std::uint8_t>> initCodeWithRootAs(std::span<const std::uint8_t> actions,
                                                             std::string_view clipName) {
-    // Where a function's start cannot be rewritten safely, the code is kept as it is.
+    // Where a string or a function's start cannot be rewritten safely, the code is kept as it is.
+    const std::optional<std::vector<std::uint8_t>> paths =
+        withAvm1StringsReplaced(actions, [clipName](std::string_view text) { return rootPathInClip(text, clipName); });
+    if (paths) actions = *paths;
     const std::optional<std::vector<std::uint8_t>> started = withAvm1FunctionsStarted(actions, rootLookedUp);
     if (started) actions = *started;
     // The input's End closes the with block's code; the code ends after it.

@@ -14,8 +14,9 @@
 // `_lockroot`) as it named the input's own root alone, and nothing else the code names changes:
 // r has no other property. A function compiled to preload `_root` into a register would take it
 // from the clip it was defined in, the main timeline: it looks `_root` up by name first thing
-// instead. While that clip is not on the stage (the code runs before it is
-// placed), `_root` is a holder object of the input's on _global, and the clip's first frame
+// instead, and a path given as one string that starts at `_root` (`"_root.x"`, `"_root/a:v"`),
+// which the player also starts at that clip, is made to start at the input's clip. While that clip is not on the stage
+// (the code runs before it is placed), `_root` is a holder object of the input's on _global, and the clip's first frame
 // copies what the holder got onto the clip ahead of the input's own code:
 //
 //     var h = _global.vantorelFrame01Root; for (var k in h) this[k] = h[k];
@@ -35,6 +36,10 @@ namespace swf {
 // block to hold.
 std::optional<std::vector<std::uint8_t>> initCodeWithRootAs(std::span<const std::uint8_t> actions,
                                                             std::string_view clipName);
+
+// "_root.x" as "_root.<clipName>.x", and so with `/` and `:`; nullopt for any other text (paths of
+// the main timeline start at `_root` exactly, in any version).
+std::optional<std::string> rootPathInClip(std::string_view text, std::string_view clipName);
 
 // DoAction for the first frame of the clip named `clipName`: what its initialisation code set on
 // `_root` before the clip existed, copied onto the clip.

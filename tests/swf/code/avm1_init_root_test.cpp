@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Initialisation code run with `_root` as the input's clip: the input's code is held whole in a
-// with block, and its functions that preload `_root` into a register look it up by name first
-// thing instead, `_global` put back where it was; the branches and blocks around them are sized
-// again.
+// with block, its functions that preload `_root` into a register look it up by name first thing
+// instead, `_global` put back where it was, and its paths from `_root` start at the clip; the
+// branches and blocks around them are sized again.
 #include "code/avm1_init_root.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "avm1_fixture.h"
@@ -80,6 +82,35 @@ TEST(Avm1InitRoot, FunctionsThatPreloadRootLookItUpFirstThing) {
                                .bytes();
         EXPECT_EQ(blockOf(*joined), want);
     }
+}
+
+// The player starts a path given as one string at the main timeline's `_root`, in this case only.
+TEST(Avm1InitRoot, PathsFromTheRootStartAtTheClip) {
+    const struct {
+        std::string_view text;
+        std::optional<std::string> inClip;
+    } cases[] = {
+        {"_root.x", "_root.Frame01.x"},
+        {"_root/a:v", "_root/Frame01/a:v"},
+        {"_root:v", "_root:Frame01:v"},
+        {"_root.a.b", "_root.Frame01.a.b"},
+        {"_root", std::nullopt},
+        {"_rootx", std::nullopt},
+        {"_ROOT.x", std::nullopt},
+        {"x._root", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(swf::rootPathInClip(c.text, "Frame01"), c.inClip) << c.text;
+
+    // In the code, in a function too, whose size follows.
+    auto reads = [](std::string_view path) {
+        const Code body = Code().pushString(path).op(0x1C).op(0x17);
+        return Code().append(defineFunction("f", body)).append(body);
+    };
+    const Code input = Code().append(reads("_root.x")).op(0x00);
+    const std::optional<Bytes> joined = swf::initCodeWithRootAs(input.bytes(), "Frame01");
+    ASSERT_TRUE(joined.has_value());
+    EXPECT_EQ(blockOf(*joined), reads("_root.Frame01.x").bytes());
 }
 
 TEST(Avm1InitRoot, NamesTheClipAndLeavesCodeTooLongForAWithBlockAlone) {
