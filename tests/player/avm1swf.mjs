@@ -99,6 +99,13 @@ export const A = {
         const code = Buffer.concat(body);
         return Buffer.concat([action(0x9b, Buffer.concat([cstr(""), u16(params.length), ...params.map(cstr), u16(code.length)])), code]);
     },
+    // The same as DefineFunction2 with preloading flags (this 0x01, _root 0x40, _global 0x100 among
+    // them) and `registers` registers: the preloaded values take registers 1, 2, ... in order.
+    func2: (flags, registers, body) => {
+        const code = Buffer.concat(body);
+        return Buffer.concat([action(0x8e, Buffer.concat([cstr(""), u16(0), Buffer.from([registers]), u16(flags), u16(code.length)])), code]);
+    },
+    pushRegister: (r) => action(0x96, Buffer.from([4, r])),
 };
 
 // trace(parts joined): each part a string, or { get: "path" } for a variable's value.
@@ -380,6 +387,35 @@ export const MOVIES = {
             code.push(...call("Probe", "probe"));
         }
         return { sprites, frames: framesOf(o, { 1: code }) };
+    },
+    // An ActionScript 2 class Rooted, registered in initialisation code, whose method show reads
+    // _root.x, calls _root.say() and attaches the clip exported as "thing" (o.clipColor, tracing
+    // "<label> attached clip") to _root at depth 10: frame 1 sets _root.x = label and _root.say =
+    // function () { trace(label + " helper") }, then runs new Rooted().show(), which traces
+    // "<label> method sees <x>", the same read through the path "_root.x" ("<label> path sees <x>")
+    // and what _root.attachMovie returned ("movieclip" when it attached).
+    // The initialisation code itself first sets _root.y = label + " init", which frame 1 traces
+    // as "<label> init set <y>". A second method, reg, is compiled as a function that preloads
+    // this, _root and _global into registers 1 to 3, and traces "<label> register method sees <x>"
+    // from its _root register and "<label> register global function" from typeof _global.Rooted.
+    initRoot: (o) => {
+        const root = [A.push("_root"), A.getVariable];
+        const show = [A.push(`${o.label} method sees `), ...root, A.push("x"), A.getMember, A.add2, A.trace,
+            A.push(`${o.label} path sees `, "_root.x"), A.getVariable, A.add2, A.trace,
+            A.push(0), ...root, A.push("say"), A.callMethod, A.pop,
+            A.push(`${o.label} attach gives `), A.push(10, "t1", "thing", 3), ...root, A.push("attachMovie"), A.callMethod, A.typeOf, A.add2, A.trace];
+        const reg = [A.push(`${o.label} register method sees `), A.pushRegister(2), A.push("x"), A.getMember, A.add2, A.trace,
+            A.push(`${o.label} register global `), A.pushRegister(3), A.push("Rooted"), A.getMember, A.typeOf, A.add2, A.trace];
+        return {
+            sprites: [{ name: "thing", exportAs: "thing", rects: [{ color: o.clipColor, ...beside(o.at) }], actions: traceOf(`${o.label} attached clip`) },
+                { name: "class Rooted", exportAs: "__Packages.Rooted",
+                    initActions: [...root, A.push("y", `${o.label} init`), A.setMember, ...registerClassNamed("Rooted", { show }),
+                        A.push("_global"), A.getVariable, A.push("Rooted"), A.getMember, A.push("prototype"), A.getMember,
+                        A.push("reg"), A.func2(0x0141, 4, reg), A.setMember] }],
+            frames: framesOf(o, { 1: [A.push(`${o.label} init set `), ...root, A.push("y"), A.getMember, A.add2, A.trace,
+                ...root, A.push("x", o.label), A.setMember, ...root, A.push("say"), A.func(traceOf(`${o.label} helper`)), A.setMember,
+                ...callNew("Rooted", "show"), ...callNew("Rooted", "reg")] }),
+        };
     },
     // Code that runs every frame besides the frame code: a clip placed in frame 2 whose enterFrame
     // event traces "<label> ticks", and _root.onEnterFrame, set in frame 1, tracing "<label> enters".

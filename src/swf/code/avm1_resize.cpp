@@ -20,24 +20,29 @@ constexpr std::size_t kMaxPayload = std::numeric_limits<std::uint16_t>::max();
 
 struct Rewritten {
     Record record;
-    std::vector<std::uint8_t> payload;  // as it will be written
+    std::vector<std::uint8_t> payload;   // as it will be written
+    std::vector<std::uint8_t> prologue;  // code written after the record, first in a function's body
     std::size_t newOffset = 0;
 
-    std::size_t newEnd() const { return newOffset + (avm1::hasPayload(record.action) ? 3 + payload.size() : 1); }
+    std::size_t recordEnd() const { return newOffset + (avm1::hasPayload(record.action) ? 3 + payload.size() : 1); }
+    std::size_t newEnd() const { return recordEnd() + prologue.size(); }
 };
 
 class Resizer {
 public:
-    Resizer(std::span<const std::uint8_t> code, const Avm1StringReplacement& replace) : code_(code), replace_(replace) {}
+    Resizer(std::span<const std::uint8_t> code, const Avm1StringReplacement* replace,
+            const Avm1FunctionRewrite* functions)
+        : code_(code), replace_(replace), functions_(functions) {}
 
     std::optional<std::vector<std::uint8_t>> run() {
         std::size_t walked = 0;
         const bool whole = avm1::walkRecordsStrictly(code_, [&](const Record& r) {
-            records_.push_back({r, {r.payload.begin(), r.payload.end()}, 0});
+            records_.push_back({r, {r.payload.begin(), r.payload.end()}, {}, 0});
             walked = r.end();
             return r.complete();
         });
-        if (!whole || !replaceStrings() || !changed_) return std::nullopt;
+        if (!whole || (replace_ && !replaceStrings()) || (functions_ && !startFunctions()) || !changed_)
+            return std::nullopt;
         std::size_t at = 0;
         for (Rewritten& r : records_) {
             r.newOffset = at;
@@ -52,6 +57,7 @@ public:
             if (!avm1::hasPayload(r.record.action)) continue;
             w.u16(std::uint16_t(r.payload.size()));
             w.bytes(r.payload);
+            w.bytes(r.prologue);
         }
         w.bytes(code_.subspan(walked));
         return std::move(w.buffer());
@@ -60,7 +66,7 @@ public:
 private:
     // A string of the payload, zero-terminated, replaced where the caller says.
     bool copyString(avm1::PayloadString s, ByteWriter& w) {
-        std::optional<std::string> replacement = replace_(s.text);
+        std::optional<std::string> replacement = (*replace_)(s.text);
         if (replacement && replacement->find('\0') != std::string::npos) return false;
         changed_ |= replacement.has_value() && *replacement != s.text;
         const std::string_view text = replacement ? std::string_view(*replacement) : s.text;
@@ -112,6 +118,19 @@ private:
         return true;
     }
 
+    bool startFunctions() {
+        for (Rewritten& r : records_) {
+            if (r.record.action != avm1::DefineFunction2) continue;
+            std::optional<Avm1FunctionStart> start = (*functions_)(r.record.payload);
+            if (!start) continue;
+            if (start->payload.size() != r.payload.size()) return false;
+            changed_ = true;
+            r.payload = std::move(start->payload);
+            r.prologue = std::move(start->prologue);
+        }
+        return true;
+    }
+
     std::optional<std::size_t> newOffsetOf(std::size_t oldOffset) const {
         const auto found = newOffsets_.find(oldOffset);
         if (found == newOffsets_.end()) return std::nullopt;
@@ -151,7 +170,8 @@ private:
                 case avm1::DefineFunction2: {
                     if (old.size() < 2) return false;
                     const std::size_t at = old.size() - 2;  // the code size ends both records
-                    if (!setSpan(r, r.payload.size() - 2, newEnd, oldEnd + u16At(old, at), false)) return false;
+                    // The body, its prologue included, starts after the record.
+                    if (!setSpan(r, r.payload.size() - 2, r.recordEnd(), oldEnd + u16At(old, at), false)) return false;
                     break;
                 }
                 case avm1::With:
@@ -175,7 +195,8 @@ private:
     }
 
     std::span<const std::uint8_t> code_;
-    const Avm1StringReplacement& replace_;
+    const Avm1StringReplacement* replace_;
+    const Avm1FunctionRewrite* functions_;
     std::vector<Rewritten> records_;
     std::map<std::size_t, std::size_t> newOffsets_;  // record starts and the walk's end, old to new
     bool changed_ = false;
@@ -185,7 +206,12 @@ private:
 
 std::optional<std::vector<std::uint8_t>> withAvm1StringsReplaced(std::span<const std::uint8_t> code,
                                                                  const Avm1StringReplacement& replace) {
-    return Resizer(code, replace).run();
+    return Resizer(code, &replace, nullptr).run();
+}
+
+std::optional<std::vector<std::uint8_t>> withAvm1FunctionsStarted(std::span<const std::uint8_t> code,
+                                                                  const Avm1FunctionRewrite& rewrite) {
+    return Resizer(code, nullptr, &rewrite).run();
 }
 
 }  // namespace swf

@@ -24,4 +24,17 @@ using Avm1StringReplacement = std::function<std::optional<std::string>(std::stri
 std::optional<std::vector<std::uint8_t>> withAvm1StringsReplaced(std::span<const std::uint8_t> code,
                                                                  const Avm1StringReplacement& replace);
 
+// A DefineFunction2 record's new payload, of the same fields (its code size is worked out
+// again), and code to run first in its body.
+struct Avm1FunctionStart {
+    std::vector<std::uint8_t> payload;
+    std::vector<std::uint8_t> prologue;
+};
+// Gives the new start of a DefineFunction2 of this payload, or nullopt to keep it.
+using Avm1FunctionRewrite = std::function<std::optional<Avm1FunctionStart>(std::span<const std::uint8_t> payload)>;
+
+// The code with DefineFunction2 records rewritten, in nested blocks too; nullopt as above.
+std::optional<std::vector<std::uint8_t>> withAvm1FunctionsStarted(std::span<const std::uint8_t> code,
+                                                                  const Avm1FunctionRewrite& rewrite);
+
 }  // namespace swf

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/clip_builder.h"
 
+#include <algorithm>
 
 #include "base/byte_reader.h"
 #include "base/error.h"
@@ -8,6 +9,7 @@
 #include "file/writer.h"
 #include "code/abc_listeners.h"
 #include "code/abc_timers.h"
+#include "code/avm1_init_root.h"
 #include "code/avm1_levels.h"
 #include "code/avm1_sites.h"
 #include "code/abc_assembly.h"
@@ -26,6 +28,11 @@ namespace C = TagCode;
 
 // The clip's ID and frame count, known once its tags are written.
 constexpr std::uint16_t kNotYetKnown = 0;
+// A DoInitAction starts with the ID of the clip whose initialisation it is.
+constexpr std::size_t kInitActionSpriteIdSize = 2;
+// The getter that makes initialisation code's _root the clip is set with addProperty, and
+// functions keep the with block in their scope, from this version on.
+constexpr std::uint8_t kFirstInitCodeRootVersion = 6;
 
 // A retimed input's tag, with its IDs in place (see retimedBody).
 void retime(Relocated& r, const FrameRetiming& timing, bool mainRepeats, std::uint8_t codeVersion, bool as3, IdSpace& ids,
@@ -54,6 +61,12 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
     sprite.u16(kNotYetKnown);  // the clip's ID: the input's characters take theirs first
     sprite.u16(kNotYetKnown);  // frame count
     if (parts_.plan.locksRoot(i)) appendTagRecord(sprite, C::DoAction, ownRoot_);
+    // Ahead of the input's own code: what its initialisation code gave _root before the clip
+    // existed (see avm1_init_root.h).
+    const auto initCode = [](const Tag& t) { return t.code == C::DoInitAction; };
+    const bool initCodeAsClip = parts_.plan.locksRoot(i) && parts_.plan.header().version >= kFirstInitCodeRootVersion &&
+                                std::any_of(m.tags.begin(), m.tags.end(), initCode);
+    if (initCodeAsClip) appendTagRecord(sprite, C::DoAction, initRootCopyAction(clipInstanceName(i)));
     // ActionScript 3 tags that may name the clip, and FreeCharacter tags that would otherwise
     // end a character before the clip's own frames use it (see IdSpace::freedForGood).
     const std::vector<bool> freedAfterClip = parts_.ids.freedForGood(i);
@@ -73,6 +86,7 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
         Relocated r = parts_.tags.relocated(i, k);
         retimeCode(i, r, timing, repeats);
         if (parts_.plan.locksRoot(i)) level0AsClip(i, r);
+        if (initCodeAsClip && r.tag.code == C::DoInitAction) initCodeRootAsClip(i, r);
         if (facts && facts->timeline) {
             parts_.ids.materialize(r);
             const std::size_t copies = r.tag.code == C::ShowFrame && repeats ? timing.copies(ownFrames++) : 1;
@@ -114,6 +128,25 @@ void ClipBuilder::level0AsClip(std::size_t i, Relocated& r) {
     parts_.ids.materialize(r);  // the code may move what follows it, IDs among them
     if (auto body = withAvm1CodeRewritten(r.tag.code, r.tag.body, parts_.tags.codeVersion(i), withLevel0AsRoot))
         r.tag.body = parts_.out.storage().emplace_back(std::move(*body));
+}
+
+// Initialisation code runs in the main timeline's context before the clip exists; its `_root`,
+// and its functions', is made the clip's (see avm1_init_root.h).
+void ClipBuilder::initCodeRootAsClip(std::size_t i, Relocated& r) {
+    if (r.tag.body.size() < kInitActionSpriteIdSize) return;
+    parts_.ids.materialize(r);  // the sprite ID in front is a site
+    const std::span<const std::uint8_t> body = r.tag.body;
+    std::optional<std::vector<std::uint8_t>> code =
+        initCodeWithRootAs(body.subspan(kInitActionSpriteIdSize), clipInstanceName(i));
+    if (!code) {
+        if (longInitCodeNoted_.insert(i).second)
+            parts_.out.note(i, parts_.inputs[i].name +
+                                   ": initialisation code longer than 64 KiB runs with the joined file's main timeline "
+                                   "as its _root");
+        return;
+    }
+    code->insert(code->begin(), body.begin(), body.begin() + kInitActionSpriteIdSize);
+    r.tag.body = parts_.out.storage().emplace_back(std::move(*code));
 }
 
 // The input's timers and listeners end with its turn (see abc_timers.h, abc_listeners.h).

@@ -5,6 +5,8 @@
 // the mode gives it.
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "base/byte_writer.h"
@@ -45,6 +47,7 @@ private:
     std::size_t concatenatedBand(std::size_t i) const;
     void recordWhatTurnsStart(std::size_t i, Relocated& r);
     void level0AsClip(std::size_t i, Relocated& r);
+    void initCodeRootAsClip(std::size_t i, Relocated& r);
     std::optional<Matrix> fitOf(std::size_t i) const;
     bool showsAs3Root(std::size_t i) const;
     std::uint16_t holderOf(std::uint16_t clip);
@@ -57,6 +60,7 @@ private:
     // Carried movies share the player's _global among themselves only: every older input is
     // carried once one is.
     NameClashes carriedNames_;
+    std::set<std::size_t> longInitCodeNoted_;  // inputs told their initialisation code is too long
 };
 
 }  // namespace swf

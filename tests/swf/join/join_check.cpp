@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
+#include <span>
 
+#include "code/avm1_init_root.h"
 #include "join/invariants.h"
 #include "join/made_tags.h"
 #include "code/movie_host.h"
@@ -99,6 +102,22 @@ Bytes expectedBody(const swf::Tag& source, std::uint8_t sourceVersion, std::uint
     if (names)
         if (auto renamed = names->rewrite(source.code, body)) body = *renamed;
     return body;
+}
+
+// A clip's initialisation code as the join runs it, with `_root` as the input's clip (its own
+// tests check how).
+std::string clipName(std::size_t input) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Frame%02zu", input);
+    return name;
+}
+
+Bytes initCodeAsJoined(const Bytes& body, std::size_t input) {
+    constexpr std::size_t kSpriteIdSize = 2;
+    std::optional<Bytes> code = swf::initCodeWithRootAs(std::span(body).subspan(kSpriteIdSize), clipName(input));
+    if (!code) return body;
+    code->insert(code->begin(), body.begin(), body.begin() + kSpriteIdSize);
+    return *code;
 }
 
 // The join's renaming state for each input, as it stands while that input is joined. An input
@@ -314,6 +333,11 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
     std::vector<std::size_t> lastSource(loaded.size(), 0);
     std::vector<bool> started(loaded.size(), false);
     const std::vector<swf::NameClashes> names = nameStates(loaded, out.movie, c.carried);
+    // Clips of older code lock their root where the file runs older code from version 5 on, and
+    // their initialisation code runs with the clip as its root from version 6 on.
+    const bool outputAs3 =
+        !out.movie.tags.empty() && out.movie.tags[0].code == C::FileAttributes && (out.movie.tags[0].body[0] & 0x08);
+    const bool clipsLockRoot = mode != swf::JoinMode::ConcatenateTimelines && !outputAs3 && outVersion >= 5;
     auto namesOf = [&](std::size_t input) {
         return mode == swf::JoinMode::ConcatenateTimelines ? nullptr : &names[input];
     };
@@ -346,7 +370,10 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             if (!comparable(source, in.movie.header.version, outVersion)) continue;
             EXPECT_EQ(tag.code, source.code);
             const auto body = bodyOf(in, src.input);
-            const Bytes want = body(source), got = body(tag, true);
+            Bytes want = body(source);
+            const Bytes got = body(tag, true);
+            if (source.code == C::DoInitAction && clipsLockRoot && outVersion >= 6)
+                want = initCodeAsJoined(want, std::size_t(src.input));
             if (tag.code == C::DefineSprite && got != want && outPerOwn(in) > 1.0) {
                 // A clip of an input shown at a higher rate: its frames repeated.
                 expectSameTimeline(pointers(swf::readSpriteTags(tag.body)), pointers(swf::readSpriteTags(source.body)),
@@ -380,6 +407,12 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             const Bytes ownRoot = swf::ownRootAction(outVersion, mode == swf::JoinMode::Concatenate);
             if (!inner.empty() && inner[0].code == C::DoAction &&
                 Bytes(inner[0].body.begin(), inner[0].body.end()) == ownRoot)
+                inner.erase(inner.begin());
+            // Then, where the input has initialisation code, the line that gives the clip what
+            // that code set on _root before the clip existed.
+            const Bytes initRootCopy = swf::initRootCopyAction(clipName(clips - 1));
+            if (!inner.empty() && inner[0].code == C::DoAction &&
+                Bytes(inner[0].body.begin(), inner[0].body.end()) == initRootCopy)
                 inner.erase(inner.begin());
             std::vector<const swf::Tag*> timeline;
             for (const swf::Tag& t : in.movie.tags)
