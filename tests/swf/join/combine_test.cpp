@@ -253,8 +253,8 @@ TEST(Combine, ActionScript3DocumentClassesFollowTheMode) {
         EXPECT_EQ(tagsOf(clips.movie, C::SymbolClass).size(), 3u);
         const swf::Tag* firstCode = tagsOf(clips.movie, C::DoABC).front();
         const swf::AbcSummary turns = swf::summarizeAbc(std::span(firstCode->body).subspan(5));
-        EXPECT_EQ(turns.classNames,
-                  (std::vector<std::string>{std::string(swf::kClipTurnsClass), std::string(swf::kRecordingTimerClass)}));
+        EXPECT_EQ(turns.classNames, (std::vector<std::string>{std::string(swf::kClipTurnsClass), "vantorel.join.Frame00.Timer",
+                                                              "vantorel.join.Frame01.Timer"}));
         EXPECT_TRUE(clips.combined.notes.empty());
     }
     // All in one frame nothing leaves the stage, and older outputs run no such class.
