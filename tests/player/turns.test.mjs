@@ -78,9 +78,8 @@ describe("what an ActionScript 3 input's turn leaves running", { concurrency: tr
             const problems = [];
             for (let k = 1; k <= frames; k++) {
                 const layers = layersAt(mode, counts, k);
-                // Alone, the document class traces the main timeline's name; joined, its clip's.
-                const expected = layers.flatMap(({ input, frame }) =>
-                    inputs[input].frames[frame - 1].lines.map((line) => (line === "root1" ? `Frame${String(input).padStart(2, "0")}` : line)));
+                // The document class traces its root's name, root1 alone and joined.
+                const expected = layers.flatMap(({ input, frame }) => inputs[input].frames[frame - 1].lines);
                 let actual = joined[k - 1].lines;
                 // In a stack the player decides which clip runs first; and once the joined file
                 // has looped, the stage heard its listeners from the first turn on, so it hears
