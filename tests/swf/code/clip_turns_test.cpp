@@ -178,7 +178,8 @@ TEST(ClipTurns, EachInputsTimersAreRecordedInListsOfItsOwnAndStoppedWithItsClipO
                 << f.name;
         }
     }
-    EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, block.classes[0].init)), {"list", "timers", "intervals", "timeouts"}));
+    EXPECT_TRUE(
+        holds(namesUsedBy(block, bodyOf(block, block.classes[0].init)), {"list", "timers", "intervals", "timeouts"}));
 
     const swf::abc::Instance& turns = block.instances[0];
     auto method = [&](std::string_view name) {
@@ -189,8 +190,8 @@ TEST(ClipTurns, EachInputsTimersAreRecordedInListsOfItsOwnAndStoppedWithItsClipO
     };
     // The removed clip's lists are drained where its function is found; no list of all inputs.
     EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, method("release"))),
-                      {prefix, "name", "timers", "stopTimer", "drain", "intervals", "clearInterval", "drain", "timeouts",
-                       "clearTimeout", "drain", "removeEventListener"}));
+                      {prefix, "name", "timers", "stopTimer", "drain", "intervals", "clearInterval", "drain",
+                       "timeouts", "clearTimeout", "drain", "removeEventListener"}));
     for (std::string_view name : {"ended", "release", "arrived", "noteRate"})
         for (const std::string& used : namesUsedBy(block, bodyOf(block, method(name))))
             EXPECT_NE(used, "Turns") << name << ": a list of every input's timers";

@@ -253,8 +253,9 @@ TEST(Combine, ActionScript3DocumentClassesFollowTheMode) {
         EXPECT_EQ(tagsOf(clips.movie, C::SymbolClass).size(), 5u);  // and each root's holder's
         const swf::Tag* firstCode = tagsOf(clips.movie, C::DoABC).front();
         const swf::AbcSummary turns = swf::summarizeAbc(std::span(firstCode->body).subspan(5));
-        EXPECT_EQ(turns.classNames, (std::vector<std::string>{std::string(swf::kClipTurnsClass), "vantorel.join.Frame00.Timer",
-                                                              "vantorel.join.Frame01.Timer"}));
+        EXPECT_EQ(turns.classNames,
+                  (std::vector<std::string>{std::string(swf::kClipTurnsClass), "vantorel.join.Frame00.Timer",
+                                            "vantorel.join.Frame01.Timer"}));
         EXPECT_TRUE(clips.combined.notes.empty());
     }
     // All in one frame nothing leaves the stage, and older outputs run no such class.
@@ -319,7 +320,8 @@ TEST(Combine, EveryActionScript3RootsHolderIsBoundToTheClassThatKeepsItOutOfTheT
     auto as3 = [](const char* cls) {
         return fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
                                 fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
-                                fixtures::tag(C::SymbolClass, Body().u16(1).u16(0).str(cls)), fixtures::tag(C::ShowFrame, {})});
+                                fixtures::tag(C::SymbolClass, Body().u16(1).u16(0).str(cls)),
+                                fixtures::tag(C::ShowFrame, {})});
     };
     auto loaded = loadAll({as3("First"), as3("Second")});
     for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::StackOneFrame}) {
@@ -332,8 +334,8 @@ TEST(Combine, EveryActionScript3RootsHolderIsBoundToTheClassThatKeepsItOutOfTheT
             const std::string_view body(reinterpret_cast<const char*>(t.body.data()), t.body.size());
             if (t.code == C::DefineSprite && body.find(std::string_view("root1\0", 6)) != std::string_view::npos)
                 holders.push_back(std::uint16_t(t.body[0] | t.body[1] << 8));
-            if (t.code == C::DoABC &&
-                swf::summarizeAbc(std::span(t.body).subspan(5)).classNames == std::vector<std::string>{"vantorel.join.Holder"}) {
+            if (t.code == C::DoABC && swf::summarizeAbc(std::span(t.body).subspan(5)).classNames ==
+                                          std::vector<std::string>{"vantorel.join.Holder"}) {
                 ++definitions;
                 definedAt = k;
             }
