@@ -202,8 +202,8 @@ function tag(code, body) {
 // KeyboardEvent.KEY_DOWN ("<label> key down <keyCode>") and FocusEvent.FOCUS_IN ("<label> focus
 // <name of the focused object>", as stage.focus reads). With rootButton, the document class is a
 // button itself (buttonMode = true, as a whole movie that takes clicks is), with a CLICK listener
-// tracing "<label> root click".
-export function interactiveAbc(className, label, [x, y], { rootButton = false } = {}) {
+// tracing "<label> root click"; with rootTabEnabled too, it sets its own tabEnabled = true after.
+export function interactiveAbc(className, label, [x, y], { rootButton = false, rootTabEnabled = false } = {}) {
     const strings = ["", "flash.display", "MovieClip", "Sprite", className, "trace", "stage", "addEventListener", "addChild",
         "graphics", "beginFill", "drawRect", "tabEnabled", "name", "keyCode", "target", "currentTarget", "onKey", "onClick", "onFocus",
         "keyDown", "click", "focusIn", "b1", "b2", `${label} key down `, `${label} click `, `${label} focus `,
@@ -237,6 +237,7 @@ export function interactiveAbc(className, label, [x, y], { rootButton = false } 
     if (rootButton) {
         op(0xd0); op(0x26); op(0x61, M("buttonMode"));
         listen(() => op(0xd0), "click", "onRootClick");
+        if (rootTabEnabled) { op(0xd0); op(0x26); op(0x61, M("tabEnabled")); }
     }
     op(0x47);
     const constructor = code.buffer;

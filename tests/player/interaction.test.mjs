@@ -64,8 +64,10 @@ const CASES = [
     // A document class with buttonMode = true is its input's clip joined, and the player puts a clip
     // in button mode in the tab order; it never puts a movie's root there.
     { name: "ActionScript 3 Tab passes over a document class in button mode", movie: { as3: { rootButton: true } }, events: [...TAB_TAB_ENTER, ...key("Tab")],
-        joins: SOME_JOINS, known: "the wrapping clip, the document class in button mode, takes the focus first: the join writes no code of its own into " +
-            "the clip to take it out of the tab order" },
+        fault: "Tab first focused the clip of the document class in button mode" },
+    // Alone a root's own tabEnabled = true leaves it out of the tab order all the same.
+    { name: "ActionScript 3 Tab passes over a document class in button mode that sets its tabEnabled", movie: { as3: { rootButton: true, rootTabEnabled: true } },
+        events: [...TAB_TAB_ENTER, ...key("Tab")], fault: "the clip's tabEnabled = true put it back in the tab order" },
 ];
 
 // An input of the given spec, labelled `label`, written to FILE.

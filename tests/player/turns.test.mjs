@@ -78,6 +78,7 @@ describe("what an ActionScript 3 input's turn leaves running", { concurrency: tr
             const problems = [];
             for (let k = 1; k <= frames; k++) {
                 const layers = layersAt(mode, counts, k);
+                // The document class traces its root's name, root1 alone and joined.
                 const expected = layers.flatMap(({ input, frame }) => inputs[input].frames[frame - 1].lines);
                 let actual = joined[k - 1].lines;
                 // In a stack the player decides which clip runs first; and once the joined file
@@ -95,5 +96,51 @@ describe("what an ActionScript 3 input's turn leaves running", { concurrency: tr
                     problems.push(`frame ${k} took ${took} ms, ${wanted.toFixed(1)} wanted (${layers.map((l) => order[l.input]).join(" and ")})`);
             }
             assert.deepEqual(problems, [], `${out}\n  ${problems.join("\n  ")}`);
+        });
+});
+
+// Stacked, the first clip stays on the stage for good while the later ones come and go as the
+// joined file loops: the Timer the first input started must tick on as alone, frame by frame,
+// whichever clip leaves; a later input's Timer must tick in its own turns only. A frame is told
+// by the first input's own "<label> frame n" line: the ticks traced after it, up to its next one,
+// are that frame's.
+describe("a Timer of a stacked input, looping", { concurrency: true, skip: playerMissing ?? false }, () => {
+    const TICKING = { className: "Ticking", label: "T", colors: ["e6194b", "3cb44b", "4363d8"], fps: RATE, frameTraces: true, timer: 40 };
+    const PLAIN = { ...MOVIES.P, label: "P", fps: RATE, frameTraces: true };
+    const LOOPS = 4;
+    const ticksByFrame = (played, first) => {
+        const counts = [];
+        for (const { text } of played.run.traces)
+            if (text.startsWith(`${first} frame `)) counts.push(0);
+            else if (text === "T tick" && counts.length) counts[counts.length - 1]++;
+        return counts;
+    };
+    const CASES = [
+        { order: ["T", "P"], what: "fault: the first clip's Timer stops as the later clip leaves" },
+        { order: ["P", "T"], what: "guard: the later clip's Timer stops with its clip" },
+    ];
+    for (const { order, what } of CASES)
+        test(`${order.join(", ")}, -t, looping: T's ticks frame by frame as alone, in its frames only (${what})`, async () => {
+            const dir = caseDir(`stacked timer ${order.join("")}`);
+            const files = order.map((label) => {
+                const file = path.join(dir, `${label}.swf`);
+                fs.writeFileSync(file, makeAs3Swf(label === "T" ? TICKING : PLAIN));
+                return file;
+            });
+            const frames = LOOPS * order.length;
+            const out = path.join(dir, "joined.swf");
+            await combine("t", files, out);
+            const joined = ticksByFrame(await play(out, [frames + 2]), order[0]).slice(0, frames);
+            assert.equal(joined.length, frames, `${out}: ${joined.length} of ${order[0]}'s frames traced`);
+            if (order[0] === "T") {
+                const alone = ticksByFrame(await play(files[0], [frames + 2]), "T").slice(0, frames);
+                assert.ok(alone.slice(frames / 2).some((n) => n > 0), `${files[0]}: T alone ticked ${alone.join(", ")}`);
+                assert.deepEqual(joined, alone, `${out}: T's ticks frame by frame, joined then alone`);
+            } else {
+                // T is there in the joined file's even frames only, each time its first afresh.
+                const absent = joined.map((n, k) => (k % 2 === 0 && n ? `frame ${k + 1}: ${n}` : "")).filter(Boolean);
+                assert.deepEqual(absent, [], `${out}: T ticked in frames without its clip`);
+                assert.ok(joined.some((n) => n > 0), `${out}: T never ticked (${joined.join(", ")})`);
+            }
         });
 });

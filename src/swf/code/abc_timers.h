@@ -3,9 +3,9 @@
 // Timers that an ActionScript 3 movie starts are kept by the player, not by the movie's clips: a
 // clip taken off the stage leaves its timers ticking and tracing into whatever plays next. So the
 // join points every name of flash.utils.Timer, setInterval and setTimeout in a joined input's
-// bytecode at its own: a subclass of Timer and two functions that record each timer made (the
-// input's own subclasses of Timer included), which are stopped when the input's turn ends (see
-// clip_turns.h). Internal to the engine.
+// bytecode at the input's own: a subclass of Timer and two functions in a package of the input's,
+// that record each timer made (the input's own subclasses of Timer included) for the input, whose
+// timers only are stopped when its turn ends (see clip_turns.h). Internal to the engine.
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -7,14 +7,13 @@
 //
 //     package vantorel.join {
 //         public dynamic class Turns extends flash.display.MovieClip {
-//             static var timers = [], intervals = [], timeouts = [];  // what the inputs started
 //             {   // input i's addEventListener calls name its own function (see abc_listeners.h)
 //                 for each clip name c of the join ("Frame00", ...) {
 //                     var f = function () {  // `this`: the dispatcher called
 //                         this.addEventListener.apply(this, arguments);
 //                         arguments.callee.list.push(this, type, listener, useCapture);
 //                     };
-//                     f.list = [];
+//                     f.list = []; f.timers = []; f.intervals = []; f.timeouts = [];  // the input's own
 //                     EventDispatcher.prototype["vantorel.join::addEventListener:" + c] = f;  // not enumerable
 //                 }
 //             }
@@ -23,15 +22,16 @@
 //                 var clip = e.target;
 //                 if (clip.parent != this) return;  // a clip's own removals are its own
 //                 halt(clip); flash.media.SoundMixer.stopAll(); release(clip);
-//                 drain(timers, stopTimer); drain(intervals, flash.utils.clearInterval);
-//                 drain(timeouts, flash.utils.clearTimeout);
 //             }
 //             private function drain(list, f) { while (list.length) f(list.pop()); }
 //             private function stopTimer(t) { t.stop(); }
 //             private function release(clip) {  // the player sends enterFrame and its kin to every
 //                 stage.frameRate = loaderInfo.frameRate;  // listener; the rate: the file's own
 //                 var f = EventDispatcher.prototype["vantorel.join::addEventListener:" + clip.name];
-//                 if (f) remove each of f.list's listeners (target.removeEventListener(type, listener, useCapture));
+//                 if (!f) return;  // the clip's input's only: stacked, the others stay and tick on
+//                 drain(f.timers, stopTimer); drain(f.intervals, flash.utils.clearInterval);
+//                 drain(f.timeouts, flash.utils.clearTimeout);
+//                 remove each of f.list's listeners (target.removeEventListener(type, listener, useCapture));
 //             }
 //             private function halt(o) {          // every timeline in the clip
 //                 if (!o) return;                   // a child the player made no object for
@@ -43,12 +43,14 @@
 //                     for (var i = 0; i < o.numChildren; i++) halt(o.getChildAt(i));
 //             }
 //         }
-//         public class Timer extends flash.utils.Timer {  // the inputs' Timers (see abc_timers.h)
-//             public function Timer(delay, repeatCount = 0) { super(delay, repeatCount); Turns.timers.push(this); }
+//     }
+//     package vantorel.join.Frame00 {  // one per input, which its code's names point at (abc_timers.h)
+//         public class Timer extends flash.utils.Timer {  // its lists: f of its clip above
+//             public function Timer(delay, repeatCount = 0) { super(delay, repeatCount); f.timers.push(this); }
 //         }
 //         public function setInterval(closure, delay, ...rest) {  // and setTimeout alike
 //             var id = flash.utils.setInterval.apply(null, [closure, delay].concat(rest));
-//             Turns.intervals.push(id); return id;
+//             f.intervals.push(id); return id;
 //         }
 //     }
 //
@@ -62,7 +64,6 @@
 namespace swf {
 
 inline constexpr std::string_view kClipTurnsClass = "vantorel.join.Turns";
-inline constexpr std::string_view kRecordingTimerClass = "vantorel.join.Timer";
 // What names the function each input's code adds its listeners through, which every dispatcher
 // gets from its prototype: the start of a name no compiled code can have.
 inline constexpr std::string_view kRecordingListenerPrefix = "vantorel.join::addEventListener:";
@@ -71,8 +72,11 @@ inline constexpr std::string_view kRecordingListenerPrefix = "vantorel.join::add
 std::string clipInstanceName(std::size_t input);
 // The name input `input`'s code adds its listeners through.
 std::string recordingListenerName(std::size_t input);
+// The package of the Timer, setInterval and setTimeout that record input `input`'s timers.
+std::string recordingTimerPackage(std::size_t input);
 
-// A DoABC body (flags, name, bytecode) that defines both classes, for a join of `inputs` inputs.
+// A DoABC body (flags, name, bytecode) that defines Turns and each input's Timer and functions, for
+// a join of `inputs` inputs.
 std::vector<std::uint8_t> clipTurnsCode(std::size_t inputs);
 
 }  // namespace swf

@@ -152,9 +152,9 @@ void ClipBuilder::initCodeRootAsClip(std::size_t i, Relocated& r) {
 // The input's timers and listeners end with its turn (see abc_timers.h, abc_listeners.h).
 void ClipBuilder::recordWhatTurnsStart(std::size_t i, Relocated& r) {
     if (!isAs3Code(r.tag)) return;
-    const std::string listening = recordingListenerName(i);
-    auto body = withAbcRewritten(r.tag.code, r.tag.body, [&listening](std::span<const std::uint8_t> abc) {
-        std::optional<std::vector<std::uint8_t>> timed = withTimersIn(abc, abc::kJoinPackage);
+    const std::string listening = recordingListenerName(i), timing = recordingTimerPackage(i);
+    auto body = withAbcRewritten(r.tag.code, r.tag.body, [&listening, &timing](std::span<const std::uint8_t> abc) {
+        std::optional<std::vector<std::uint8_t>> timed = withTimersIn(abc, timing);
         std::optional<std::vector<std::uint8_t>> listened =
             withListenersRecorded(timed ? std::span<const std::uint8_t>(*timed) : abc, listening);
         return listened ? listened : timed;

@@ -54,6 +54,7 @@ private:
 
     JoinParts parts_;
     std::vector<std::uint16_t> shownDepths_;  // what the main timeline shows of the input before
+    bool holderClassDefined_ = false;         // the class of the clips that hold roots (holderOf)
     // Where clips take turns (concatenated), each input starts with the player's focus settings as alone.
     const std::vector<std::uint8_t> ownRoot_ =
         ownRootAction(parts_.plan.header().version, parts_.plan.mode() == JoinMode::Concatenate);

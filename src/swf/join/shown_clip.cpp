@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "base/tag_codes.h"
 #include "code/clip_turns.h"
+#include "code/root_holder.h"
 #include "file/writer.h"
 #include "join/clip_builder.h"
 #include "tags/small_tags.h"
@@ -78,7 +79,8 @@ void ClipBuilder::show(std::size_t i, std::uint16_t clip, std::size_t frames) {
 // the root's name, and a clip of one frame that holds it takes the clip's place on the main
 // timeline, with its name there and whatever the input's stage needs to show as alone. Older
 // code reads its root's name and place too, but a holder would add a level to the clip's path
-// (`_level0.Frame01.clip`), which that code writes and compares far more often.
+// (`_level0.Frame01.clip`), which that code writes and compares far more often. The holder's
+// class keeps the root out of the tab order, where the player never puts a root (root_holder.h).
 bool ClipBuilder::showsAs3Root(std::size_t i) const {
     return parts_.plan.outputAs3() && parts_.plan.kinds(i).flaggedAs3 && parts_.plan.role(i) == InputRole::Clip;
 }
@@ -90,7 +92,10 @@ std::uint16_t ClipBuilder::holderOf(std::uint16_t clip) {
     appendTagRecord(sprite, C::PlaceObject2, placeObject2({kHeldClipDepth, clip, {}, kAs3RootName, {}}));
     appendTagRecord(sprite, C::ShowFrame, {});
     appendTagRecord(sprite, C::End, {});
+    if (!holderClassDefined_) parts_.out.emitMade(C::DoABC, rootHolderCode(kAs3RootName));
+    holderClassDefined_ = true;
     parts_.out.emitMade(C::DefineSprite, std::move(sprite.buffer()));
+    parts_.out.emitMade(C::SymbolClass, symbolClass({{.id = holder, .name = kRootHolderClass}}));
     return holder;
 }
 

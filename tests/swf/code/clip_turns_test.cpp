@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The class the join binds to the main timeline to end each clip's turn, and the Timer that
-// records the inputs' timers: the bytecode reads back whole, every method body walks instruction
+// records each input's timers: the bytecode reads back whole, every method body walks instruction
 // by instruction with its branches inside it, and the main timeline's class stays dynamic, as a
-// main timeline's class is. Each input's listeners are recorded by a function of its own, which
-// the end of its clip's turn finds by the clip's name.
+// main timeline's class is. Each input's listeners and timers are recorded in lists of its own,
+// which the end of its clip's turn finds by the clip's name, leaving the other inputs' alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +20,7 @@
 
 namespace {
 
-TEST(ClipTurns, TheCodeReadsWholeAndDefinesTheDynamicClassAndTheRecordingTimer) {
+TEST(ClipTurns, TheCodeReadsWholeAndDefinesTheDynamicClassAndEachInputsRecordingTimer) {
     const std::vector<std::uint8_t> body = swf::clipTurnsCode(3);
     ASSERT_GT(body.size(), 5u);
     EXPECT_EQ(body[0], 1);  // lazy initialisation
@@ -29,24 +29,33 @@ TEST(ClipTurns, TheCodeReadsWholeAndDefinesTheDynamicClassAndTheRecordingTimer) 
     const swf::AbcSummary summary = swf::summarizeAbc(bytecode);
     EXPECT_EQ(summary.note, "");
     EXPECT_EQ(summary.classNames,
-              (std::vector<std::string>{std::string(swf::kClipTurnsClass), std::string(swf::kRecordingTimerClass)}));
+              (std::vector<std::string>{std::string(swf::kClipTurnsClass), "vantorel.join.Frame00.Timer",
+                                        "vantorel.join.Frame01.Timer", "vantorel.join.Frame02.Timer"}));
 
     const swf::abc::Block block = swf::abc::readBlock(bytecode);
     ASSERT_TRUE(block.complete()) << block.stopReason;
-    ASSERT_EQ(block.instances.size(), 2u);
+    ASSERT_EQ(block.instances.size(), 4u);
     EXPECT_EQ(block.instances[0].flags & swf::abc::instance_flag::Sealed, 0);
-    // The recording Timer is one: what the inputs' code takes for a Timer must behave as one.
-    const swf::abc::Multiname& base = block.pool.multinames[block.instances[1].superName - 1];
-    EXPECT_EQ(block.pool.strings[base.name - 1], "Timer");
-    EXPECT_EQ(block.pool.strings[block.pool.namespaces[base.ns - 1].name - 1], "flash.utils");
+    // Each recording Timer is one: what the inputs' code takes for a Timer must behave as one.
+    for (std::size_t i = 1; i < block.instances.size(); ++i) {
+        const swf::abc::Multiname& base = block.pool.multinames[block.instances[i].superName - 1];
+        EXPECT_EQ(block.pool.strings[base.name - 1], "Timer");
+        EXPECT_EQ(block.pool.strings[block.pool.namespaces[base.ns - 1].name - 1], "flash.utils");
+    }
     EXPECT_EQ(swf::abc::writeBlock(block), std::vector<std::uint8_t>(bytecode.begin(), bytecode.end()));
 }
 
-// A branch offset off by one lands inside an instruction, which a player refuses to verify.
-TEST(ClipTurns, EveryBranchLandsOnAnInstruction) {
-    const std::vector<std::uint8_t> body = swf::clipTurnsCode(3);
+// A branch offset off by one lands inside an instruction, which a player refuses to verify; and
+// past 127 inputs their names' indices take more than one byte each.
+class ClipTurnsOf : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ClipTurnsOf, EveryBranchLandsOnAnInstructionAndEachMethodHasOneBody) {
+    const std::vector<std::uint8_t> body = swf::clipTurnsCode(GetParam());
     const swf::abc::Block block = swf::abc::readBlock(std::span(body).subspan(5));
+    ASSERT_TRUE(block.complete()) << block.stopReason;
+    EXPECT_EQ(block.instances.size(), GetParam() + 1);
     ASSERT_EQ(block.bodies.size(), block.methods.size());
+    for (std::size_t m = 0; m < block.bodies.size(); ++m) EXPECT_EQ(block.bodies[m].method, m);
     for (const swf::abc::MethodBody& method : block.bodies) {
         SCOPED_TRACE(method.method);
         std::vector<std::size_t> starts, targets;
@@ -60,6 +69,8 @@ TEST(ClipTurns, EveryBranchLandsOnAnInstruction) {
         for (std::size_t target : targets) EXPECT_NE(std::find(starts.begin(), starts.end(), target), starts.end()) << target;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ClipTurnsOf, ::testing::Values(1, 3, 200));
 
 // The names a body's instructions call, get or set, and the strings it pushes, in order.
 std::vector<std::string> namesUsedBy(const swf::abc::Block& block, const swf::abc::MethodBody& body) {
@@ -130,6 +141,60 @@ TEST(ClipTurns, EachInputsListenersAreRecordedByAFunctionOfItsOwnAndRemovedWithI
     EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, method("noteRate"))), {"stage", "frameRate", "rate"}));
     EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, method("arrived"))),
                       {"target", "parent", prefix, "name", "rate", "rate"}));
+}
+
+// The script's function or class of the name `local` in `package`, as the inputs' code names it.
+const swf::abc::Trait* globalNamed(const swf::abc::Block& block, std::string_view package, std::string_view local) {
+    const auto& pool = block.pool;
+    for (const swf::abc::Trait& t : block.scripts[0].traits) {
+        const swf::abc::Multiname& m = pool.multinames[t.name - 1];
+        if (pool.strings[m.name - 1] == local && pool.strings[pool.namespaces[m.ns - 1].name - 1] == package) return &t;
+    }
+    return nullptr;
+}
+
+// Stacked, one clip leaves while the others stay: a turn's end stops the timers of its own input
+// only, so each input's Timer and functions record into the lists its clip's name finds.
+TEST(ClipTurns, EachInputsTimersAreRecordedInListsOfItsOwnAndStoppedWithItsClipOnly) {
+    const std::vector<std::uint8_t> body = swf::clipTurnsCode(3);
+    const swf::abc::Block block = swf::abc::readBlock(std::span(body).subspan(5));
+    ASSERT_TRUE(block.complete()) << block.stopReason;
+    const std::string prefix(swf::kRecordingListenerPrefix);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::string clip = "Frame0" + std::to_string(i), package = "vantorel.join." + clip;
+        const swf::abc::Trait* timer = globalNamed(block, package, "Timer");
+        ASSERT_NE(timer, nullptr);
+        const swf::abc::Instance& timerClass = block.instances[timer->index];
+        EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, timerClass.init)), {prefix + clip, "timers", "push"}));
+        const struct {
+            std::string_view name, list;
+        } functions[] = {{"setInterval", "intervals"}, {"setTimeout", "timeouts"}};
+        for (const auto& f : functions) {
+            const swf::abc::Trait* made = globalNamed(block, package, f.name);
+            ASSERT_NE(made, nullptr) << f.name;
+            EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, made->index)),
+                              {std::string(f.name), "apply", prefix + clip, std::string(f.list), "push"}))
+                << f.name;
+        }
+    }
+    EXPECT_TRUE(
+        holds(namesUsedBy(block, bodyOf(block, block.classes[0].init)), {"list", "timers", "intervals", "timeouts"}));
+
+    const swf::abc::Instance& turns = block.instances[0];
+    auto method = [&](std::string_view name) {
+        for (const swf::abc::Trait& t : turns.traits)
+            if (block.pool.strings[block.pool.multinames[t.name - 1].name - 1] == name) return t.index;
+        ADD_FAILURE() << name;
+        return swf::abc::Index(0);
+    };
+    // The removed clip's lists are drained where its function is found; no list of all inputs.
+    EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, method("release"))),
+                      {prefix, "name", "timers", "stopTimer", "drain", "intervals", "clearInterval", "drain",
+                       "timeouts", "clearTimeout", "drain", "removeEventListener"}));
+    for (std::string_view name : {"ended", "release", "arrived", "noteRate"})
+        for (const std::string& used : namesUsedBy(block, bodyOf(block, method(name))))
+            EXPECT_NE(used, "Turns") << name << ": a list of every input's timers";
 }
 
 }  // namespace

@@ -250,11 +250,12 @@ TEST(Combine, ActionScript3DocumentClassesFollowTheMode) {
         SCOPED_TRACE(int(mode));
         joincheck::Output clips = joincheck::join(loaded, mode);
         EXPECT_EQ(mainTimelineClasses(clips.movie), std::vector<std::string>{std::string(swf::kClipTurnsClass)});
-        EXPECT_EQ(tagsOf(clips.movie, C::SymbolClass).size(), 3u);
+        EXPECT_EQ(tagsOf(clips.movie, C::SymbolClass).size(), 5u);  // and each root's holder's
         const swf::Tag* firstCode = tagsOf(clips.movie, C::DoABC).front();
         const swf::AbcSummary turns = swf::summarizeAbc(std::span(firstCode->body).subspan(5));
         EXPECT_EQ(turns.classNames,
-                  (std::vector<std::string>{std::string(swf::kClipTurnsClass), std::string(swf::kRecordingTimerClass)}));
+                  (std::vector<std::string>{std::string(swf::kClipTurnsClass), "vantorel.join.Frame00.Timer",
+                                            "vantorel.join.Frame01.Timer"}));
         EXPECT_TRUE(clips.combined.notes.empty());
     }
     // All in one frame nothing leaves the stage, and older outputs run no such class.
@@ -303,9 +304,53 @@ TEST(Combine, ActionScript3TimersAreRecordedWhereClipsTakeTurns) {
         SCOPED_TRACE(int(mode));
         const joincheck::Output out = joincheck::join(loaded, mode);
         std::vector<const swf::Tag*> code = tagsOf(out.movie, C::DoABC);
-        if (mode != swf::JoinMode::StackOneFrame) code.erase(code.begin());  // the join's own classes
+        std::erase_if(code, [](const swf::Tag* t) {  // the join's own classes
+            const std::vector<std::string> classes = swf::summarizeAbc(std::span(t->body).subspan(5)).classNames;
+            return !classes.empty() && classes[0].starts_with(swf::abc::kJoinPackage);
+        });
         ASSERT_EQ(code.size(), 2u);
         for (const swf::Tag* t : code) EXPECT_EQ(namesJoinPackage(t), mode != swf::JoinMode::StackOneFrame);
+    }
+}
+
+// The player never puts a movie's root in the tab order: in every clip mode the clip that holds an
+// ActionScript 3 input's root is bound to the join's class that keeps it out, defined once, ahead
+// of the first binding.
+TEST(Combine, EveryActionScript3RootsHolderIsBoundToTheClassThatKeepsItOutOfTheTabOrder) {
+    auto as3 = [](const char* cls) {
+        return fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
+                                fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
+                                fixtures::tag(C::SymbolClass, Body().u16(1).u16(0).str(cls)),
+                                fixtures::tag(C::ShowFrame, {})});
+    };
+    auto loaded = loadAll({as3("First"), as3("Second")});
+    for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::StackOneFrame}) {
+        SCOPED_TRACE(int(mode));
+        const joincheck::Output out = joincheck::join(loaded, mode);
+        std::vector<std::uint16_t> holders, bound;  // sprites that place a root; IDs bound to the class
+        std::size_t definedAt = 0, firstBoundAt = 0, definitions = 0;
+        for (std::size_t k = 0; k < out.movie.tags.size(); ++k) {
+            const swf::Tag& t = out.movie.tags[k];
+            const std::string_view body(reinterpret_cast<const char*>(t.body.data()), t.body.size());
+            if (t.code == C::DefineSprite && body.find(std::string_view("root1\0", 6)) != std::string_view::npos)
+                holders.push_back(std::uint16_t(t.body[0] | t.body[1] << 8));
+            if (t.code == C::DoABC && swf::summarizeAbc(std::span(t.body).subspan(5)).classNames ==
+                                          std::vector<std::string>{"vantorel.join.Holder"}) {
+                ++definitions;
+                definedAt = k;
+            }
+            if (t.code != C::SymbolClass) continue;
+            swf::ByteReader r(t.body);
+            for (const swf::NamedId& entry : swf::readNamedIds(r).entries)
+                if (entry.name == "vantorel.join.Holder") {
+                    if (bound.empty()) firstBoundAt = k;
+                    bound.push_back(entry.id);
+                }
+        }
+        EXPECT_EQ(holders.size(), 2u);
+        EXPECT_EQ(bound, holders);
+        EXPECT_EQ(definitions, 1u);
+        EXPECT_LT(definedAt, firstBoundAt);
     }
 }
 

@@ -69,11 +69,11 @@ TEST(NameClashes, ActionScript3DefinitionsOfALaterInputGetNamesOfTheirOwn) {
         std::sort(defined.begin(), defined.end());
         EXPECT_EQ(defined, (std::vector<std::string>{"Test", "Test_2", "game.MAX", "game.MAX_2", "game.Player",
                                                      "game.Player_2", "game.helper", "game.helper_2"}));
-        // The second input binds its own, renamed classes.
+        // The second input binds its own, renamed classes; the join binds its own to its clips.
         auto symbols = tagsOf(out.movie, C::SymbolClass);
         std::erase_if(symbols, [](const swf::Tag* t) {
-            return std::string_view(reinterpret_cast<const char*>(t->body.data()), t->body.size()).find(swf::kClipTurnsClass) !=
-                   std::string_view::npos;
+            return std::string_view(reinterpret_cast<const char*>(t->body.data()), t->body.size())
+                       .find(std::string(swf::abc::kJoinPackage) + ".") != std::string_view::npos;
         });
         ASSERT_EQ(symbols.size(), 2u);
         const std::string second(symbols[1]->body.begin(), symbols[1]->body.end());
