@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the benchmark scripts. Source it with the script's build folder argument and the
 # targets it needs:  . "$(dirname "$0")/common.sh" "${1:-}" TARGET...
-# Builds the targets and sets root, build, work (a scratch folder removed on exit), short and runs.
+# Builds the targets (none when none are given) and sets root, build, work (a scratch folder
+# removed on exit), short and runs.
 #
 # BENCH_SHORT=1 asks for the short form: small inputs, one run of each command. It proves that the
 # script still runs end to end and prints every row (bench/short_forms.sh runs it in the test
@@ -19,7 +20,7 @@ short=0
 runs=3
 ((short == 0)) || runs=1
 ((short == 0)) || echo "$bench_name: short form (small inputs, one run each): the figures mean nothing"
-cmake --build "$build" --target "$@" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
+(($# == 0)) || cmake --build "$build" --target "$@" >"$work/build.log" || { cat "$work/build.log"; exit 1; }
 
 # Runs a command $runs times (its output thrown away) and prints "seconds peak_kb cpu_seconds" of
 # the fastest run: the best of three is the figure least disturbed by other work. When a run fails
