@@ -2,7 +2,7 @@
 // The whole "Start Joining" job on many inputs of about 1 MB, next to the run time of the tools
 // alone on the same inputs: what the job adds per input (copying, the probe script, starting the
 // children, noticing their end, reading the dump's first line, removing files) is the
-// difference. Not part of the test run; its short form is (BENCH_SHORT=1: 3 inputs of 20 KB, one
+// difference. Not part of the test run; its short form is (BENCH_SHORT=1: 3 inputs of 10 KB, one
 // run, unless INPUTS or RUNS are given).
 //   [BENCH_SHORT=1] join_bench [INPUTS=100] [RUNS=3]
 #include <fcntl.h>
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
 
     // 200 blocks (600 characters) of about 5 KB: 1 MB an input, and 100 inputs still fit the
-    // 65535 characters of one file.
+    // 65535 characters of one file. The short form: 20 blocks of 500 bytes.
     const fixtures::Bytes movie =
         shortForm ? vantorel::testing::largeMovie(20, 500) : vantorel::testing::largeMovie(200, 5000);
     const QByteArray bytes(reinterpret_cast<const char*>(movie.data()), qsizetype(movie.size()));
