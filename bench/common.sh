@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Shared by the benchmark scripts. Source it with the script's build folder argument and the
 # targets it needs:  . "$(dirname "$0")/common.sh" "${1:-}" TARGET...
 # Builds the targets (none when none are given) and sets root, build, work (a scratch folder

@@ -9,7 +9,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
-cd "$root"
+cd "$root" || exit 1
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 export BENCH_SHORT=1 QT_QPA_PLATFORM=offscreen
