@@ -2,8 +2,9 @@
 // The whole "Start Joining" job on many inputs of about 1 MB, next to the run time of the tools
 // alone on the same inputs: what the job adds per input (copying, the probe script, starting the
 // children, noticing their end, reading the dump's first line, removing files) is the
-// difference. Not part of the test run.
-//   join_bench [INPUTS=100] [RUNS=3]
+// difference. Not part of the test run; its short form is (BENCH_SHORT=1: 3 inputs of 10 KB, one
+// run, unless INPUTS or RUNS are given).
+//   [BENCH_SHORT=1] join_bench [INPUTS=100] [RUNS=3]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,9 +24,10 @@
 
 #include "app/form1.h"
 #include "fake_dialogs.h"
-#include "widgets/input_list_view.h"
 #include "join/work_folder.h"
+#include "short_form.h"
 #include "test_movies.h"
+#include "widgets/input_list_view.h"
 
 extern char** environ;
 
@@ -75,8 +77,9 @@ void writeFile(const QString& path, const QByteArray& bytes, bool executable = f
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 100;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    const bool shortForm = bench::shortForm();
+    const int count = argc > 1 ? std::atoi(argv[1]) : shortForm ? 3 : 100;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : shortForm ? 1 : 3;
     if (count < 1 || count > 200 || runs < 1) {
         std::fprintf(stderr, "usage: join_bench [INPUTS (1-200)] [RUNS]\n");
         return 2;
@@ -92,8 +95,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
 
     // 200 blocks (600 characters) of about 5 KB: 1 MB an input, and 100 inputs still fit the
-    // 65535 characters of one file.
-    const fixtures::Bytes movie = vantorel::testing::largeMovie(200, 5000);
+    // 65535 characters of one file. The short form: 20 blocks of 500 bytes.
+    const fixtures::Bytes movie =
+        shortForm ? vantorel::testing::largeMovie(20, 500) : vantorel::testing::largeMovie(200, 5000);
     const QByteArray bytes(reinterpret_cast<const char*>(movie.data()), qsizetype(movie.size()));
     QStringList inputs;
     for (int i = 0; i < count; ++i) {

@@ -5,15 +5,16 @@
 // real files does; without it the data repeats every 256 bytes and compresses over 100 to 1,
 // which makes decompression far cheaper than it is on real inputs. "nocode" leaves the actions
 // out; "version=N" writes SWF version N in the header (default 10).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
 
-#include "tags/loaded_movie.h"
-#include "swf_builder.h"
 #include "base/tag_codes.h"
+#include "swf_builder.h"
+#include "tags/loaded_movie.h"
 
 using fixtures::Bytes;
 
@@ -56,7 +57,8 @@ void makeDataTypical(Bytes& file) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_large_swf OUTPUT (fws|cws) [BLOCKS] [PAYLOAD] [typical]\n");
+        std::fprintf(stderr,
+                     "usage: make_large_swf OUTPUT (fws|cws) [BLOCKS] [PAYLOAD] [typical] [nocode] [version=N]\n");
         return 2;
     }
     const bool zlib = std::strcmp(argv[2], "cws") == 0;
@@ -65,10 +67,13 @@ int main(int argc, char** argv) {
     bool typical = false, withCode = true;
     int version = 10;
     for (int i = 5; i < argc; ++i) {
-        if (std::strcmp(argv[i], "typical") == 0) typical = true;
-        else if (std::strcmp(argv[i], "nocode") == 0) withCode = false;
-        else if (std::strncmp(argv[i], "version=", 8) == 0) version = std::atoi(argv[i] + 8);
-        else {
+        if (std::strcmp(argv[i], "typical") == 0) {
+            typical = true;
+        } else if (std::strcmp(argv[i], "nocode") == 0) {
+            withCode = false;
+        } else if (std::strncmp(argv[i], "version=", 8) == 0) {
+            version = std::atoi(argv[i] + 8);
+        } else {
             std::fprintf(stderr, "make_large_swf: unknown word %s (typical, nocode, version=N)\n", argv[i]);
             return 2;
         }
@@ -91,7 +96,14 @@ int main(int argc, char** argv) {
     file[kVersionByte] = std::uint8_t(version);
     if (typical) makeDataTypical(file);
     if (zlib) file = fixtures::compress(file, swf::Container::Zlib);
-    std::ofstream(argv[1], std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size()));
+    // A benchmark timed on a file cut short would measure nothing it means to: say so and fail.
+    std::ofstream out(argv[1], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), long(file.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "make_large_swf: cannot write %s: %s\n", argv[1], std::strerror(errno));
+        return 1;
+    }
     std::fprintf(stderr, "%s: %d blocks, %zu bytes\n", argv[1], blocks, file.size());
     return 0;
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The folder button on a large generated tree, next to `find DIR -iname '*.swf'` on the same
 // tree, and the longest time the window's event loop went without running during the scan.
-//   scan_bench [FILES] [FOLDERS] [WORK_FOLDER]
-// Defaults: 100000 files in 5000 folders, in a fresh temporary folder that is removed after.
+//   [BENCH_SHORT=1] scan_bench [FILES] [FOLDERS] [WORK_FOLDER]
+// Defaults: 100000 files in 5000 folders, in a fresh temporary folder that is removed after. The
+// short form (BENCH_SHORT=1): 200 files in 20 folders, 50 groups in the list, one run of each.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include "app/form1.h"
 #include "fake_dialogs.h"
 #include "inputlist/folder_scan.h"
+#include "short_form.h"
 #include "widgets/input_list_view.h"
 
 namespace {
@@ -92,8 +94,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const int files = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int folders = argc > 2 ? std::atoi(argv[2]) : 5000;
+    const bool shortForm = bench::shortForm();
+    const int files = argc > 1 ? std::atoi(argv[1]) : shortForm ? 200 : 100000;
+    const int folders = argc > 2 ? std::atoi(argv[2]) : shortForm ? 20 : 5000;
+    const int runs = shortForm ? 1 : 3;
+    const int groups = shortForm ? 50 : 5000;
     QTemporaryDir temporary;
     const QString root = (argc > 3 ? QString::fromLocal8Bit(argv[3]) : temporary.path()) + QStringLiteral("/scan-tree");
     QTemporaryDir config;
@@ -108,8 +113,8 @@ int main(int argc, char** argv) {
     int found = 0;
     timeFind(root, found);  // warms the cache for both
     double findBest = 1e9;
-    for (int run = 0; run < 3; ++run) findBest = std::min(findBest, timeFind(root, found));
-    std::printf("find DIR -iname '*.swf': %d paths, best of 3 %.3f s\n", found, findBest);
+    for (int run = 0; run < runs; ++run) findBest = std::min(findBest, timeFind(root, found));
+    std::printf("find DIR -iname '*.swf': %d paths, best of %d %.3f s\n", found, runs, findBest);
 
     vantorel::testing::FakeDialogs dialogs;
 
@@ -144,17 +149,19 @@ int main(int argc, char** argv) {
     // The list's own part: as many rows appended in folder-sized groups, with a repaint between.
     {
         QStringList group;
-        for (int i = 0; i < 18; ++i) group << root + QStringLiteral("/top000/clips000/movie-%1.swf").arg(i, 6, 10, QChar(u'0'));
+        for (int i = 0; i < 18; ++i)
+            group << root + QStringLiteral("/top000/clips000/movie-%1.swf").arg(i, 6, 10, QChar(u'0'));
         clock.restart();
-        for (int n = 0; n < 5000; ++n) {
+        for (int n = 0; n < groups; ++n) {
             window.ListView1->appendAll(group);
             if (n % 100 == 0) QCoreApplication::processEvents();
         }
-        std::printf("list: %d rows appended in groups of 18 in %.3f s\n", window.ListView1->count(), clock.nsecsElapsed() / 1e9);
+        std::printf("list: %d rows appended in groups of 18 in %.3f s\n", window.ListView1->count(),
+                    clock.nsecsElapsed() / 1e9);
         window.ListView1->clearAll();
     }
 
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < runs; ++run) {
         window.ListView1->clearAll();
         dialogs.folderPicks.push_back(root);
         clock.restart();

@@ -18,23 +18,6 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
-# Runs a command three times (its output thrown away) and prints "seconds peak_kb cpu_seconds"
-# of the fastest run: the best of three is the figure least disturbed by other work.
-#   best_of_3 COMMAND [ARGUMENTS...]
-best_of_3() {
-  local best="" best_kb="" best_cpu="" s kb user sys times
-  times=$(mktemp)
-  for _ in 1 2 3; do
-    /usr/bin/time -f "%e %M %U %S" -o "$times" "$@" >/dev/null
-    read -r s kb user sys <"$times"
-    if [ -z "$best" ] || awk "BEGIN{exit !($s < $best)}"; then
-      best=$s; best_kb=$kb; best_cpu=$(awk "BEGIN{print $user + $sys}")
-    fi
-  done
-  rm -f "$times"
-  echo "$best $best_kb $best_cpu"
-}
-
 # The player's web build, pinned: the program serves it to play files in the browser, and the
 # playback stage plays every join in it. Both use one copy, kept in PLAYER_CACHE.
 PLAYER_PACKAGE="@ruffle-rs/ruffle@0.6.0"

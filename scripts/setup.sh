@@ -10,6 +10,8 @@ ensure_packages setup g++ cmake ninja-build pkg-config zlib1g-dev libdeflate-dev
 # Building the Debian package and checking what it installs: the desktop entry, the AppStream
 # file, the manuals, the package's fields and its libraries' owners.
 ensure_packages setup dpkg-dev binutils lintian desktop-file-utils appstream man-db bsdextrautils xdg-utils
+# The benchmarks, whose short forms the test command runs, time their commands with GNU time.
+ensure_packages setup time
 
 # The player's web build, which the program serves to play files in the browser. Without network
 # the program is built all the same, with playing turned off.
