@@ -34,7 +34,7 @@ protected:
     QMap<QString, QAction*> menuAt(int position) {
         InputListView& list = *form->ListView1;
         const QPoint point = position == 0 ? QPoint(5, list.viewport()->height() - 3)
-                                           : list.visualItemRect(list.topLevelItem(position - 1)).center();
+                                           : list.rowRect(position).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, point, list.viewport()->mapToGlobal(point));
         QCoreApplication::sendEvent(list.viewport(), &event);
         QMap<QString, QAction*> entries;

@@ -41,7 +41,7 @@ void addLongPaths(vantorel::InputListView& list) {
 
 // Rests the pointer on the third row, a little right of its middle.
 void restPointerOnList(vantorel::InputListView& list, QPoint offset) {
-    const QRect row = list.visualItemRect(list.topLevelItem(2));
+    const QRect row = list.rowRect(3);
     QCursor::setPos(list.viewport()->mapToGlobal(row.center() + offset));
 }
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     if (scene == QLatin1String("play")) {
         QTimer::singleShot(1000, &window, [&] {
             vantorel::InputListView& list = *window.ListView1;
-            const QPoint point = list.visualItemRect(list.topLevelItem(0)).center();
+            const QPoint point = list.rowRect(1).center();
             QCursor::setPos(list.viewport()->mapToGlobal(point));
             QContextMenuEvent event(QContextMenuEvent::Mouse, point, list.viewport()->mapToGlobal(point));
             QCoreApplication::sendEvent(list.viewport(), &event);

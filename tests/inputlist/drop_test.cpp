@@ -81,7 +81,7 @@ TEST_F(DropOnList, DroppedFilesAreAppendedAsDroppedWhateverTheyAre) {
     const QStringList dropped{tree.path("notes.txt"), tree.path("~own-tilde.swf"), QStringLiteral("/not/there.swf"),
                               tree.path(".hidden.swf"), tree.path("notes.txt")};
     const auto data = fileDrag(dropped);
-    const QPoint onFirst = list().visualItemRect(list().topLevelItem(0)).center();
+    const QPoint onFirst = list().rowRect(1).center();
     QDragEnterEvent enter(onFirst, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list().viewport(), &enter);
     ASSERT_TRUE(enter.isAccepted());

@@ -16,7 +16,7 @@ const QStringList kThree{"/m/one.swf", "/m/two.swf", "/m/six.swf"};
 
 TEST_F(InputListEditing, TheListIsOneUnsortedColumnWithItsToolTipAndTakesDrops) {
     load();
-    EXPECT_EQ(list().columnCount(), 1);
+    EXPECT_EQ(list().model()->columnCount(), 1);
     EXPECT_FALSE(list().isSortingEnabled());
     EXPECT_EQ(list().toolTip(), QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line "
                                                "to right and out of window to reveal full names."));
@@ -77,7 +77,7 @@ TEST_F(InputListEditing, RemovingFromAnEmptyListDoesNothing) {
 TEST_F(InputListEditing, ADoubleClickOnAnItemRemovesThatItem) {
     create().show();
     fill(kThree);
-    const QPoint onSix = list().visualItemRect(list().topLevelItem(2)).center();
+    const QPoint onSix = list().rowRect(3).center();
     QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, onSix);
     EXPECT_EQ(items(), (QStringList{"/m/one.swf", "/m/two.swf"}));
 }

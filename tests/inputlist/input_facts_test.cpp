@@ -95,7 +95,7 @@ protected:
     // The tooltip a row (0: below the rows) shows when hovered.
     QString hover(int position) {
         const QPoint point = position == 0 ? QPoint(5, list().viewport()->height() - 3)
-                                           : list().visualItemRect(list().topLevelItem(position - 1)).center();
+                                           : list().rowRect(position).center();
         QHelpEvent event(QEvent::ToolTip, point, list().viewport()->mapToGlobal(point));
         QCoreApplication::sendEvent(list().viewport(), &event);
         return QToolTip::text();

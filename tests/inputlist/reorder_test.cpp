@@ -22,7 +22,7 @@ protected:
         window().services().screenPointer = [this] { return QPoint(10, screenY); };
     }
 
-    QPoint rowPoint(int position) { return list().visualItemRect(list().topLevelItem(position - 1)).center(); }
+    QPoint rowPoint(int position) { return list().rowRect(position).center(); }
     // A press on the entry at `position`, as the list reports it: item click, then the press.
     void pressOn(int position) {
         list().selectAt(position);
@@ -92,7 +92,7 @@ TEST_F(Reorder, MoveUpAndMoveDownMoveTheSelectedEntryOnePlace) {
         EXPECT_EQ(window().focusWidget() == &list(), c.focused) << c.what;
         EXPECT_EQ(dialogs.messageTexts(), c.reports) << c.what;
         if (c.selectedAfter > 0 && !c.busy) {
-            const QRect row = list().visualItemRect(list().topLevelItem(c.selectedAfter - 1));
+            const QRect row = list().rowRect(c.selectedAfter);
             EXPECT_TRUE(list().viewport()->rect().contains(row)) << c.what << ": the moved entry is in view";
         }
     }
@@ -107,7 +107,7 @@ TEST_F(Reorder, TheMovedEntryIsScrolledIntoViewInALongList) {
     for (int i = 0; i < 5; ++i) window().PushButton5->click();
     ASSERT_EQ(list().selectedPosition(), 55);
     EXPECT_EQ(list().text(55), QStringLiteral("f60.swf"));
-    EXPECT_TRUE(list().viewport()->rect().contains(list().visualItemRect(list().topLevelItem(54))));
+    EXPECT_TRUE(list().viewport()->rect().contains(list().rowRect(55)));
 }
 
 TEST_F(Reorder, DraggingCarriesTheEntryAlongRowByRow) {
@@ -270,7 +270,7 @@ TEST_F(Reorder, AnExchangeScrollsOneRowWhenThePointerIsInAScreenBand) {
     const Case cases[] = {{304, true, -1}, {305, true, 0},  {364, true, 0},  {365, true, 0},
                           {304, false, 0}, {305, false, 0}, {364, false, 0}, {365, false, +1}};
     for (const Case& c : cases) {
-        list().scrollToItem(list().topLevelItem(19), QAbstractItemView::PositionAtTop);
+        list().scrollTo(list().inputList().indexAt(20), QAbstractItemView::PositionAtTop);
         const int top = list().hitTest(QPoint(5, 2));
         const int bottom = list().hitTest(QPoint(5, list().viewport()->height() - 2)) - 1;  // last whole row
         ASSERT_EQ(top, 20);
