@@ -124,10 +124,10 @@ TEST_F(Samples, AnEntryDifferingOnlyInLetterCaseDoesNotCountAsListed) {
     fill({upper});
     window().PushButton10->click();
     EXPECT_EQ(items(), (QStringList{upper, sample(QStringLiteral("one.swf"))}));
-    EXPECT_TRUE(Main::ListContains(list(), upper));
-    EXPECT_FALSE(Main::ListContains(list(), upper.toLower() + u'x'));
+    EXPECT_TRUE(Main::ListContains(*window().inputList, upper));
+    EXPECT_FALSE(Main::ListContains(*window().inputList, upper.toLower() + u'x'));
     list().clearAll();
-    EXPECT_FALSE(Main::ListContains(list(), upper));
+    EXPECT_FALSE(Main::ListContains(*window().inputList, upper));
 }
 
 TEST_F(Samples, WithoutSamplesNothingIsAppendedButTheQuestionStands) {
