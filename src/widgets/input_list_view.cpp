@@ -119,17 +119,6 @@ void InputListView::setInputList(InputListModel* inputs) {
     if (own != inputs) delete own;
 }
 
-int InputListView::count() const { return inputs_->count(); }
-QString InputListView::text(int position) const { return inputs_->path(position); }
-QStringList InputListView::texts() const { return inputs_->paths(); }
-void InputListView::setText(int position, const QString& text) { inputs_->setPath(position, text); }
-void InputListView::append(const QString& text) { inputs_->append(text); }
-void InputListView::appendAll(const QStringList& texts) { inputs_->appendAll(texts); }
-void InputListView::insertAt(int position, const QString& text) { inputs_->insertAt(position, text); }
-void InputListView::removeAt(int position) { inputs_->removeAt(position); }
-void InputListView::clearAll() { inputs_->clear(); }
-QString InputListView::selectedText() const { return inputs_->path(selectedPosition()); }
-
 QModelIndex InputListView::indexAtPosition(int position) const { return inputs_->indexAt(position); }
 
 bool InputListView::viewportEvent(QEvent* event) {

@@ -54,17 +54,6 @@ public:
     void setInputList(InputListModel* inputs);
     InputListModel& inputList() const { return *inputs_; }
 
-    int count() const;
-    QString text(int position) const;
-    QStringList texts() const;
-    void setText(int position, const QString& text);
-    void append(const QString& text);
-    void appendAll(const QStringList& texts);
-    void insertAt(int position, const QString& text);
-    void removeAt(int position);
-    void clearAll();
-    QString selectedText() const;
-
     bool hasSelection() const;
     int selectedPosition() const;
     void selectAt(int position);

@@ -106,7 +106,7 @@ TEST_F(Reorder, TheMovedEntryIsScrolledIntoViewInALongList) {
     list().scrollToTop();
     for (int i = 0; i < 5; ++i) window().PushButton5->click();
     ASSERT_EQ(list().selectedPosition(), 55);
-    EXPECT_EQ(list().text(55), QStringLiteral("f60.swf"));
+    EXPECT_EQ(inputs().path(55), QStringLiteral("f60.swf"));
     EXPECT_TRUE(list().viewport()->rect().contains(list().rowRect(55)));
 }
 
@@ -180,7 +180,7 @@ TEST_F(Reorder, ADragItemThatLeftTheListIsLeftAlone) {
         fill({"r1", "r2", "r3"});
         pressOn(2);
         c.change(window());
-        const int rows = list().count();
+        const int rows = inputs().count();
         for (int row = 1; row <= rows; ++row) moveOnto(row);
         window().ListView1_MouseMove(kLeftButton, 0, 5, 5);
         release();
@@ -250,7 +250,7 @@ TEST_F(Reorder, TheDragPointerComesFromDragIcoWhenItCanBeRead) {
             EXPECT_EQ(list().cursor().shape(), Qt::BitmapCursor) << c.what;
         }
         moveOnto(2);  // the drag works either way
-        EXPECT_EQ(list().text(2), QStringLiteral("r1")) << c.what;
+        EXPECT_EQ(inputs().path(2), QStringLiteral("r1")) << c.what;
         release();
         EXPECT_FALSE(list().testAttribute(Qt::WA_SetCursor)) << c.what << ": the release restores the arrow";
         fill({"r1", "r2"});
