@@ -46,7 +46,8 @@ void Form1::previewJoin() {
         return;
     }
     QStringList paths;
-    for (const QString& path : inputList->paths()) {
+    const QStringList listed = inputList->paths();  // as it stands now, whatever a read below lets happen
+    for (const QString& path : listed) {
         // Read for every row of a list this short, so the inputs the join will leave out are known.
         const std::optional<InputFacts> facts = inputFacts_->facts(path);
         if (!facts || facts->readable()) paths << path;
