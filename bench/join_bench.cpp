@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     services.programFolder = dir.path();
     vantorel::Form1 window(services);
     window.Text2->setText(outFolder);
-    for (const QString& input : inputs) window.ListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{input}));
+    window.inputList->appendAll(inputs);
     double bestJob = 1e9;
     for (int run = 0; run < runs; ++run) {
         dialogs.messages.clear();

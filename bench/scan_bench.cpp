@@ -153,16 +153,16 @@ int main(int argc, char** argv) {
             group << root + QStringLiteral("/top000/clips000/movie-%1.swf").arg(i, 6, 10, QChar(u'0'));
         clock.restart();
         for (int n = 0; n < groups; ++n) {
-            window.ListView1->appendAll(group);
+            window.inputList->appendAll(group);
             if (n % 100 == 0) QCoreApplication::processEvents();
         }
-        std::printf("list: %d rows appended in groups of 18 in %.3f s\n", window.ListView1->count(),
+        std::printf("list: %d rows appended in groups of 18 in %.3f s\n", window.inputList->count(),
                     clock.nsecsElapsed() / 1e9);
-        window.ListView1->clearAll();
+        window.inputList->clear();
     }
 
     for (int run = 0; run < runs; ++run) {
-        window.ListView1->clearAll();
+        window.inputList->clear();
         dialogs.folderPicks.push_back(root);
         clock.restart();
         const Loop loop = watchLoop([&] { window.PushButton8_Click(); });
@@ -170,16 +170,16 @@ int main(int argc, char** argv) {
         std::printf(
             "\"Add All SWF Files In Folder\" run %d: %d items in %.3f s; event loop ran %d times, longest gap "
             "%.1f ms\n",
-            run + 1, window.ListView1->count(), seconds, loop.runs, loop.longestGapNs / 1e6);
+            run + 1, window.inputList->count(), seconds, loop.runs, loop.longestGapNs / 1e6);
     }
 
-    window.ListView1->clearAll();
+    window.inputList->clear();
     QMimeData drop;
     drop.setUrls({QUrl::fromLocalFile(root)});
     clock.restart();
     const Loop dropLoop = watchLoop([&] { window.ListView1_OLEDragDrop(&drop); });
-    std::printf("drop of the folder (every file): %d items in %.3f s; longest gap %.1f ms\n", window.ListView1->count(),
+    std::printf("drop of the folder (every file): %d items in %.3f s; longest gap %.1f ms\n", window.inputList->count(),
                 clock.nsecsElapsed() / 1e9, dropLoop.longestGapNs / 1e6);
     if (argc > 3) QDir(root).removeRecursively();
-    return window.ListView1->count() == files ? 0 : 1;
+    return window.inputList->count() == files ? 0 : 1;
 }

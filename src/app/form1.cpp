@@ -132,6 +132,8 @@ void Form1::buildControls() {
     bind(PushButton1, "PushButton1");
     bind(PushButton11, "PushButton11");
     bind(ProgressBar1, "ProgressBar1");
+    inputList = new InputListModel(this);
+    ListView1->setInputList(inputList);
     Option1->setChecked(true);
 
     const QFont buttonFont = windowFont(11.25);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app_services.h"
+#include "inputlist/input_list_model.h"
 #include "inputlist/input_list_state.h"
 #include "join/join_state.h"
 #include "widgets/skin_framework.h"
@@ -86,7 +87,8 @@ public:
     void Frame4_MouseMove();
     void PushButton_MouseMove();  // shared by the ten push buttons
 
-    // Input list (src/inputlist).
+    // Input list (src/inputlist). The paths to join, in order; ListView1 shows them.
+    InputListModel* inputList = nullptr;
     void ListView1_DblClick();
     void ListView1_KeyDown(int keyCode, int shift);
     void ListView1_ItemClick();

@@ -24,7 +24,7 @@ void Form1::appendDroppedPaths(const QStringList& paths) {
             if (countsAsFolder(path))
                 appendDroppedFolder(path);
             else
-                ListView1->append(path);
+                inputList->append(path);
         }
     } catch (...) {
         // A drop reports nothing: it ends here and keeps what it has appended.
@@ -45,7 +45,7 @@ void Form1::appendDroppedFolder(const QString& dropped) {
     // found before a failure is appended too.
     QStringList paths;
     auto flush = [&] {
-        ListView1->appendAll(paths);
+        inputList->appendAll(paths);
         paths.clear();
     };
     session.beforeMessages = flush;

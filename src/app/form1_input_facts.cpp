@@ -25,7 +25,7 @@ void Form1::connectInputFacts() {
 }
 
 QString Form1::rowToolTip(int position) {
-    const QString path = ListView1->text(position);
+    const QString path = inputList->path(position);
     if (!inputFacts_ || !joinPreview_) return path;  // the window is closing
     const std::optional<InputFacts> facts = inputFacts_->facts(path);
     QString tip = path + u'\n' + (facts ? describeFacts(*facts) : QStringLiteral("Reading the file..."));
@@ -41,13 +41,13 @@ QString Form1::rowToolTip(int position) {
 // leaves those out), in the chosen mode.
 void Form1::previewJoin() {
     // A list too long to preview is not walked at every hover, nor every file in it read.
-    if (ListView1->count() > JoinPreview::kMaxInputs) {
+    if (inputList->count() > JoinPreview::kMaxInputs) {
         joinPreview_->request({}, Join::JoinFlag::None);
         return;
     }
     QStringList paths;
-    for (int position = 1; position <= ListView1->count(); ++position) {
-        const QString path = ListView1->text(position);
+    const QStringList listed = inputList->paths();  // as it stands now, whatever a read below lets happen
+    for (const QString& path : listed) {
         // Read for every row of a list this short, so the inputs the join will leave out are known.
         const std::optional<InputFacts> facts = inputFacts_->facts(path);
         if (!facts || facts->readable()) paths << path;

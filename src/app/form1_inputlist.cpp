@@ -40,10 +40,10 @@ void Form1::connectInputListHandlers() {
 
 void Form1::removeSelectedInputItem() {
     if (isBusy()) return;
-    if (ListView1->count() == 0) return;
+    if (inputList->count() == 0) return;
     // With items but none selected there is nothing to remove.
     if (!ListView1->hasSelection()) return;
-    ListView1->removeAt(ListView1->selectedPosition());
+    inputList->removeAt(ListView1->selectedPosition());
 }
 
 void Form1::ListView1_DblClick() { removeSelectedInputItem(); }
@@ -56,7 +56,7 @@ void Form1::ListView1_KeyDown(int keyCode, int /*shift*/) {
 void Form1::PushButton9_Click() {
     Trap trap(dialogs(), procedureLocation(QStringLiteral("Form1"), QStringLiteral("PushButton9_Click")), this);
     if (trap.leaveIf(100, [&] { return isBusy(); })) return;
-    trap.step(102, [&] { ListView1->clearAll(); });
+    trap.step(102, [&] { inputList->clear(); });
 }
 
 void Form1::PushButton7_Click() {
@@ -78,7 +78,7 @@ void Form1::PushButton7_Click() {
     if (trap.leaveIf(102, [&] { return result.isEmpty(); })) return;
     QStringList paths;
     trap.step(104, [&] { paths = pathsFromOpenResult(result); });
-    for (const QString& path : paths) trap.step(106, [&] { ListView1->append(path); });
+    for (const QString& path : paths) trap.step(106, [&] { inputList->append(path); });
 }
 
 void Form1::PushButton8_Click() {
@@ -104,7 +104,7 @@ void Form1::PushButton8_Click() {
     // kRowsPerInsertion rows.
     QStringList pending;
     auto flush = [&] {
-        ListView1->appendAll(pending);
+        inputList->appendAll(pending);
         pending.clear();
     };
     session.beforeMessages = flush;

@@ -84,7 +84,7 @@ private:
         if (!work_.isEmpty()) Main::RemoveFile(workPath(name));
     }
 
-    int itemCount() const { return form_.ListView1->topLevelItemCount(); }
+    int itemCount() const { return form_.inputList->count(); }
 
     void unpackTools() {
         QByteArray tool;
@@ -110,9 +110,8 @@ private:
         QString path;
         bool present = false;
         trap_.step(128, [&] {
-            const QTreeWidgetItem* item = form_.ListView1->topLevelItem(i - 1);
-            if (item == nullptr) throw StepFailure(QStringLiteral("No list item at position %1").arg(i));
-            path = item->text(0);
+            if (i < 1 || i > itemCount()) throw StepFailure(QStringLiteral("No list item at position %1").arg(i));
+            path = form_.inputList->path(i);
             present = true;
         });
         // An item that vanished from the list is not probed in the place of another.
@@ -225,7 +224,7 @@ void Form1::PushButton11_Click() {
     if (trap.leaveIf(100, [&] { return joinState.JoinBusy; })) return;
     trap.step(102, [&] { joinState.JoinBusy = true; });
 
-    if (trap.test(104, [&] { return ListView1->topLevelItemCount() > 0; })) {
+    if (trap.test(104, [&] { return inputList->count() > 0; })) {
         if (trap.test(106, [&] { return Main::FolderExists(Text2->text()); })) {
             JoinRun(*this, trap).run();
         } else {

@@ -52,8 +52,8 @@ void Form1::ListView1_ContextMenu(int position, QPoint globalPoint) {
 }
 
 void Form1::playInput(int position) {
-    if (position < 1 || position > ListView1->count()) return;
-    play(ListView1->text(position));
+    if (position < 1 || position > inputList->count()) return;
+    play(inputList->path(position));
 }
 
 void Form1::playJoinedFile() { play(Join::OutputPath(Text2->text())); }

@@ -21,14 +21,14 @@ void Form1::PushButton5_Click() {
     Trap trap(dialogs(), procedureLocation(QStringLiteral("Form1"), QStringLiteral("PushButton5_Click")), this);
     int p = 0;
     if (trap.leaveIf(100, [&] { return isBusy(); })) return;
-    if (trap.leaveIf(102, [&] { return ListView1->count() == 0; })) return;
+    if (trap.leaveIf(102, [&] { return inputList->count() == 0; })) return;
     trap.step(104, [&] { p = ListView1->selectedPosition(); });
     if (trap.test(106, [&] { return p < 2; })) {
         trap.step(118, [&] { ListView1->setFocus(); });
         return;
     }
-    trap.step(108, [&] { ListView1->insertAt(p - 1, ListView1->selectedText()); });
-    trap.step(110, [&] { ListView1->removeAt(p + 1); });
+    trap.step(108, [&] { inputList->insertAt(p - 1, inputList->path(ListView1->selectedPosition())); });
+    trap.step(110, [&] { inputList->removeAt(p + 1); });
     trap.step(112, [&] { ListView1->selectAt(p - 1); });
     trap.step(114, [&] { ListView1->scrollToPosition(p - 1); });
     trap.step(116, [&] { ListView1->setFocus(); });
@@ -38,14 +38,14 @@ void Form1::PushButton6_Click() {
     Trap trap(dialogs(), procedureLocation(QStringLiteral("Form1"), QStringLiteral("PushButton6_Click")), this);
     int p = 0;
     if (trap.leaveIf(100, [&] { return isBusy(); })) return;
-    if (trap.leaveIf(102, [&] { return ListView1->count() == 0; })) return;
+    if (trap.leaveIf(102, [&] { return inputList->count() == 0; })) return;
     trap.step(104, [&] { p = ListView1->selectedPosition(); });
-    if (trap.test(106, [&] { return p >= ListView1->count(); })) {
+    if (trap.test(106, [&] { return p >= inputList->count(); })) {
         trap.step(118, [&] { ListView1->setFocus(); });
         return;
     }
-    trap.step(108, [&] { ListView1->insertAt(p + 2, ListView1->selectedText()); });
-    trap.step(110, [&] { ListView1->removeAt(p); });
+    trap.step(108, [&] { inputList->insertAt(p + 2, inputList->path(ListView1->selectedPosition())); });
+    trap.step(110, [&] { inputList->removeAt(p); });
     trap.step(112, [&] { ListView1->selectAt(p + 1); });
     trap.step(114, [&] { ListView1->scrollToPosition(p + 1); });
     trap.step(116, [&] { ListView1->setFocus(); });
@@ -67,21 +67,22 @@ void Form1::ListView1_MouseMove(int /*button*/, int /*shift*/, int x, int y) {
     if (!isBusy()) setMousePointer(kPointerDefault);
     if (!inputListState.dragFlag) return;
     InputListView& list = *ListView1;
+    InputListModel& inputs = *inputList;
     const int target = list.hitTest(QPoint(x, y));
     inputListState.targetItem = list.referenceTo(target);
     // A drag item that has left the list (removed, re-created by Move Up or Move Down, or
     // cleared away) has nothing to exchange.
     const int dragged = list.positionOf(inputListState.dragItem);
-    if (target > 0 && dragged > 0 && list.text(dragged) != list.text(target)) {
-        const QString t = list.text(dragged);
-        list.setText(dragged, list.text(target));
-        list.setText(target, t);
+    if (target > 0 && dragged > 0 && inputs.path(dragged) != inputs.path(target)) {
+        const QString t = inputs.path(dragged);
+        inputs.setPath(dragged, inputs.path(target));
+        inputs.setPath(target, t);
         list.selectAt(target);
         inputListState.dragItem = list.referenceTo(target);
         const QPoint screen = services_.screenPointer ? services_.screenPointer() : QCursor::pos();
         if (screen.y() < kScrollUpBelowY) {
             if (target >= 2) list.scrollToPosition(target - 1);
-        } else if (screen.y() >= kScrollDownFromY && target + 1 <= list.count()) {
+        } else if (screen.y() >= kScrollDownFromY && target + 1 <= inputs.count()) {
             list.scrollToPosition(target + 1);
         }
     }

@@ -13,13 +13,9 @@
 
 namespace vantorel::Main {
 
-bool ListContains(const InputListView& list, const QString& path) {
-    for (int i = 1; i <= list.count(); ++i)
-        if (list.text(i) == path) return true;
-    return false;
-}
+bool ListContains(const InputListModel& list, const QString& path) { return list.contains(path); }
 
-void LoadSampleFiles(Form1& form, InputListView& list) {
+void LoadSampleFiles(Form1& form, InputListModel& list) {
     for (const QString& path : RecordedSampleList())
         if (PathExists(path) && !ListContains(list, path)) list.append(path);
 
@@ -44,7 +40,7 @@ namespace vantorel {
 
 void Form1::PushButton10_Click() {
     Trap trap(dialogs(), procedureLocation(QStringLiteral("Form1"), QStringLiteral("PushButton10_Click")), this);
-    trap.step(100, [&] { Main::LoadSampleFiles(*this, *ListView1); });
+    trap.step(100, [&] { Main::LoadSampleFiles(*this, *inputList); });
 }
 
 }  // namespace vantorel

@@ -79,7 +79,7 @@ void Form1::Form_Load() {
         applicationTitle_ = shortenedTitle(QString::fromLatin1(kProductTitle));
     });
 
-    trap.step(128, [&] { ListView1->setHeaderLabels({QStringLiteral("SWF Files")}); });
+    trap.step(128, [&] { inputList->setTitle(QStringLiteral("SWF Files")); });
     trap.step(130, [&] { ListView1->setColumnWidth(0, twipsToPixels(6500)); });
 
     trap.step(132, [&] {

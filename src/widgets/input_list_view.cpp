@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 
 #include "core/error_report.h"
+#include "inputlist/input_list_model.h"
 
 namespace vantorel {
 namespace {
@@ -89,14 +90,15 @@ int listButton(Qt::MouseButton button) {
     }
 }
 
-InputListView::InputListView(QWidget* parent) : QTreeWidget(parent) {
-    setColumnCount(1);
-    setHeaderLabels({QString()});
+InputListView::InputListView(QWidget* parent) : QTreeView(parent) {
+    setInputList(new InputListModel(this));
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSortingEnabled(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The title is a caption, not a button: the rows keep the order the user gave them.
+    header()->setSectionsClickable(false);
     header()->setStretchLastSection(false);
     setToolTip(QString::fromLatin1(kInputListToolTip));
     // Files come in by drops; items never go out by a drag of their own.
@@ -109,29 +111,15 @@ InputListView::InputListView(QWidget* parent) : QTreeWidget(parent) {
     viewport()->setMouseTracking(true);
 }
 
-QTreeWidgetItem* InputListView::itemAtPosition(int position) const {
-    if (position < 1 || position > count()) return nullptr;
-    return topLevelItem(position - 1);
+void InputListView::setInputList(InputListModel* inputs) {
+    Q_ASSERT(inputs != nullptr);
+    InputListModel* own = inputs_ != nullptr && inputs_->parent() == this ? inputs_ : nullptr;
+    inputs_ = inputs;
+    setModel(inputs);
+    if (own != inputs) delete own;
 }
 
-QString InputListView::text(int position) const {
-    const QTreeWidgetItem* item = itemAtPosition(position);
-    if (item == nullptr) noSuchItem();
-    return item->text(0);
-}
-
-QStringList InputListView::texts() const {
-    QStringList all;
-    all.reserve(count());
-    for (int i = 0; i < count(); ++i) all.append(topLevelItem(i)->text(0));
-    return all;
-}
-
-void InputListView::setText(int position, const QString& text) {
-    QTreeWidgetItem* item = itemAtPosition(position);
-    if (item == nullptr) noSuchItem();
-    item->setText(0, text);
-}
+QModelIndex InputListView::indexAtPosition(int position) const { return inputs_->indexAt(position); }
 
 bool InputListView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
@@ -139,7 +127,7 @@ bool InputListView::viewportEvent(QEvent* event) {
         if (showRowToolTip(help->pos(), help->globalPos())) return true;
         toolTipRow_ = 0;
     }
-    return QTreeWidget::viewportEvent(event);
+    return QTreeView::viewportEvent(event);
 }
 
 bool InputListView::showRowToolTip(QPoint point, QPoint globalPoint) {
@@ -151,7 +139,7 @@ bool InputListView::showRowToolTip(QPoint point, QPoint globalPoint) {
     toolTipRow_ = row;
     toolTipPoint_ = point;
     toolTipGlobalPoint_ = globalPoint;
-    QToolTip::showText(globalPoint, text, viewport(), visualItemRect(topLevelItem(row - 1)));
+    QToolTip::showText(globalPoint, text, viewport(), rowRect(row));
     return true;
 }
 
@@ -161,61 +149,36 @@ void InputListView::refreshRowToolTip() {
     showRowToolTip(toolTipPoint_, toolTipGlobalPoint_);
 }
 
-void InputListView::append(const QString& text) { addTopLevelItem(new QTreeWidgetItem(QStringList{text})); }
-
-void InputListView::appendAll(const QStringList& texts) {
-    if (texts.isEmpty()) return;
-    QList<QTreeWidgetItem*> items;
-    items.reserve(texts.size());
-    for (const QString& text : texts) items.append(new QTreeWidgetItem(QStringList{text}));
-    addTopLevelItems(items);
-}
-
-void InputListView::insertAt(int position, const QString& text) {
-    if (position < 1 || position > count() + 1) noSuchItem();
-    insertTopLevelItem(position - 1, new QTreeWidgetItem(QStringList{text}));
-}
-
-void InputListView::removeAt(int position) {
-    if (itemAtPosition(position) == nullptr) noSuchItem();
-    delete takeTopLevelItem(position - 1);
-}
-
-bool InputListView::hasSelection() const { return !selectedItems().isEmpty(); }
+bool InputListView::hasSelection() const { return !selectionModel()->selectedIndexes().isEmpty(); }
 
 int InputListView::selectedPosition() const {
-    const QList<QTreeWidgetItem*> selected = selectedItems();
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
     if (selected.isEmpty()) noSelection();
-    return indexOfTopLevelItem(selected.first()) + 1;
-}
-
-QString InputListView::selectedText() const {
-    const QList<QTreeWidgetItem*> selected = selectedItems();
-    if (selected.isEmpty()) noSelection();
-    return selected.first()->text(0);
+    return inputs_->positionOf(selected.first());
 }
 
 void InputListView::selectAt(int position) {
-    QTreeWidgetItem* item = itemAtPosition(position);
-    if (item == nullptr) noSuchItem();
-    setCurrentItem(item);
-    item->setSelected(true);
+    const QModelIndex index = indexAtPosition(position);
+    if (!index.isValid()) noSuchItem();
+    setCurrentIndex(index);
+    selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void InputListView::scrollToPosition(int position) {
-    QTreeWidgetItem* item = itemAtPosition(position);
-    if (item == nullptr) noSuchItem();
-    scrollToItem(item);
+    const QModelIndex index = indexAtPosition(position);
+    if (!index.isValid()) noSuchItem();
+    scrollTo(index);
 }
 
-int InputListView::hitTest(QPoint point) const {
-    QTreeWidgetItem* item = itemAt(point);
-    return item == nullptr ? 0 : indexOfTopLevelItem(item) + 1;
+QRect InputListView::rowRect(int position) const {
+    const QModelIndex index = indexAtPosition(position);
+    return index.isValid() ? visualRect(index) : QRect();
 }
+
+int InputListView::hitTest(QPoint point) const { return inputs_->positionOf(indexAt(point)); }
 
 QPersistentModelIndex InputListView::referenceTo(int position) const {
-    QTreeWidgetItem* item = itemAtPosition(position);
-    return item == nullptr ? QPersistentModelIndex() : QPersistentModelIndex(indexFromItem(item));
+    return QPersistentModelIndex(indexAtPosition(position));
 }
 
 int InputListView::positionOf(const QPersistentModelIndex& reference) const {
@@ -229,11 +192,11 @@ void InputListView::setCustomPointer(const QCursor& cursor) { setCursor(cursor);
 
 void InputListView::keyPressEvent(QKeyEvent* event) {
     if (handlers_.keyDown) handlers_.keyDown(listKeyCode(event->key()), listShiftState(event->modifiers()));
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }
 
 void InputListView::contextMenuEvent(QContextMenuEvent* event) {
-    if (!handlers_.contextMenu) return QTreeWidget::contextMenuEvent(event);
+    if (!handlers_.contextMenu) return QTreeView::contextMenuEvent(event);
     handlers_.contextMenu(hitTest(event->pos()), event->globalPos());
     event->accept();
 }
@@ -241,8 +204,8 @@ void InputListView::contextMenuEvent(QContextMenuEvent* event) {
 void InputListView::mousePressEvent(QMouseEvent* event) {
     // The press selects the item under it first, so the item click that starts a drag finds
     // its item selected; the press itself is reported after it.
-    QTreeWidget::mousePressEvent(event);
-    if (itemAt(eventPoint(event)) != nullptr && handlers_.itemClick) handlers_.itemClick();
+    QTreeView::mousePressEvent(event);
+    if (indexAt(eventPoint(event)).isValid() && handlers_.itemClick) handlers_.itemClick();
     if (handlers_.mouseDown)
         handlers_.mouseDown(listButton(event->button()), listShiftState(event->modifiers()), eventPoint(event).x(),
                             eventPoint(event).y());
@@ -251,7 +214,7 @@ void InputListView::mousePressEvent(QMouseEvent* event) {
 void InputListView::mouseMoveEvent(QMouseEvent* event) {
     // With a button held the in-list drag owns the pointer: the view's own drag-selection
     // and automatic scrolling stay out of it.
-    if (event->buttons() == Qt::NoButton) QTreeWidget::mouseMoveEvent(event);
+    if (event->buttons() == Qt::NoButton) QTreeView::mouseMoveEvent(event);
     if (handlers_.mouseMove) {
         int buttons = 0;
         for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
@@ -261,14 +224,14 @@ void InputListView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void InputListView::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
     if (handlers_.mouseUp)
         handlers_.mouseUp(listButton(event->button()), listShiftState(event->modifiers()), eventPoint(event).x(),
                           eventPoint(event).y());
 }
 
 void InputListView::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
     if (handlers_.dblClick) handlers_.dblClick();
 }
 

@@ -2,13 +2,14 @@
 #pragma once
 
 #include <QPersistentModelIndex>
-#include <QStringList>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 
 class QMimeData;
 
 namespace vantorel {
+
+class InputListModel;
 
 inline constexpr char kInputListToolTip[] =
     "Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to reveal "
@@ -19,10 +20,11 @@ inline constexpr int kKeyDelete = 46;
 inline constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
 inline constexpr int kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
 
-// The input list: a report-style list of one column whose item texts are the input files, in
-// join order. Positions count from 1 at the top. The operations that need an item throw
-// StepFailure when there is none, so a trapped handler reports it and goes on.
-class InputListView : public QTreeWidget {
+// The input list's view: a report-style list of one column showing the input list's paths, in
+// join order, under its title. Positions count from 1 at the top, as the model counts them. The
+// operations that need a row or the selection throw StepFailure when there is none, so a
+// trapped handler reports it and goes on.
+class InputListView : public QTreeView {
     Q_OBJECT
 
 public:
@@ -43,26 +45,21 @@ public:
         std::function<void(int position, QPoint globalPoint)> contextMenu;
     };
 
+    // Shows a list of its own until it is given the one to show.
     explicit InputListView(QWidget* parent = nullptr);
 
     void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
 
-    int count() const { return topLevelItemCount(); }
-    QString text(int position) const;
-    QStringList texts() const;
-    void setText(int position, const QString& text);
-    void append(const QString& text);
-    void appendAll(const QStringList& texts);
-    // Position count + 1 appends.
-    void insertAt(int position, const QString& text);
-    void removeAt(int position);
-    void clearAll() { clear(); }
+    // The list shown; the view does not own it.
+    void setInputList(InputListModel* inputs);
+    InputListModel& inputList() const { return *inputs_; }
 
     bool hasSelection() const;
     int selectedPosition() const;
-    QString selectedText() const;
     void selectAt(int position);
     void scrollToPosition(int position);
+    // Where the row at a position is drawn in the item area; empty for none.
+    QRect rowRect(int position) const;
 
     // The position of the item under a point of the item area, 0 for none.
     int hitTest(QPoint point) const;
@@ -93,7 +90,8 @@ protected:
 private:
     bool showRowToolTip(QPoint point, QPoint globalPoint);
 
-    QTreeWidgetItem* itemAtPosition(int position) const;
+    QModelIndex indexAtPosition(int position) const;
+    InputListModel* inputs_ = nullptr;
     Handlers handlers_;
     int toolTipRow_ = 0;  // the row whose tooltip shows, 0 for none
     QPoint toolTipPoint_, toolTipGlobalPoint_;

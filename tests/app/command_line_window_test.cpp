@@ -26,7 +26,7 @@ protected:
             visibleAtScans.append(window().isVisible());
         };
         startMainWindow(window(), request);
-        rowsBeforeTheLoopTurned = list().count();
+        rowsBeforeTheLoopTurned = inputs().count();
         messagesBeforeTheLoopTurned = dialogs.messages.size();
         QCoreApplication::processEvents();
     }
@@ -122,7 +122,7 @@ TEST_F(CommandLineStart, TheMissingPathsAreNamedAfterStartUpHasReportedItsOwnFai
 TEST_F(CommandLineStart, WithoutInputsTheWindowStartsAsBefore) {
     start({});
     EXPECT_TRUE(window().isVisible());
-    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(inputs().count(), 0);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Vantorel")) << "start-up ran";
 }

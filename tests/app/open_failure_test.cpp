@@ -52,7 +52,7 @@ TEST_F(OpenFailure, TheBoxNamesWhatCouldNotBeOpenedAndThePagesAddress) {
         for (const QString& failure : {why, QString()}) {
             SCOPED_TRACE(std::string(c.name) + (failure.isEmpty() ? ", opened" : ", not opened"));
             load();
-            form->ListView1->append(writeScratchFile(QStringLiteral("input.swf"), "FWS"));
+            form->inputList->append(writeScratchFile(QStringLiteral("input.swf"), "FWS"));
             writeScratchFile(QStringLiteral("out/joined.swf"), "FWS");
             form->Text2->setText(scratchFolder() + QStringLiteral("/out"));
             dialogs.messages.clear();
@@ -80,7 +80,7 @@ TEST_F(OpenFailure, AnAnswerAfterTheWindowClosedShowsNothing) {
     OpenOutcome late;
     services.openUrl = [&](const QUrl&, OpenOutcome outcome) { late = std::move(outcome); };
     load();
-    form->ListView1->append(writeScratchFile(QStringLiteral("input.swf"), "FWS"));
+    form->inputList->append(writeScratchFile(QStringLiteral("input.swf"), "FWS"));
     form->playInput(1);
     ASSERT_TRUE(late);
     dialogs.messages.clear();

@@ -34,7 +34,7 @@ protected:
     QMap<QString, QAction*> menuAt(int position) {
         InputListView& list = *form->ListView1;
         const QPoint point = position == 0 ? QPoint(5, list.viewport()->height() - 3)
-                                           : list.visualItemRect(list.topLevelItem(position - 1)).center();
+                                           : list.rowRect(position).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, point, list.viewport()->mapToGlobal(point));
         QCoreApplication::sendEvent(list.viewport(), &event);
         QMap<QString, QAction*> entries;
@@ -61,8 +61,8 @@ TEST_F(PlayMenu, PlaysTheInputUnderThePointerAndTheJoinedFile) {
     const QString second = writeScratchFile(QStringLiteral("second.swf"), "FWS second");
     load();
     form->show();
-    form->ListView1->append(first);
-    form->ListView1->append(second);
+    form->inputList->append(first);
+    form->inputList->append(second);
     form->Text2->setText(scratchFolder() + QStringLiteral("/out"));
 
     QMap<QString, QAction*> menu = menuAt(2);
@@ -94,7 +94,7 @@ TEST_F(PlayMenu, WithoutThePlayersFilesBothEntriesAreOffAndSayWhy) {
     writeScratchFile(QStringLiteral("joined.swf"), "FWS");
     load();
     form->show();
-    form->ListView1->append(input);
+    form->inputList->append(input);
     form->Text2->setText(scratchFolder());
     for (QAction* entry : menuAt(1)) {
         EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
@@ -110,7 +110,7 @@ TEST_F(PlayMenu, AFileGoneSinceItWasListedIsReportedNotOpened) {
     installPlayer();
     const QString input = writeScratchFile(QStringLiteral("input.swf"), "FWS");
     load();
-    form->ListView1->append(input);
+    form->inputList->append(input);
     QFile::remove(input);
     form->playInput(1);
     EXPECT_TRUE(openedUrls.empty());
@@ -124,8 +124,8 @@ TEST_F(PlayMenu, OpeningTheMenuEndsTheDragThePressStarted) {
     installPlayer();
     load();
     form->show();
-    form->ListView1->append(writeScratchFile(QStringLiteral("a.swf"), "FWS"));
-    form->ListView1->append(writeScratchFile(QStringLiteral("b.swf"), "FWS"));
+    form->inputList->append(writeScratchFile(QStringLiteral("a.swf"), "FWS"));
+    form->inputList->append(writeScratchFile(QStringLiteral("b.swf"), "FWS"));
     form->ListView1_MouseDown(2, 0, 5, 5);
     ASSERT_TRUE(form->inputListState.dragFlag);
     menuAt(1);

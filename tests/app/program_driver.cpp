@@ -21,7 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdio>
 #include <cstdlib>
 
@@ -62,12 +62,12 @@ private:
     void step() {
         QWidget* window = mainWindow();
         if (window == nullptr || steps_.isEmpty()) return;
-        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
-        if (list == nullptr || list->topLevelItemCount() == 0) return;  // the command line's input comes first
+        auto* list = window->findChild<QTreeView*>(QStringLiteral("ListView1"));
+        if (list == nullptr || list->model()->rowCount() == 0) return;  // the command line's input comes first
         const QString next = steps_.first();
         if (next == QLatin1String("tooltip")) {
             steps_.removeFirst();
-            const QRect row = list->visualItemRect(list->topLevelItem(0));
+            const QRect row = list->visualRect(list->model()->index(0, 0));
             QHelpEvent help(QEvent::ToolTip, row.center(), list->viewport()->mapToGlobal(row.center()));
             QCoreApplication::sendEvent(list->viewport(), &help);
         } else if (next == QLatin1String("join")) {

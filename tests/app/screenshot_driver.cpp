@@ -29,7 +29,7 @@
 
 namespace {
 
-void addLongPaths(vantorel::InputListView& list) {
+void addLongPaths(vantorel::InputListModel& list) {
     const QString deep = QStringLiteral("/home/alexandra/Projects/Client Work 2024/Harbour Festival Campaign/Banners");
     for (const char* name : {"/leaderboard-728x90/final approved version/harbour-festival-leaderboard-728x90.swf",
                              "/skyscraper-160x600/harbour-festival-skyscraper-160x600-v3.swf",
@@ -41,7 +41,7 @@ void addLongPaths(vantorel::InputListView& list) {
 
 // Rests the pointer on the third row, a little right of its middle.
 void restPointerOnList(vantorel::InputListView& list, QPoint offset) {
-    const QRect row = list.visualItemRect(list.topLevelItem(2));
+    const QRect row = list.rowRect(3);
     QCursor::setPos(list.viewport()->mapToGlobal(row.center() + offset));
 }
 
@@ -62,12 +62,12 @@ int main(int argc, char** argv) {
     services.drawPercent = [] { return 50; };
     vantorel::Form1 window(services);
     window.Form_Load();
-    if (listScene) addLongPaths(*window.ListView1);
-    for (int i = 2; i < argc; ++i) window.ListView1->append(QString::fromLocal8Bit(argv[i]));
+    if (listScene) addLongPaths(*window.inputList);
+    for (int i = 2; i < argc; ++i) window.inputList->append(QString::fromLocal8Bit(argv[i]));
     if (scene == QLatin1String("play")) {
         const QDir samples(QStringLiteral(VANTOREL_PROGRAM_DIR "/Samples"));
         for (const QString& name : samples.entryList({QStringLiteral("*.swf")}, QDir::Files, QDir::Name))
-            window.ListView1->append(samples.filePath(name));
+            window.inputList->append(samples.filePath(name));
     }
     window.show();
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     if (scene == QLatin1String("play")) {
         QTimer::singleShot(1000, &window, [&] {
             vantorel::InputListView& list = *window.ListView1;
-            const QPoint point = list.visualItemRect(list.topLevelItem(0)).center();
+            const QPoint point = list.rowRect(1).center();
             QCursor::setPos(list.viewport()->mapToGlobal(point));
             QContextMenuEvent event(QContextMenuEvent::Mouse, point, list.viewport()->mapToGlobal(point));
             QCoreApplication::sendEvent(list.viewport(), &event);

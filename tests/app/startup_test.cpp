@@ -37,7 +37,7 @@ TEST_F(StartUp, FirstStartShowsAndStoresTheDesktopFolderAndSelectsConcatenate) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Vantorel"));
     EXPECT_EQ(window.applicationTitle(), QStringLiteral("Vantorel"));
     EXPECT_FALSE(window.windowIcon().isNull());
-    EXPECT_EQ(window.ListView1->headerItem()->text(0), QStringLiteral("SWF Files"));
+    EXPECT_EQ(window.ListView1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("SWF Files"));
     EXPECT_EQ(window.ListView1->columnWidth(0), 6500 / 15);
 }
 

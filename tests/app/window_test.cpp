@@ -29,7 +29,7 @@ const char* qtClassOf(ControlKind kind) {
         case ControlKind::PushButton: return "QPushButton";
         case ControlKind::UpArrowButton:
         case ControlKind::DownArrowButton: return "vantorel::IconPushButton";
-        case ControlKind::ListView: return "QTreeWidget";
+        case ControlKind::ListView: return "QTreeView";
         case ControlKind::Frame: return "QGroupBox";
         case ControlKind::OptionButton: return "QRadioButton";
         case ControlKind::TextBox: return "QLineEdit";
@@ -43,14 +43,14 @@ QString captionOf(QWidget* widget) {
     if (auto* frame = qobject_cast<QGroupBox*>(widget)) return frame->title();
     if (auto* field = qobject_cast<QLineEdit*>(widget)) return field->text();
     if (auto* bar = qobject_cast<ProgressBar*>(widget)) return bar->caption();
-    if (auto* list = qobject_cast<QTreeWidget*>(widget)) return list->headerItem()->text(0);
+    if (auto* list = qobject_cast<QTreeView*>(widget)) return list->model()->headerData(0, Qt::Horizontal).toString();
     return {};
 }
 
 TEST_F(MainWindow, EveryControlHasItsNameKindCaptionAndPlace) {
     Form1& window = create();
     window.Text2->clear();
-    window.ListView1->setHeaderLabels({QStringLiteral("SWF Files")});
+    window.inputList->setTitle(QStringLiteral("SWF Files"));
     const QList<QWidget*> all = window.findChildren<QWidget*>(QString(), Qt::FindChildrenRecursively);
     for (const ControlPlace& row : kControls) {
         SCOPED_TRACE(row.name);

@@ -35,7 +35,7 @@ TEST_F(AddFolderButton, CancelChangesNothingNotEvenThePointer) {
     EXPECT_EQ(dialogs.folderRequests[0].initialFolder, QStringLiteral("/previous/pick"));
     EXPECT_EQ(SettingsStore::get(QStringLiteral("LastFolder"), QString()), QStringLiteral("/previous/pick"));
     EXPECT_EQ(window().MousePointer(), kPointerCustom);
-    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(inputs().count(), 0);
 }
 
 TEST_F(AddFolderButton, FilesComeFolderByFolderLevelByLevelAfterWhatIsListed) {
@@ -50,7 +50,7 @@ TEST_F(AddFolderButton, FilesComeFolderByFolderLevelByLevelAfterWhatIsListed) {
     // The next time the dialog opens on it, and the same files are added again.
     addFolder("A");
     EXPECT_EQ(dialogs.folderRequests.back().initialFolder, tree.path("A"));
-    EXPECT_EQ(list().count(), 9);
+    EXPECT_EQ(inputs().count(), 9);
 }
 
 TEST_F(AddFolderButton, FilesComeByNameAsAFileManagerShowsThemWhateverTheFileSystemsOrder) {
@@ -79,7 +79,7 @@ TEST_F(AddFolderButton, AFolderWithoutSwfFilesAddsNothingButIsRemembered) {
     tree.file("N/readme.txt");
     tree.folder("N/empty");
     addFolder("N");
-    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(inputs().count(), 0);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(window().MousePointer(), kPointerDefault);
     EXPECT_EQ(SettingsStore::get(QStringLiteral("LastFolder"), QString()), tree.path("N"));
@@ -166,7 +166,7 @@ TEST_F(AddFolderButton, FilesAddedDuringAYieldLandBetweenTheScansOwn) {
     addFolder("F", [&](AddFolder::ScanSession& session) {
         session.responsiveMs = 0;  // let messages run before every file
         session.yield = [&] {
-            if (!dropped && list().count() == 3) {
+            if (!dropped && inputs().count() == 3) {
                 dropped = true;
                 window().ListView1_OLEDragDrop(fileDrag({"/dropped/meanwhile.swf"}).get());
             }

@@ -68,7 +68,7 @@ TEST_F(DropOnList, OnlyDataWithLocalFilesCanBeDropped) {
     QMimeData web;
     web.setUrls({QUrl(QStringLiteral("https://example.org/a.swf"))});
     window().ListView1_OLEDragDrop(&web);  // even were a platform to deliver it
-    EXPECT_EQ(list().count(), 0) << "nothing but local files is ever added";
+    EXPECT_EQ(inputs().count(), 0) << "nothing but local files is ever added";
 }
 
 TEST_F(DropOnList, DroppedFilesAreAppendedAsDroppedWhateverTheyAre) {
@@ -81,7 +81,7 @@ TEST_F(DropOnList, DroppedFilesAreAppendedAsDroppedWhateverTheyAre) {
     const QStringList dropped{tree.path("notes.txt"), tree.path("~own-tilde.swf"), QStringLiteral("/not/there.swf"),
                               tree.path(".hidden.swf"), tree.path("notes.txt")};
     const auto data = fileDrag(dropped);
-    const QPoint onFirst = list().visualItemRect(list().topLevelItem(0)).center();
+    const QPoint onFirst = list().rowRect(1).center();
     QDragEnterEvent enter(onFirst, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list().viewport(), &enter);
     ASSERT_TRUE(enter.isAccepted());
@@ -149,15 +149,15 @@ TEST_F(DropOnList, TheWindowStaysEditableWhileADroppedFolderIsScanned) {
     window().services().prepareScan = [&](AddFolder::ScanSession& session) {
         session.yield = [&] {
             sawBusy = sawBusy || window().isBusy();
-            if (list().count() == 2 && list().text(1) == QLatin1String("/old/one.swf"))
+            if (inputs().count() == 2 && inputs().path(1) == QLatin1String("/old/one.swf"))
                 QTest::keyClick(&list(), Qt::Key_Delete);
         };
     };
     dropOnList({tree.path("W")});
     EXPECT_FALSE(sawBusy) << "a drop does not show the hourglass";
-    ASSERT_GE(list().count(), 1);
-    EXPECT_EQ(list().text(1), QStringLiteral("/old/two.swf")) << "a removal during the drop's scan takes effect";
-    EXPECT_EQ(list().count(), 3);
+    ASSERT_GE(inputs().count(), 1);
+    EXPECT_EQ(inputs().path(1), QStringLiteral("/old/two.swf")) << "a removal during the drop's scan takes effect";
+    EXPECT_EQ(inputs().count(), 3);
 }
 
 }  // namespace

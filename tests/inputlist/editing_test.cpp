@@ -16,12 +16,12 @@ const QStringList kThree{"/m/one.swf", "/m/two.swf", "/m/six.swf"};
 
 TEST_F(InputListEditing, TheListIsOneUnsortedColumnWithItsToolTipAndTakesDrops) {
     load();
-    EXPECT_EQ(list().columnCount(), 1);
+    EXPECT_EQ(list().model()->columnCount(), 1);
     EXPECT_FALSE(list().isSortingEnabled());
     EXPECT_EQ(list().toolTip(), QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line "
                                                "to right and out of window to reveal full names."));
     EXPECT_TRUE(list().acceptDrops());
-    EXPECT_EQ(list().count(), 0) << "the list starts empty";
+    EXPECT_EQ(inputs().count(), 0) << "the list starts empty";
     fill({"/z.swf", "/a.swf", "/z.swf"});
     EXPECT_EQ(items(), (QStringList{"/z.swf", "/a.swf", "/z.swf"})) << "duplicates stay, nothing is sorted";
     EXPECT_FALSE(list().hasSelection()) << "appending selects nothing";
@@ -70,14 +70,14 @@ TEST_F(InputListEditing, RemovingFromAnEmptyListDoesNothing) {
     window().ListView1_DblClick();
     QTest::keyClick(&list(), Qt::Key_Delete);
     window().ListView1_KeyDown(kKeyDelete, 0);
-    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(inputs().count(), 0);
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(InputListEditing, ADoubleClickOnAnItemRemovesThatItem) {
     create().show();
     fill(kThree);
-    const QPoint onSix = list().visualItemRect(list().topLevelItem(2)).center();
+    const QPoint onSix = list().rowRect(3).center();
     QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, onSix);
     EXPECT_EQ(items(), (QStringList{"/m/one.swf", "/m/two.swf"}));
 }
@@ -142,11 +142,11 @@ TEST_F(InputListEditing, ASelectionOver30000CharactersAddsNothingAndSaysWhy) {
         dialogs.filePicks.push_back(picks(c.first, c.second));
         window().PushButton7->click();
         if (!c.refused) {
-            EXPECT_EQ(list().count(), 2) << c.first + c.second;
+            EXPECT_EQ(inputs().count(), 2) << c.first + c.second;
             EXPECT_TRUE(dialogs.messages.empty());
             continue;
         }
-        EXPECT_EQ(list().count(), 0) << c.first + c.second;
+        EXPECT_EQ(inputs().count(), 0) << c.first + c.second;
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("You've selected too many files to add.\r\rPlease try "
                                                            "adding via the \"Add All\" button."));

@@ -95,7 +95,7 @@ protected:
     // The tooltip a row (0: below the rows) shows when hovered.
     QString hover(int position) {
         const QPoint point = position == 0 ? QPoint(5, list().viewport()->height() - 3)
-                                           : list().visualItemRect(list().topLevelItem(position - 1)).center();
+                                           : list().rowRect(position).center();
         QHelpEvent event(QEvent::ToolTip, point, list().viewport()->mapToGlobal(point));
         QCoreApplication::sendEvent(list().viewport(), &event);
         return QToolTip::text();
@@ -228,8 +228,8 @@ TEST_F(InputFactsReading, TheRowsTooltipSaysWhatTheJoinWillDoInTheModeChosen) {
     EXPECT_FALSE(brokenTip.contains(inJoin)) << "the unreadable input is not joined";
 
     // Another order and mode: the faster input first, stacked; now the slower one is told.
-    list().setText(1, fast);
-    list().setText(3, slow);
+    inputs().setPath(1, fast);
+    inputs().setPath(3, slow);
     window().Option2->click();  // Stack
     const QString faster = QStringLiteral("plays at 24 frames per second in the joined file, not at its own 12");
     EXPECT_TRUE(waitForTip(3, faster).contains(inJoin + QStringLiteral("- ") + faster));

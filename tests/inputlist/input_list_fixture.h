@@ -16,10 +16,11 @@ class InputListForm : public FormFixture {
 protected:
     Form1& window() { return form ? *form : create(); }
     InputListView& list() { return *window().ListView1; }
-    QStringList items() { return list().texts(); }
+    InputListModel& inputs() { return *window().inputList; }
+    QStringList items() { return inputs().paths(); }
     void fill(const QStringList& texts) {
-        list().clearAll();
-        list().appendAll(texts);
+        inputs().clear();
+        inputs().appendAll(texts);
     }
     void setBusy(bool busy) { window().setMousePointer(busy ? kPointerHourglass : kPointerDefault); }
 

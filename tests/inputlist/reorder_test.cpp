@@ -22,7 +22,7 @@ protected:
         window().services().screenPointer = [this] { return QPoint(10, screenY); };
     }
 
-    QPoint rowPoint(int position) { return list().visualItemRect(list().topLevelItem(position - 1)).center(); }
+    QPoint rowPoint(int position) { return list().rowRect(position).center(); }
     // A press on the entry at `position`, as the list reports it: item click, then the press.
     void pressOn(int position) {
         list().selectAt(position);
@@ -92,7 +92,7 @@ TEST_F(Reorder, MoveUpAndMoveDownMoveTheSelectedEntryOnePlace) {
         EXPECT_EQ(window().focusWidget() == &list(), c.focused) << c.what;
         EXPECT_EQ(dialogs.messageTexts(), c.reports) << c.what;
         if (c.selectedAfter > 0 && !c.busy) {
-            const QRect row = list().visualItemRect(list().topLevelItem(c.selectedAfter - 1));
+            const QRect row = list().rowRect(c.selectedAfter);
             EXPECT_TRUE(list().viewport()->rect().contains(row)) << c.what << ": the moved entry is in view";
         }
     }
@@ -106,8 +106,8 @@ TEST_F(Reorder, TheMovedEntryIsScrolledIntoViewInALongList) {
     list().scrollToTop();
     for (int i = 0; i < 5; ++i) window().PushButton5->click();
     ASSERT_EQ(list().selectedPosition(), 55);
-    EXPECT_EQ(list().text(55), QStringLiteral("f60.swf"));
-    EXPECT_TRUE(list().viewport()->rect().contains(list().visualItemRect(list().topLevelItem(54))));
+    EXPECT_EQ(inputs().path(55), QStringLiteral("f60.swf"));
+    EXPECT_TRUE(list().viewport()->rect().contains(list().rowRect(55)));
 }
 
 TEST_F(Reorder, DraggingCarriesTheEntryAlongRowByRow) {
@@ -180,7 +180,7 @@ TEST_F(Reorder, ADragItemThatLeftTheListIsLeftAlone) {
         fill({"r1", "r2", "r3"});
         pressOn(2);
         c.change(window());
-        const int rows = list().count();
+        const int rows = inputs().count();
         for (int row = 1; row <= rows; ++row) moveOnto(row);
         window().ListView1_MouseMove(kLeftButton, 0, 5, 5);
         release();
@@ -250,7 +250,7 @@ TEST_F(Reorder, TheDragPointerComesFromDragIcoWhenItCanBeRead) {
             EXPECT_EQ(list().cursor().shape(), Qt::BitmapCursor) << c.what;
         }
         moveOnto(2);  // the drag works either way
-        EXPECT_EQ(list().text(2), QStringLiteral("r1")) << c.what;
+        EXPECT_EQ(inputs().path(2), QStringLiteral("r1")) << c.what;
         release();
         EXPECT_FALSE(list().testAttribute(Qt::WA_SetCursor)) << c.what << ": the release restores the arrow";
         fill({"r1", "r2"});
@@ -270,7 +270,7 @@ TEST_F(Reorder, AnExchangeScrollsOneRowWhenThePointerIsInAScreenBand) {
     const Case cases[] = {{304, true, -1}, {305, true, 0},  {364, true, 0},  {365, true, 0},
                           {304, false, 0}, {305, false, 0}, {364, false, 0}, {365, false, +1}};
     for (const Case& c : cases) {
-        list().scrollToItem(list().topLevelItem(19), QAbstractItemView::PositionAtTop);
+        list().scrollTo(list().inputList().indexAt(20), QAbstractItemView::PositionAtTop);
         const int top = list().hitTest(QPoint(5, 2));
         const int bottom = list().hitTest(QPoint(5, list().viewport()->height() - 2)) - 1;  // last whole row
         ASSERT_EQ(top, 20);

@@ -111,7 +111,7 @@ TEST_F(Samples, LoadingTwiceAppendsOnceButAsksTwiceAndYesOpensTheFolder) {
     dialogs.messageAnswers = {MessageAnswer::Yes, MessageAnswer::No};
     window().PushButton10->click();
     window().PushButton10->click();
-    EXPECT_EQ(list().count(), 2);
+    EXPECT_EQ(inputs().count(), 2);
     EXPECT_EQ(questions(), 2);
     ASSERT_EQ(openedUrls.size(), 1u);
     EXPECT_EQ(openedUrls[0], QUrl::fromLocalFile(samples() + u'/'));
@@ -124,10 +124,10 @@ TEST_F(Samples, AnEntryDifferingOnlyInLetterCaseDoesNotCountAsListed) {
     fill({upper});
     window().PushButton10->click();
     EXPECT_EQ(items(), (QStringList{upper, sample(QStringLiteral("one.swf"))}));
-    EXPECT_TRUE(Main::ListContains(list(), upper));
-    EXPECT_FALSE(Main::ListContains(list(), upper.toLower() + u'x'));
-    list().clearAll();
-    EXPECT_FALSE(Main::ListContains(list(), upper));
+    EXPECT_TRUE(Main::ListContains(*window().inputList, upper));
+    EXPECT_FALSE(Main::ListContains(*window().inputList, upper.toLower() + u'x'));
+    inputs().clear();
+    EXPECT_FALSE(Main::ListContains(*window().inputList, upper));
 }
 
 TEST_F(Samples, WithoutSamplesNothingIsAppendedButTheQuestionStands) {
@@ -152,7 +152,7 @@ TEST_F(Samples, WithoutSamplesNothingIsAppendedButTheQuestionStands) {
         openedUrls.clear();
         dialogs.messageAnswers = {MessageAnswer::Yes};
         window().PushButton10->click();
-        EXPECT_EQ(list().count(), 0) << c.what;
+        EXPECT_EQ(inputs().count(), 0) << c.what;
         EXPECT_EQ(questions(), 1) << c.what;
         EXPECT_EQ(dialogs.messages.size(), 1u) << c.what << ": no report";
         EXPECT_EQ(openedUrls.size(), 1u) << c.what << ": Yes still asks the file manager";

@@ -91,7 +91,7 @@ QString JoinFixture::writeInput(const QString& name, const Bytes& bytes) {
 }
 
 void JoinFixture::addItems(const QStringList& paths) {
-    for (const QString& path : paths) form->ListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{path}));
+    form->inputList->appendAll(paths);
 }
 
 void JoinFixture::join() {

@@ -63,14 +63,14 @@ protected:
         for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
             SCOPED_TRACE(mode == swf::JoinMode::Concatenate ? "concatenate" : "stack");
             dialogs.messages.clear();
-            form->ListView1->clear();
+            form->inputList->clear();
             addItems(inputs);
             selectMode(mode);
             join();
             EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
             expectJoinedOf(inputs, mode);
             expectIdleAndClean();
-            EXPECT_EQ(form->ListView1->topLevelItemCount(), inputs.size()) << "the job never changes the list";
+            EXPECT_EQ(form->inputList->count(), inputs.size()) << "the job never changes the list";
         }
     }
 };
@@ -118,7 +118,7 @@ TEST_F(JoinJob, TheToolsNotesGoBesideTheJoinedFileAndLeaveWithTheNextJoin) {
     expectIdleAndClean();
 
     // A join with nothing to say leaves no notes behind, not even the earlier ones.
-    form->ListView1->clear();
+    form->inputList->clear();
     addItems({slow});
     join();
     EXPECT_EQ(messageTexts().last(), QStringLiteral("Done."));
@@ -133,7 +133,7 @@ TEST_F(JoinJob, InputsWhoseCodeNeedsItsOwnVersionAreCarriedInEachMode) {
     const QString newer = writeInput(QStringLiteral("eight.swf"), smallMovie(2, "eight", 24 << 8, true, 8));
     for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
         SCOPED_TRACE(mode == swf::JoinMode::Concatenate ? "concatenate" : "stack");
-        form->ListView1->clear();
+        form->inputList->clear();
         addItems({older, newer});
         selectMode(mode);
         join();
@@ -230,7 +230,7 @@ TEST_F(JoinJob, EarlyEndingsChangeNothingButTheMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
         dialogs.messages.clear();
-        form->ListView1->clear();
+        form->inputList->clear();
         if (c.withItems) addItems({aFile});
         form->Text2->setText(c.folder);
         form->ProgressBar1->setCaption(QStringLiteral("left as it was"));
@@ -293,7 +293,7 @@ TEST_F(JoinJob, AnItemAppendedDuringAJobIsNotJoined) {
     join();
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
     expectJoinedOf(inputs, swf::JoinMode::Concatenate);
-    EXPECT_EQ(form->ListView1->topLevelItemCount(), 4);
+    EXPECT_EQ(form->inputList->count(), 4);
 }
 
 TEST_F(JoinJob, ShowsItsProgressAndResetsEverythingBeforeTheClosingMessage) {
@@ -522,7 +522,7 @@ TEST_F(JoinJob, TheLastSuccessfulJoinsResultStaysUntilAnotherJoinSucceeds) {
     for (const auto& f : failures) {
         SCOPED_TRACE(f.description);
         dialogs.messages.clear();
-        form->ListView1->clear();
+        form->inputList->clear();
         addItems(f.inputs);
         form->Option1->setAutoExclusive(f.modeChosen);
         form->Option1->setChecked(f.modeChosen);
@@ -537,7 +537,7 @@ TEST_F(JoinJob, TheLastSuccessfulJoinsResultStaysUntilAnotherJoinSucceeds) {
     form->Option1->setAutoExclusive(true);
     form->Option1->setChecked(true);
     dialogs.messages.clear();
-    form->ListView1->clear();
+    form->inputList->clear();
     const QStringList second = inputsWithNotes(QStringLiteral("other.swf"));
     addItems(second);
     join();

@@ -14,7 +14,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 #include <cstdio>
 
 #include "app/form1.h"
@@ -76,7 +75,7 @@ int main(int argc, char** argv) {
     vantorel::Form1 window(services);
     window.Form_Load();
     window.Text2->setText(work + QStringLiteral("/out/"));
-    for (const QString& input : inputs) new QTreeWidgetItem(window.ListView1, {input});
+    window.inputList->appendAll(inputs);
     window.show();
 
     int result = 1;

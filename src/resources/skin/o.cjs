@@ -19,4 +19,4 @@ QPushButton:pressed { background-color: #cdd8e6; }
 QPushButton:focus { border-color: #2f7dc4; }
 QProgressBar { border: 1px solid #8a9bb1; border-radius: 3px; background: #ffffff; text-align: center; color: #142a45; }
 QProgressBar::chunk { background-color: #7fb6e6; }
-QLineEdit, QTreeWidget { border: 1px solid #8a9bb1; background: #ffffff; }
+QLineEdit, vantorel--InputListView { border: 1px solid #8a9bb1; background: #ffffff; }
