@@ -586,11 +586,15 @@ TEST(JoinPlan, EachInputBecomesWhatTheModeAndItsCodeAllow) {
         options.mode = c.mode;
         const swf::JoinPlan plan(inputs, options);
         std::vector<R> roles;
-        for (std::size_t i = 0; i < inputs.size(); ++i) roles.push_back(plan.role(i));
+        std::vector<bool> carried;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            roles.push_back(plan.role(i));
+            carried.push_back(plan.carried(i));
+        }
         EXPECT_EQ(roles, c.roles);
         // The plan's carried inputs are the ones the join reports carried.
         const swf::Combined out = swf::combine(inputs, options);
-        EXPECT_EQ(out.carried, plan.carried());
+        EXPECT_EQ(out.carried, carried);
     }
 }
 
