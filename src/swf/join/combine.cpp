@@ -95,7 +95,10 @@ Combined combine(const std::vector<CombineInput>& inputs, const CombineOptions& 
         }
     }
     if (plan.mode() == JoinMode::StackOneFrame) out.emitMade(C::ShowFrame, {});
-    return out.finish(plan, ids);
+    Combined joined = out.finish(plan, ids);
+    for (const CombineInput& in : inputs) joined.inputContainers.push_back(in.movie->header.container);
+    joined.askedVersion = options.version;
+    return joined;
 }
 
 }  // namespace swf

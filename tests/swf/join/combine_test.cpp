@@ -16,7 +16,7 @@
 #include "join/made_tags.h"
 #include "tags/loaded_movie.h"
 #include "file/tag_stream.h"
-#include "file/writer.h"
+#include "join/write_joined.h"
 #include "join_check.h"
 #include "tags/named_ids.h"
 #include "tags/place_object.h"
@@ -876,10 +876,7 @@ TEST(Combine, TheOutputCheckCatchesAReferenceToACharacterNeverDefined) {
     auto loaded = loadAll({stillsOfCharacterZero()});
     swf::Combined joined = swf::combine(joincheck::inputsOf(loaded), {});
     ASSERT_EQ(joined.inherited.forward.size(), 1u);
-    swf::WriteOptions write;
-    write.recomputeFrameCount = true;
-    write.overwrites = {joined.sites, joined.firstSite};
-    Bytes bytes = swf::writeMovieToBytes(joined.header, joined.tags, write);
+    Bytes bytes = swf::writeJoinedToBytes(joined, swf::Compression::Never);
     swf::Movie good = swf::readMovie(Bytes(bytes), {"joined"});
     EXPECT_TRUE(swf::checkInvariants(good, swf::buildCharacterTable(good), joined.inherited).empty());
 
