@@ -13,6 +13,7 @@
 #include "join/combine.h"
 #include "command_line.h"
 #include "join/invariants.h"
+#include "join/write_joined.h"
 #include "file/mapped_file_guard.h"
 #include "output_file.h"
 #include "output_target.h"
@@ -190,12 +191,6 @@ bool readInputs(const std::vector<std::string>& names, const std::vector<swf::Lo
     return true;
 }
 
-// A sink for the dry run, which writes the joined file only to meet the errors writing finds.
-class NoSink : public swf::ByteSink {
-public:
-    void write(std::span<const std::uint8_t>) override {}
-};
-
 // The bytes on their way to a FIFO, a device or standard output, kept for -v's check, as what
 // was written there cannot be read back.
 class KeepingSink : public swf::ByteSink {
@@ -214,26 +209,17 @@ private:
 
 // Writes the joined file to target, or in a dry run nowhere; returns its uncompressed length. kept,
 // when given, receives a copy of the bytes written.
-std::uint64_t writeJoined(const Request& req, const OutputTarget* target, const std::vector<swf::CombineInput>& inputs,
-                          swf::Combined& joined, std::vector<std::uint8_t>* kept) {
-    swf::WriteOptions options;
-    std::vector<swf::Container> containers;
-    for (const swf::CombineInput& in : inputs) containers.push_back(in.movie->header.container);
-    options.container = swf::chooseOutputContainer(req.compression, containers, req.combine.version);
-    joined.header.version = swf::versionForContainer(options.container, joined.header.version);
-    options.recomputeFrameCount = true;
-    options.overwrites = {joined.sites, joined.firstSite};
+std::uint64_t writeOutput(const Request& req, const OutputTarget* target, swf::Combined& joined,
+                          std::vector<std::uint8_t>* kept) {
     if (!target) {
-        options.container = swf::Container::Uncompressed;  // compressing bytes that go nowhere only costs time
-        NoSink nowhere;
-        const std::uint64_t bytes = swf::writeMovie(joined.header, joined.tags, nowhere, options);
+        const std::uint64_t bytes = swf::writeJoined(joined, req.compression, nullptr);
         swf::checkMappedFilesUnchanged();
         return bytes;
     }
     OutputFile file(*target);
     swf::FileSink sink(file.file());
     KeepingSink keeping(sink, kept);
-    const std::uint64_t bytes = swf::writeMovie(joined.header, joined.tags, keeping, options);
+    const std::uint64_t bytes = swf::writeJoined(joined, req.compression, &keeping);
     swf::checkMappedFilesUnchanged();  // an input cut inside its last page faults nowhere
     file.commit();
     return bytes;
@@ -298,8 +284,7 @@ int join(const Request& req, const std::vector<std::string>& names, std::FILE* o
         // What -v checks of a streamed output is a copy kept on the way, as it cannot be read back.
         const bool keepCopy = req.verbose && target && target->streamed();
         std::vector<std::uint8_t> kept;
-        const std::uint64_t bytes =
-            writeJoined(req, target ? &*target : nullptr, inputs, joined, keepCopy ? &kept : nullptr);
+        const std::uint64_t bytes = writeOutput(req, target ? &*target : nullptr, joined, keepCopy ? &kept : nullptr);
         if (req.dryRun) {
             printPlan(inputs, joined, out);
             return 0;

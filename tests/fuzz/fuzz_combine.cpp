@@ -8,7 +8,7 @@
 #include "join/invariants.h"
 #include "swf_builder.h"
 #include "base/tag_codes.h"
-#include "file/writer.h"
+#include "join/write_joined.h"
 
 namespace {
 
@@ -41,10 +41,7 @@ void joinAndCheck(const std::vector<swf::CombineInput>& inputs, swf::JoinMode mo
     swf::InheritedProblems inherited;
     try {
         swf::Combined joined = swf::combine(inputs, options);
-        swf::WriteOptions write;
-        write.recomputeFrameCount = true;
-        write.overwrites = {joined.sites, joined.firstSite};
-        bytes = swf::writeMovieToBytes(joined.header, joined.tags, write);
+        bytes = swf::writeJoinedToBytes(joined, swf::Compression::Never);
         inherited = joined.inherited;
     } catch (const swf::SwfError& e) {
         if (isCapacityLimit(e.what())) return;  // more than one file can hold: a clean refusal

@@ -6,8 +6,8 @@
 #include "base/tag_codes.h"
 #include "code/clip_turns.h"
 #include "join/clip_builder.h"
-#include "join/timeline_builder.h"
 #include "join/made_tags.h"
+#include "join/timeline_builder.h"
 
 namespace swf {
 
@@ -86,12 +86,19 @@ Combined combine(const std::vector<CombineInput>& inputs, const CombineOptions& 
                 note(out, i, plan.limitNotes(i));
                 clips.carry(i);
                 break;
-            case InputRole::Clip: joinAsClip(parts, clips, i); break;
-            case InputRole::Timeline: joinAsTimeline(parts, timeline, i); break;
+            case InputRole::Clip:
+                joinAsClip(parts, clips, i);
+                break;
+            case InputRole::Timeline:
+                joinAsTimeline(parts, timeline, i);
+                break;
         }
     }
     if (plan.mode() == JoinMode::StackOneFrame) out.emitMade(C::ShowFrame, {});
-    return out.finish(plan.header(), ids, plan.carried());
+    Combined joined = out.finish(plan, ids);
+    for (const CombineInput& in : inputs) joined.inputContainers.push_back(in.movie->header.container);
+    joined.askedVersion = options.version;
+    return joined;
 }
 
 }  // namespace swf

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tags/character_table.h"
-#include "join/invariants.h"
 #include "file/movie.h"
+#include "join/invariants.h"
+#include "tags/character_table.h"
 
 namespace swf {
 
@@ -56,20 +56,25 @@ struct Combined {
     // writer does that on the way out), so relocation copies nothing.
     std::vector<Tag> tags;
     std::vector<IdSite> sites;
-    std::vector<std::uint32_t> firstSite;  // tags.size() + 1 entries
-    std::vector<TagSource> sources;  // parallel to tags
+    std::vector<std::uint32_t> firstSite;            // tags.size() + 1 entries
+    std::vector<TagSource> sources;                  // parallel to tags
     std::vector<std::vector<std::uint16_t>> idMaps;  // per input: old ID -> new ID (0: unused)
-    std::vector<JoinNote> notes;  // problems the output still carries, in the order they were met
+    std::vector<JoinNote> notes;                     // problems the output still carries, in the order they were met
     // Per input: carried whole as binary data and loaded as a movie of its own (older code in an
     // ActionScript 3 file) instead of joined tag by tag; its characters and names stay its own.
     std::vector<bool> carried;
     // Problems the inputs themselves have, in new IDs; the output keeps them as they were.
     InheritedProblems inherited;
+    // What writing it chooses its container by (join/write_joined.h): the inputs' containers, in
+    // input order, and the version the user asked for.
+    std::vector<Container> inputContainers;
+    std::optional<std::uint8_t> askedVersion;
     std::deque<std::vector<std::uint8_t>> storage;  // bodies the join rewrote or made
 };
 
 // Throws SwfError when the inputs cannot be joined (no inputs, more than 65535 characters).
-// The inputs must outlive the result: unchanged bodies are not copied.
+// The inputs must outlive the result: unchanged bodies are not copied. The result is written
+// with writeJoined (join/write_joined.h).
 Combined combine(const std::vector<CombineInput>& inputs, const CombineOptions& options);
 
 }  // namespace swf

@@ -13,6 +13,7 @@
 #include "join/combine.h"
 #include "join/made_tags.h"
 #include "join/retime.h"
+#include "tags/records.h"
 
 namespace swf {
 
@@ -22,6 +23,32 @@ enum class InputRole {
     Timeline,  // its frames on the main timeline, after the previous input's
 };
 
+// What the plan decides of one input, found once before the join writes anything.
+struct InputPlan {
+    explicit InputPlan(const Movie& m) : kinds(m) {}
+
+    // The kinds of code it holds and a player runs in it.
+    CodeKinds kinds;
+    // What in its code counts frames itself, which keeps it from being retimed; empty where none does.
+    std::string retimingBlocker;
+    // Its frames' repeats at the joined rate; inactive where it keeps its frames.
+    FrameRetiming retiming{0, 0};
+    // Retimed, the frame numbers in its bytecode would outgrow the instructions that hold them.
+    bool codeOutgrows = false;
+    // Concatenated with one frame of its own: the frames of the clips it places.
+    std::size_t heldFrames = 0;
+    // The joined file's frames its one-frame turn is held for; 0 where it is not held.
+    std::size_t heldTurn = 0;
+    // The names of its embedded fonts, and those of them an earlier input embeds too.
+    std::vector<std::string> fonts, sharedFonts;
+    // Carried whole as binary data and loaded as a movie of its own.
+    bool carried = false;
+    // Its clip sets _lockroot, so that its code's _root is the clip.
+    bool locksRoot = false;
+    // The colour it shows under its pictures: its SetBackgroundColor, or white.
+    Rgba background;
+};
+
 class JoinPlan {
 public:
     // `inputs` must not be empty.
@@ -29,8 +56,9 @@ public:
 
     JoinMode mode() const { return options_.mode; }
     bool clipModes() const { return options_.mode != JoinMode::ConcatenateTimelines; }
+    std::size_t inputCount() const { return inputPlans_.size(); }
     InputRole role(std::size_t i) const;
-    const std::vector<bool>& carried() const { return carried_; }
+    bool carried(std::size_t i) const { return inputPlans_[i].carried; }
 
     // The frame count is the tags' own, counted once they are written.
     const Header& header() const { return header_; }
@@ -39,8 +67,8 @@ public:
     // The kind of code a player runs in the output: the one its FileAttributes names, whichever
     // input comes first.
     bool outputAs3() const { return outputAs3_; }
-    const CodeKinds& kinds(std::size_t i) const { return kinds_[i]; }
-    Rgba background(std::size_t i) const { return backgrounds_[i]; }
+    const CodeKinds& kinds(std::size_t i) const { return inputPlans_[i].kinds; }
+    Rgba background(std::size_t i) const { return inputPlans_[i].background; }
 
     // Clips leave the stage of an ActionScript 3 file, where the player lets them run on: the
     // main timeline gets a class that ends each clip's turn.
@@ -58,7 +86,7 @@ public:
     std::optional<std::uint32_t> turnFrames(std::size_t i) const;
     // Whether a concatenated input of one frame is held for the clips it places.
     bool holdsTurn(std::size_t i) const;
-    bool locksRoot(std::size_t i) const { return locksRoot_[i]; }
+    bool locksRoot(std::size_t i) const { return inputPlans_[i].locksRoot; }
 
     // For the user: the kinds of code that will not run, and what the output cannot keep of an
     // input or does otherwise with it (carrying it whole, and why).
@@ -66,43 +94,45 @@ public:
     std::vector<std::string> limitNotes(std::size_t i) const;
 
 private:
+    // A file runs ActionScript 3 from version 9 on.
+    static constexpr std::uint8_t kFirstAs3Version = 9;
+
     const Movie& movie(std::size_t i) const { return *inputs_[i].movie; }
+
+    // The header, the FileAttributes, each input's background and root (join_plan.cpp).
     void decideHeader();
+    void decideFileAttributes();
+    bool decideLocksRoot(std::size_t i) const;
+    void findBackgrounds();
+
+    // Each input's pace at the joined rate (join_plan_retiming.cpp).
     std::uint16_t outputFrameRate() const;
     void decideRetimings();
     void decideHeldTurns();
     std::string retimingLimit(std::size_t i) const;
-    void decideFileAttributes();
-    bool decideLocksRoot(std::size_t i) const;
+
+    // Which kind of code the file runs, and which inputs are carried to keep their version
+    // (join_plan_carrying.cpp).
     bool mixesKinds() const;
     bool runsAnyAs3Code() const;
-    void findSharedFonts();
+    bool keepsFirstKindOfCode() const;
     bool decideCarriesOlderCode() const;
     bool codeRunsOtherwise(std::size_t i, std::uint8_t version) const;
     std::optional<std::string_view> tiedRuleCodeUses(std::size_t i, std::uint8_t version) const;
+    std::string whyCarried(std::size_t i) const;
+
+    // The fonts an earlier input embeds too, and the code that names them (join_plan_fonts.cpp).
+    void findSharedFonts();
     std::optional<std::string> sharedFontOlderCodeNames(std::size_t i) const;
     std::optional<std::string> renamedFontCodeNamesUnfollowed(std::size_t i) const;
-    std::string whyCarried(std::size_t i) const;
-    bool keepsFirstKindOfCode() const;
-    void findBackgrounds();
 
     const std::vector<CombineInput>& inputs_;
     const CombineOptions& options_;
-    std::vector<CodeKinds> kinds_;  // per input
-    std::vector<std::string> retimingBlockers_;  // per input: empty where it can be retimed
-    std::vector<FrameRetiming> retimings_;       // per input, at the joined rate
-    std::vector<bool> codeOutgrows_;             // per input: its bytecode's frames would not fit
-    std::vector<std::size_t> heldFrames_;        // per input: own frames a one-frame turn is held for
-    std::vector<std::size_t> heldTurns_;         // per input: joined frames of its held turn, 0 unheld
+    std::vector<InputPlan> inputPlans_;  // one per input, in input order
     Header header_;
     std::optional<std::uint32_t> fileAttributes_;
     bool outputAs3_ = false;
-    // Per input: the names of its embedded fonts, and those of them an earlier input embeds too.
-    std::vector<std::vector<std::string>> fonts_, sharedFonts_;
     bool carriesOlderCode_ = false;  // older code is carried to keep its version or its fonts' names
-    std::vector<bool> carried_;     // per input
-    std::vector<bool> locksRoot_;   // per input
-    std::vector<Rgba> backgrounds_;  // per input
 };
 
 }  // namespace swf

@@ -41,14 +41,14 @@ void OutputBuilder::emitMade(std::uint16_t code, std::vector<std::uint8_t> body)
     emit(t, kMadeByJoin, 0);
 }
 
-Combined OutputBuilder::finish(const Header& header, IdSpace& ids, std::vector<bool> carried) {
-    out_.header = header;
+Combined OutputBuilder::finish(const JoinPlan& plan, IdSpace& ids) {
+    out_.header = plan.header();
     const std::size_t frames = countFrames(out_.tags);
     if (frames > kMaxTimelineFrames) throw SwfError("the joined file would have more than 65535 frames");
     out_.header.frameCount = std::uint16_t(frames);
     out_.idMaps = ids.takeMaps();
     out_.inherited = ids.takeInherited();
-    out_.carried = std::move(carried);
+    for (std::size_t i = 0; i < plan.inputCount(); ++i) out_.carried.push_back(plan.carried(i));
     return std::move(out_);
 }
 

@@ -10,6 +10,7 @@
 
 #include "join/combine.h"
 #include "join/id_space.h"
+#include "join/join_plan.h"
 
 namespace swf {
 
@@ -31,9 +32,9 @@ public:
     void note(std::size_t i, std::string line) { out_.notes.push_back({i, std::move(line)}); }
     void noteOnJoin(std::string line) { out_.notes.push_back({std::nullopt, std::move(line)}); }
 
-    // The joined file with `header` and its frames counted; throws SwfError when they are more
-    // than a file holds.
-    Combined finish(const Header& header, IdSpace& ids, std::vector<bool> carried);
+    // The joined file with the plan's header and its frames counted; throws SwfError when they
+    // are more than a file holds.
+    Combined finish(const JoinPlan& plan, IdSpace& ids);
 
 private:
     Combined out_;

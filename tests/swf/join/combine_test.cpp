@@ -16,7 +16,7 @@
 #include "join/made_tags.h"
 #include "tags/loaded_movie.h"
 #include "file/tag_stream.h"
-#include "file/writer.h"
+#include "join/write_joined.h"
 #include "join_check.h"
 #include "tags/named_ids.h"
 #include "tags/place_object.h"
@@ -586,11 +586,15 @@ TEST(JoinPlan, EachInputBecomesWhatTheModeAndItsCodeAllow) {
         options.mode = c.mode;
         const swf::JoinPlan plan(inputs, options);
         std::vector<R> roles;
-        for (std::size_t i = 0; i < inputs.size(); ++i) roles.push_back(plan.role(i));
+        std::vector<bool> carried;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            roles.push_back(plan.role(i));
+            carried.push_back(plan.carried(i));
+        }
         EXPECT_EQ(roles, c.roles);
         // The plan's carried inputs are the ones the join reports carried.
         const swf::Combined out = swf::combine(inputs, options);
-        EXPECT_EQ(out.carried, plan.carried());
+        EXPECT_EQ(out.carried, carried);
     }
 }
 
@@ -872,10 +876,7 @@ TEST(Combine, TheOutputCheckCatchesAReferenceToACharacterNeverDefined) {
     auto loaded = loadAll({stillsOfCharacterZero()});
     swf::Combined joined = swf::combine(joincheck::inputsOf(loaded), {});
     ASSERT_EQ(joined.inherited.forward.size(), 1u);
-    swf::WriteOptions write;
-    write.recomputeFrameCount = true;
-    write.overwrites = {joined.sites, joined.firstSite};
-    Bytes bytes = swf::writeMovieToBytes(joined.header, joined.tags, write);
+    Bytes bytes = swf::writeJoinedToBytes(joined, swf::Compression::Never);
     swf::Movie good = swf::readMovie(Bytes(bytes), {"joined"});
     EXPECT_TRUE(swf::checkInvariants(good, swf::buildCharacterTable(good), joined.inherited).empty());
 

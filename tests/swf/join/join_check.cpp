@@ -15,7 +15,7 @@
 #include "tags/place_object.h"
 #include "tags/tag_facts.h"
 #include "file/tag_stream.h"
-#include "file/writer.h"
+#include "join/write_joined.h"
 
 namespace joincheck {
 
@@ -47,11 +47,8 @@ Output join(const std::vector<std::unique_ptr<Loaded>>& loaded, swf::JoinMode mo
     swf::CombineOptions options;
     options.mode = mode;
     out.combined = swf::combine(inputsOf(loaded), options);
-    swf::WriteOptions write;
-    write.recomputeFrameCount = true;
-    write.overwrites = {out.combined.sites, out.combined.firstSite};
     static_cast<swf::LoadedMovie&>(out) =
-        swf::loadMovie(swf::writeMovieToBytes(out.combined.header, out.combined.tags, write), {"joined"});
+        swf::loadMovie(swf::writeJoinedToBytes(out.combined, swf::Compression::Never), {"joined"});
     for (const std::string& p : swf::checkInvariants(out.movie, out.table, out.combined.inherited))
         ADD_FAILURE() << p;
     return out;
