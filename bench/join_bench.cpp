@@ -23,9 +23,9 @@
 
 #include "app/form1.h"
 #include "fake_dialogs.h"
-#include "widgets/input_list_view.h"
-#include "join/work_folder.h"
+#include "join_job/work_folder.h"
 #include "test_movies.h"
+#include "widgets/input_list_view.h"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 #include "core/error_report.h"
 #include "form1.h"
 #include "inputlist/samples.h"
-#include "join/main_files.h"
+#include "join_job/main_files.h"
 #include "widgets/input_list_view.h"
 
 namespace vantorel::Main {

@@ -14,7 +14,7 @@
 #include "core/error_report.h"
 #include "directory_entries.h"
 #include "file_attributes.h"
-#include "join/main_files.h"
+#include "join_job/main_files.h"
 #include "name_order.h"
 #include "name_rules.h"
 

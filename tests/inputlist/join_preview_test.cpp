@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "base/tag_codes.h"
-#include "join/work_folder.h"
+#include "join_job/work_folder.h"
 #include "swf_builder.h"
 #include "wait_limits.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The join's texts and argument lists, the bar's formula, the TempFolder and the private
 // working folder, and the tools the program carries inside itself.
-#include "join/join_commands.h"
+#include "join_job/join_commands.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 
 #include "core/error_report.h"
-#include "join/work_folder.h"
 #include "join_fixture.h"
+#include "join_job/work_folder.h"
 #include "wait_limits.h"
 
 namespace vantorel::Join {
