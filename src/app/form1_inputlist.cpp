@@ -5,12 +5,12 @@
 
 #include "app/form1.h"
 #include "core/error_report.h"
+#include "core/main_files.h"
 #include "core/settings_store.h"
 #include "inputlist/file_attributes.h"
 #include "inputlist/folder_files_ahead.h"
 #include "inputlist/folder_scan.h"
 #include "inputlist/open_dialog_result.h"
-#include "join_job/main_files.h"
 #include "panel/browse_for_folder.h"
 #include "widgets/input_list_view.h"
 

@@ -9,8 +9,8 @@
 
 #include "app/form1.h"
 #include "core/error_report.h"
+#include "core/main_files.h"
 #include "join_job/join_commands.h"
-#include "join_job/main_files.h"
 #include "join_job/shell32.h"
 #include "join_job/work_folder.h"
 #include "widgets/input_list_view.h"

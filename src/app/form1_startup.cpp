@@ -8,10 +8,10 @@
 
 #include "control_layout.h"
 #include "core/error_report.h"
+#include "core/main_files.h"
 #include "core/settings_store.h"
 #include "form1.h"
 #include "inputlist/samples.h"
-#include "join_job/main_files.h"
 #include "widgets/app_icon.h"
 #include "widgets/input_list_view.h"
 
