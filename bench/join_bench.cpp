@@ -24,7 +24,7 @@
 
 #include "app/form1.h"
 #include "fake_dialogs.h"
-#include "join/work_folder.h"
+#include "join_job/work_folder.h"
 #include "short_form.h"
 #include "test_movies.h"
 #include "widgets/input_list_view.h"

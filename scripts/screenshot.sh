@@ -4,7 +4,7 @@
 # manager, so title bars and dialogs look as on a desktop.
 #   scripts/screenshot.sh SCENE OUTPUT.png [LIST ENTRIES...]
 # Scenes of the window (tests/app/screenshot_driver.cpp): window, browse, help, mode, tooltip,
-# widened, play (the list's context menu over a sample). Scenes of a join (tests/join/join_screenshot.cpp): joining (the inputs being probed),
+# widened, play (the list's context menu over a sample). Scenes of a join (tests/join_job/join_screenshot.cpp): joining (the inputs being probed),
 # done (the closing message naming two unreadable inputs).
 # Builds in BUILD_DIR (default: build, the folder scripts/run.sh and scripts/test.sh use).
 # Needs xvfb, openbox and imagemagick (installed here when missing). Uses its own settings.
@@ -22,7 +22,7 @@ case $scene in
   joining|done)
     cmake --build "$build" --target join_screenshot >/dev/null
     # The driver takes its own picture at the moment the scene is reached.
-    export SHOT_DRIVER=$build/tests/join/join_screenshot
+    export SHOT_DRIVER=$build/tests/join_job/join_screenshot
     xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
       openbox >/dev/null 2>&1 & sleep 1
       "$SHOT_DRIVER" "$@"' _ "$scene" "$work/$scene" "$out" ;;

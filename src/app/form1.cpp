@@ -13,7 +13,7 @@
 #include <type_traits>
 
 #include "control_layout.h"
-#include "join/work_folder.h"
+#include "join_job/work_folder.h"
 #include "widgets/artwork.h"
 #include "widgets/icon_push_button.h"
 #include "widgets/input_list_view.h"

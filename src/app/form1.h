@@ -9,7 +9,7 @@
 #include "app_services.h"
 #include "inputlist/input_list_model.h"
 #include "inputlist/input_list_state.h"
-#include "join/join_state.h"
+#include "join_job/join_state.h"
 #include "widgets/skin_framework.h"
 
 class QGroupBox;
@@ -39,7 +39,8 @@ inline constexpr char kHomePageAddress[] = "https://www.harnwick.com/vantorel/";
 
 // The main window. It owns all state of the program: the input list, the output folder, the
 // join mode, the busy pointer. Handlers are named after their control and event; those of each
-// subsystem live in that subsystem's folder.
+// subsystem live beside this file in form1_<subsystem>.cpp, over the subsystem's logic in the
+// core layer (src/inputlist, src/join_job, src/panel).
 class Form1 : public QWidget {
     Q_OBJECT
 
@@ -79,7 +80,7 @@ public:
     AppServices& services() { return services_; }
     Dialogs& dialogs() { return *services_.dialogs; }
 
-    // Application shell (src/app).
+    // Application shell (form1.cpp, form1_startup.cpp, form1_pointer.cpp).
     void Form_Load();
     void Form_Unload();
     void Form_MouseMove();
@@ -87,7 +88,8 @@ public:
     void Frame4_MouseMove();
     void PushButton_MouseMove();  // shared by the ten push buttons
 
-    // Input list (src/inputlist). The paths to join, in order; ListView1 shows them.
+    // Input list (form1_inputlist.cpp, form1_reorder.cpp, form1_drop.cpp, form1_samples.cpp). The
+    // paths to join, in order; ListView1 shows them.
     InputListModel* inputList = nullptr;
     void ListView1_DblClick();
     void ListView1_KeyDown(int keyCode, int shift);
@@ -121,10 +123,10 @@ private:
     void appendDroppedFolder(const QString& folder);
 
 public:
-    // Join (src/join).
+    // Join (form1_join.cpp, running the job of src/join_job).
     void PushButton11_Click();
 
-    // Job settings panel (src/panel).
+    // Job settings panel (form1_panel.cpp).
     void PushButton1_Click();
     void PushButton3_Click();
     void PushButton4_Click();

@@ -9,9 +9,9 @@
 #include "app/form1.h"
 #include "core/error_report.h"
 #include "inputlist/input_facts.h"
-#include "inputlist/join_preview.h"
-#include "join/join_commands.h"
-#include "join/work_folder.h"
+#include "join_job/join_commands.h"
+#include "join_job/join_preview.h"
+#include "join_job/work_folder.h"
 #include "widgets/input_list_view.h"
 
 namespace vantorel {

@@ -3,16 +3,16 @@
 // files and adding every SWF file of a folder tree.
 #include <QPushButton>
 
-#include "core/error_report.h"
 #include "app/form1.h"
+#include "core/error_report.h"
+#include "core/main_files.h"
 #include "core/settings_store.h"
 #include "inputlist/file_attributes.h"
 #include "inputlist/folder_files_ahead.h"
 #include "inputlist/folder_scan.h"
-#include "widgets/input_list_view.h"
-#include "join/main_files.h"
 #include "inputlist/open_dialog_result.h"
 #include "panel/browse_for_folder.h"
+#include "widgets/input_list_view.h"
 
 namespace vantorel {
 

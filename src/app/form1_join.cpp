@@ -9,10 +9,10 @@
 
 #include "app/form1.h"
 #include "core/error_report.h"
-#include "join/join_commands.h"
-#include "join/main_files.h"
-#include "join/shell32.h"
-#include "join/work_folder.h"
+#include "core/main_files.h"
+#include "join_job/join_commands.h"
+#include "join_job/shell32.h"
+#include "join_job/work_folder.h"
 #include "widgets/input_list_view.h"
 #include "widgets/progress_bar.h"
 

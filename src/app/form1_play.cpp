@@ -7,7 +7,7 @@
 #include <QPointer>
 
 #include "app/form1.h"
-#include "join/join_commands.h"
+#include "join_job/join_commands.h"
 #include "play/play_server.h"
 #include "widgets/input_list_view.h"
 

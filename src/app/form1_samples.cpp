@@ -6,9 +6,9 @@
 #include <QUrl>
 
 #include "core/error_report.h"
+#include "core/main_files.h"
 #include "form1.h"
 #include "inputlist/samples.h"
-#include "join/main_files.h"
 #include "widgets/input_list_view.h"
 
 namespace vantorel::Main {

@@ -8,12 +8,12 @@
 
 #include "control_layout.h"
 #include "core/error_report.h"
-#include "form1.h"
-#include "widgets/input_list_view.h"
-#include "inputlist/samples.h"
-#include "join/main_files.h"
-#include "widgets/app_icon.h"
+#include "core/main_files.h"
 #include "core/settings_store.h"
+#include "form1.h"
+#include "inputlist/samples.h"
+#include "widgets/app_icon.h"
+#include "widgets/input_list_view.h"
 
 namespace vantorel {
 namespace {

@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "core/error_report.h"
+#include "core/main_files.h"
 #include "directory_entries.h"
 #include "file_attributes.h"
-#include "join/main_files.h"
 #include "name_order.h"
 #include "name_rules.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "open_dialog_result.h"
 
-#include "join/main_files.h"
+#include "core/main_files.h"
 
 namespace vantorel {
 namespace {

@@ -21,7 +21,7 @@ public:
     explicit ClipBuilder(JoinParts parts) : parts_(parts) {}
 
     void clip(std::size_t i);   // clip_builder.cpp
-    void carry(std::size_t i);  // carry_builder.cpp
+    void carry(std::size_t i);  // clip_builder_carried.cpp
 
 private:
     // The clip's timeline, its ID and frame count still to come, and the input's tags that go
@@ -38,16 +38,17 @@ private:
     Tag withDocumentClassOn(const Tag& tag, std::uint16_t clip);
     // A retimed input's tag with its clips' frames repeated and its code's frames sent to them.
     void retimeCode(std::size_t i, Relocated& r, const FrameRetiming& timing, bool mainRepeats);
-
-    std::uint16_t carriedData(std::size_t i);
-
-    // shown_clip.cpp
-    void show(std::size_t i, std::uint16_t clip, std::size_t frames);
-    void removeShown();
-    std::size_t concatenatedBand(std::size_t i) const;
     void recordWhatTurnsStart(std::size_t i, Relocated& r);
     void level0AsClip(std::size_t i, Relocated& r);
     void initCodeRootAsClip(std::size_t i, Relocated& r);
+
+    // clip_builder_carried.cpp
+    std::uint16_t carriedData(std::size_t i);
+
+    // clip_builder_shown.cpp
+    void show(std::size_t i, std::uint16_t clip, std::size_t frames);
+    void removeShown();
+    std::size_t concatenatedBand(std::size_t i) const;
     std::optional<Matrix> fitOf(std::size_t i) const;
     bool showsAs3Root(std::size_t i) const;
     std::uint16_t holderOf(std::uint16_t clip);

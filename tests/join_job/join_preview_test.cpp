@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the join will do about each input: the program's own combine tool joins the list in memory
 // in the background, and each of its notes lands on the input it is about.
-#include "inputlist/join_preview.h"
+#include "join_job/join_preview.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "base/tag_codes.h"
-#include "join/work_folder.h"
+#include "join_job/work_folder.h"
 #include "swf_builder.h"
 #include "wait_limits.h"
 

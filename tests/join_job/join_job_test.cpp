@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "join/join_commands.h"
-#include "join/shell32.h"
 #include "join_fixture.h"
+#include "join_job/join_commands.h"
+#include "join_job/shell32.h"
 #include "wait_limits.h"
 #include "widgets/input_list_view.h"
 #include "widgets/progress_bar.h"

@@ -10,9 +10,9 @@ namespace vantorel {
 class Dialogs;
 }
 
-// File and path operations shared by the window's handlers. Paths use "/" as the separator.
-// Apart from the two writers and the text reader, none of them ever fails towards its caller:
-// each swallows its failures and answers false, empty or nothing.
+// File and path operations shared by the core's logic and the window's handlers. Paths use "/"
+// as the separator. Apart from the two writers and the text reader, none of them ever fails
+// towards its caller: each swallows its failures and answers false, empty or nothing.
 namespace vantorel::Main {
 
 // True when the last-modification time of the path can be read.

@@ -9,8 +9,8 @@
 #include <memory>
 #include <thread>
 
-#include "join/join_check.h"
-#include "join/shell32.h"
+#include "join_job/shell32.h"
+#include "swf/join/join_check.h"
 #include "tags/loaded_movie.h"
 #include "widgets/input_list_view.h"
 #include "widgets/progress_bar.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-#include "join/join_commands.h"
+#include "join_job/join_commands.h"
 
 class QProcess;
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file and text helpers: path texts, existence tests, writers, removal, copying and the
 // first-line reader with its own error trap.
-#include "join/main_files.h"
+#include "core/main_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

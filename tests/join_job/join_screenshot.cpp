@@ -17,10 +17,10 @@
 #include <cstdio>
 
 #include "app/form1.h"
+#include "test_movies.h"
+#include "widgets/input_list_view.h"
 #include "widgets/progress_bar.h"
 #include "widgets/qt_dialogs.h"
-#include "widgets/input_list_view.h"
-#include "test_movies.h"
 
 namespace {
 

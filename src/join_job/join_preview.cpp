@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "inputlist/join_preview.h"
+#include "join_preview.h"
 
 #include <QProcess>
 #include <utility>

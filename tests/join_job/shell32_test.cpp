@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command runner: exit codes, start failures, arguments passed without a shell, window
 // messages during the wait, the progress caption and value, stopping children at the end.
-#include "join/shell32.h"
+#include "join_job/shell32.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
