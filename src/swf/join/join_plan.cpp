@@ -30,11 +30,10 @@ constexpr std::uint8_t kFirstLockRootVersion = 5;
 // A file runs ActionScript 3 from version 9 on.
 constexpr std::uint8_t kFirstAs3Version = 9;
 constexpr std::size_t kRgbSize = 3;
-constexpr double kFixed8Dot8 = 256.0;
 
-std::string rate(std::uint16_t fixed) {
+std::string rate(Fixed8 fixed) {
     char text[16];
-    std::snprintf(text, sizeof text, "%g", fixed / kFixed8Dot8);
+    std::snprintf(text, sizeof text, "%g", fixed.value());
     return text;
 }
 
@@ -43,7 +42,7 @@ std::string rate(std::uint16_t fixed) {
 JoinPlan::JoinPlan(const std::vector<CombineInput>& inputs, const CombineOptions& options)
     : inputs_(inputs), options_(options) {
     // Only an input slower than the joined file is retimed, so only its code is searched.
-    std::uint16_t fastest = options_.frameRate.value_or(0);
+    Fixed8 fastest = options_.frameRate.value_or(Fixed8());
     for (const CombineInput& in : inputs_) fastest = std::max(fastest, in.movie->header.frameRate);
     for (const CombineInput& in : inputs_) {
         kinds_.emplace_back(*in.movie);
@@ -100,8 +99,8 @@ void JoinPlan::decideHeader() {
 // The highest of the inputs' rates, which every slower input is retimed to, unless an input
 // whose code counts frames itself, which cannot be retimed, plays at another rate: then the
 // first input's, as the user sees that first.
-std::uint16_t JoinPlan::outputFrameRate() const {
-    std::uint16_t highest = 0;
+Fixed8 JoinPlan::outputFrameRate() const {
+    Fixed8 highest;
     for (const CombineInput& in : inputs_) highest = std::max(highest, in.movie->header.frameRate);
     for (std::size_t i = 0; i < inputs_.size(); ++i)
         if (movie(i).header.frameRate != highest && !retimingBlockers_[i].empty()) return movie(0).header.frameRate;
@@ -154,7 +153,7 @@ void JoinPlan::decideRetimings() {
         FrameRetiming timing(movie(i).header.frameRate, header_.frameRate);
         const bool keepsFrames = !retimingBlockers_[i].empty() || !timing.fits(movie(i).frameCountFromTags());
         codeOutgrows_.push_back(!keepsFrames && !retimedCodeFits(movie(i), kinds_[i], timing));
-        retimings_.push_back(keepsFrames || codeOutgrows_.back() ? FrameRetiming(0, 0) : timing);
+        retimings_.push_back(keepsFrames || codeOutgrows_.back() ? FrameRetiming(Fixed8(), Fixed8()) : timing);
     }
 }
 

@@ -68,7 +68,7 @@ public:
 private:
     const Movie& movie(std::size_t i) const { return *inputs_[i].movie; }
     void decideHeader();
-    std::uint16_t outputFrameRate() const;
+    Fixed8 outputFrameRate() const;
     void decideRetimings();
     void decideHeldTurns();
     std::string retimingLimit(std::size_t i) const;
