@@ -23,7 +23,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr int kTwips = 20;
+constexpr int kTwips = swf::Twips::kPerPixel;
 
 using Rgb = swf::Rgba;  // opaque
 
@@ -53,7 +53,8 @@ Bytes defineShape(std::uint16_t id, Rgb fill, Rgb line, std::uint16_t lineWidth,
         include(e.to);
     }
     const std::int32_t pad = lineWidth / 2 + 1;
-    swf::appendRect(w, swf::Rect{xMin - pad, xMax + pad, yMin - pad, yMax + pad});
+    swf::appendRect(
+        w, swf::Rect{swf::Twips(xMin - pad), swf::Twips(xMax + pad), swf::Twips(yMin - pad), swf::Twips(yMax + pad)});
     w.u8(1);     // fill styles
     w.u8(0x00);  // solid
     swf::appendRgb(w, fill);
@@ -120,17 +121,15 @@ struct Placement {
     Rgb colour{};
 };
 
-std::int32_t fixed16(double v) { return static_cast<std::int32_t>(std::lround(v * 65536)); }
-
 swf::Matrix matrixOf(const Placement& p) {
     swf::Matrix m;
     m.hasScale = true;
-    m.scaleX = m.scaleY = fixed16(p.scale * std::cos(p.turn));
-    m.rotateSkew0 = fixed16(p.scale * std::sin(p.turn));
+    m.scaleX = m.scaleY = swf::Fixed16::nearest(p.scale * std::cos(p.turn));
+    m.rotateSkew0 = swf::Fixed16::nearest(p.scale * std::sin(p.turn));
     m.rotateSkew1 = -m.rotateSkew0;
-    m.hasRotate = m.rotateSkew0 != 0;
-    m.translateX = static_cast<std::int32_t>(std::lround(p.x * kTwips));
-    m.translateY = static_cast<std::int32_t>(std::lround(p.y * kTwips));
+    m.hasRotate = m.rotateSkew0 != swf::Fixed16();
+    m.translateX = swf::Twips::fromPixels(p.x);
+    m.translateY = swf::Twips::fromPixels(p.y);
     return m;
 }
 
@@ -292,8 +291,9 @@ void writeSample(const Sample& sample, const std::filesystem::path& folder) {
     swf::Header header;
     header.container = sample.container;
     header.version = 8;
-    header.stage = {0, sample.width * kTwips, 0, sample.height * kTwips};
-    header.frameRate = 12 << 8;
+    header.stage = {swf::Twips(0), swf::Twips(sample.width * kTwips), swf::Twips(0),
+                    swf::Twips(sample.height * kTwips)};
+    header.frameRate = swf::Fixed8::nearest(12);
     header.frameCount = static_cast<std::uint16_t>(sample.frames);
     swf::WriteOptions options;
     options.container = sample.container;

@@ -110,9 +110,9 @@ bool applyNumberOption(Request& req, char letter, const char* value, std::FILE* 
         sayUsageError(kTool, err, reason);
         return false;
     }
-    if (letter == 'r') req.combine.frameRate = std::uint16_t(std::lround(n * 256));
-    if (letter == 'X') req.combine.widthTwips = std::int32_t(std::lround(n * 20));
-    if (letter == 'Y') req.combine.heightTwips = std::int32_t(std::lround(n * 20));
+    if (letter == 'r') req.combine.frameRate = swf::Fixed8::nearest(n);
+    if (letter == 'X') req.combine.widthTwips = swf::Twips::fromPixels(n);
+    if (letter == 'Y') req.combine.heightTwips = swf::Twips::fromPixels(n);
     if (letter == 'F') req.combine.version = std::uint8_t(n);
     return true;
 }

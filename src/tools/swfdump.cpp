@@ -92,9 +92,9 @@ int dump(const Request& req, const std::vector<std::string>& files, std::FILE* o
     if (onlyFigures) {
         const swf::Header& h = movie.header;
         if (req.facts) swf::dumpFacts(swf::factsOf(movie), text);
-        if (req.width) text.printf("-X %g\n", h.stage.width() / 20.0);
-        if (req.height) text.printf("-Y %g\n", h.stage.height() / 20.0);
-        if (req.rate) text.printf("-r %.2f\n", h.framesPerSecond());
+        if (req.width) text.printf("-X %g\n", h.stage.width().pixels());
+        if (req.height) text.printf("-Y %g\n", h.stage.height().pixels());
+        if (req.rate) text.printf("-r %.2f\n", h.frameRate.value());
         if (req.frames) text.printf("-f %u\n", unsigned(h.frameCount));
     } else {
         swf::DumpOptions options = req.dump;

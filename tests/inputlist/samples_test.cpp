@@ -191,7 +191,7 @@ TEST(BuiltSamples, ReadBackCleanlyAndAreSmallAnimationsOfDifferentSizes) {
         EXPECT_GE(movie.header.frameCount, 8);
         EXPECT_EQ(movie.frameCountFromTags(), movie.header.frameCount);
         EXPECT_LT(QFileInfo(path).size(), 4096) << "small";
-        stages.insert({movie.header.stage.width(), movie.header.stage.height()});
+        stages.insert({movie.header.stage.width().count(), movie.header.stage.height().count()});
         // Every frame after the first moves something: a PlaceObject2 with the move flag.
         int moves = 0;
         bool recolours = false;

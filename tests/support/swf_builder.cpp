@@ -14,7 +14,7 @@
 namespace fixtures {
 
 Body& Body::rect(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax) {
-    swf::appendRect(w_, swf::Rect{xMin, xMax, yMin, yMax});
+    swf::appendRect(w_, twipsRect(xMin, xMax, yMin, yMax));
     return *this;
 }
 
@@ -30,8 +30,9 @@ Bytes movie(const std::vector<Bytes>& tags, const MovieSpec& spec) {
         if (t.size() >= 2 && ((t[0] | t[1] << 8) >> 6) == swf::TagCode::ShowFrame) ++frames;
     swf::Header header;
     header.version = spec.version;
-    header.stage = swf::Rect{spec.xMinTwips, spec.xMinTwips + spec.widthTwips, spec.yMinTwips, spec.yMinTwips + spec.heightTwips};
-    header.frameRate = spec.frameRate;
+    header.stage =
+        twipsRect(spec.xMinTwips, spec.xMinTwips + spec.widthTwips, spec.yMinTwips, spec.yMinTwips + spec.heightTwips);
+    header.frameRate = swf::Fixed8::fromRaw(spec.frameRate);
     header.frameCount = std::uint16_t(spec.frameCount < 0 ? frames : spec.frameCount);
     // The writer lays out the header; the records go in as given, so that a test can hand in a
     // record broken on purpose, or leave the End tag out.

@@ -16,6 +16,12 @@ namespace fixtures {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A rectangle of whole twips, in the order a RECT holds them.
+inline swf::Rect twipsRect(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax,
+                           unsigned bits = 0) {
+    return {swf::Twips(xMin), swf::Twips(xMax), swf::Twips(yMin), swf::Twips(yMax), bits};
+}
+
 // Bytes assembled field by field, little-endian, bit fields most significant bit first. Each
 // format's builder derives from it (Self: the builder, so that calls chain) and adds its own
 // encodings.
@@ -72,8 +78,8 @@ public:
     // A MATRIX with only a translation.
     Self& translate(std::int32_t x, std::int32_t y) {
         swf::Matrix m;
-        m.translateX = x;
-        m.translateY = y;
+        m.translateX = swf::Twips(x);
+        m.translateY = swf::Twips(y);
         return matrix(m);
     }
     Self& matrix(const swf::Matrix& m) {

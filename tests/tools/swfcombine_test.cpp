@@ -75,9 +75,9 @@ TEST_F(Swfcombine, OptionsSetRateStageVersionAndCompression) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     swf::Movie m = swf::readMovieFile(out);
     EXPECT_EQ(m.header.container, swf::Container::Zlib);
-    EXPECT_EQ(m.header.frameRate, 0x0C80);
-    EXPECT_EQ(m.header.stage.width(), 320 * 20);
-    EXPECT_EQ(m.header.stage.height(), 240 * 20);
+    EXPECT_EQ(m.header.frameRate.raw(), 0x0C80);
+    EXPECT_EQ(m.header.stage.width().count(), 320 * 20);
+    EXPECT_EQ(m.header.stage.height().count(), 240 * 20);
     EXPECT_EQ(m.header.version, 12);
 }
 

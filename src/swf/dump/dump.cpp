@@ -37,13 +37,13 @@ void putIds(TextOut& out, const char* label, std::span<const IdSite> sites) {
 
 void putMatrix(TextOut& out, const Matrix& m) {
     out.put('[');
-    for (std::int32_t v : {m.scaleX, m.rotateSkew0, m.rotateSkew1, m.scaleY}) {
-        out.fixed16(v);
+    for (Fixed16 v : {m.scaleX, m.rotateSkew0, m.rotateSkew1, m.scaleY}) {
+        out.fixed16(v.raw());
         out.put(' ');
     }
-    out.num(m.translateX);
+    out.num(m.translateX.count());
     out.put(' ');
-    out.num(m.translateY);
+    out.num(m.translateY.count());
     out.put(']');
 }
 
@@ -391,8 +391,9 @@ void dumpHeader(const Movie& movie, const std::string& fileName, TextOut& out) {
                containerSignature(h.container), containerName(h.container),
                static_cast<unsigned long long>(movie.uncompressedSize), unsigned(h.declaredLength));
     out.printf("stage %g x %g px (%d, %d)-(%d, %d) twips, %.2f fps, %u frames declared, %zu tags\n",
-               h.stage.width() / 20.0, h.stage.height() / 20.0, h.stage.xMin, h.stage.yMin, h.stage.xMax, h.stage.yMax,
-               h.framesPerSecond(), unsigned(h.frameCount), movie.tags.size());
+               h.stage.width().pixels(), h.stage.height().pixels(), h.stage.xMin.count(), h.stage.yMin.count(),
+               h.stage.xMax.count(), h.stage.yMax.count(), h.frameRate.value(), unsigned(h.frameCount),
+               movie.tags.size());
     for (const std::string& w : movie.warnings) out.printf("warning: %s\n", w.c_str());
 }
 

@@ -43,8 +43,8 @@ MovieFacts factsOf(const Movie& movie) {
 void dumpFacts(const MovieFacts& facts, TextOut& out) {
     out.printf("version %u\n", unsigned(facts.version));
     out.printf("compression %s\n", compressionName(facts.container));
-    out.printf("stage %g %g\n", facts.stage.width() / 20.0, facts.stage.height() / 20.0);
-    out.printf("rate %.2f\n", facts.frameRate / 256.0);
+    out.printf("stage %g %g\n", facts.stage.width().pixels(), facts.stage.height().pixels());
+    out.printf("rate %.2f\n", facts.frameRate.value());
     out.printf("frames %u\n", unsigned(facts.frameCount));
     out.printf("code %s\n", codeName(facts.code));
 }

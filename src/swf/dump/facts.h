@@ -17,7 +17,7 @@ struct MovieFacts {
     std::uint8_t version = 0;
     Container container = Container::Uncompressed;
     Rect stage;
-    std::uint16_t frameRate = 0;  // 8.8 fixed point
+    Fixed8 frameRate;
     std::uint16_t frameCount = 0;
     CodeKind code = CodeKind::None;
 };

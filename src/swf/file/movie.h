@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "file/rect.h"
 
 namespace swf {
@@ -21,10 +22,8 @@ struct Header {
     std::uint8_t version = 0;
     std::uint32_t declaredLength = 0;  // the file length the header states (uncompressed)
     Rect stage;
-    std::uint16_t frameRate = 0;  // 8.8 fixed point, frames per second
+    Fixed8 frameRate;  // frames per second
     std::uint16_t frameCount = 0;
-
-    double framesPerSecond() const { return frameRate / 256.0; }
 };
 
 // Where a character ID stands in a tag body, and which ID it is.

@@ -122,7 +122,7 @@ Movie parseImage(Container container, std::shared_ptr<const void> storage, std::
     ByteReader r(data.subspan(kHeaderSize), kHeaderSize);
     try {
         h.stage = readRect(r);
-        h.frameRate = r.u16();
+        h.frameRate = Fixed8::fromRaw(r.u16());
         h.frameCount = r.u16();
     } catch (const SwfError& e) {
         throw SwfError("the file ends inside its header (" + e.reason() + ")", e.place());

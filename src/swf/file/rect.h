@@ -6,15 +6,15 @@
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
+#include "base/units.h"
 
 namespace swf {
 
-// Coordinates are in twips (1/20 pixel).
 struct Rect {
-    std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    Twips xMin, xMax, yMin, yMax;
     unsigned bits = 0;  // field width used in the file; 0 lets the writer choose the smallest
-    std::int32_t width() const { return xMax - xMin; }
-    std::int32_t height() const { return yMax - yMin; }
+    Twips width() const { return xMax - xMin; }
+    Twips height() const { return yMax - yMin; }
     bool operator==(const Rect& o) const {
         return xMin == o.xMin && xMax == o.xMax && yMin == o.yMin && yMax == o.yMax;
     }

@@ -64,7 +64,7 @@ std::uint64_t writeMovie(const Header& header, std::span<const Tag> tags, ByteSi
         frames = countFrames(tags);
         if (frames > 0xFFFF) throw SwfError("more than 65535 frames");
     }
-    head.u16(header.frameRate);
+    head.u16(header.frameRate.raw());
     head.u16(std::uint16_t(frames));
 
     std::uint64_t total = 8 + head.size() + 2;  // header, stage/rate/count, End tag

@@ -120,8 +120,8 @@ std::optional<Matrix> ClipBuilder::fitOf(std::size_t i) const {
     if (parts_.plan.mode() == JoinMode::Concatenate && !sameSize) return fitInside(stage, joined);
     if (stage.xMin == joined.xMin && stage.yMin == joined.yMin) return std::nullopt;
     Matrix moved;
-    moved.translateX = matrixTwips(std::int64_t(joined.xMin) - stage.xMin);
-    moved.translateY = matrixTwips(std::int64_t(joined.yMin) - stage.yMin);
+    moved.translateX = matrixTwips(std::int64_t(joined.xMin.count()) - stage.xMin.count());
+    moved.translateY = matrixTwips(std::int64_t(joined.yMin.count()) - stage.yMin.count());
     return moved;
 }
 

@@ -25,8 +25,8 @@ enum class JoinMode {
 
 struct CombineOptions {
     JoinMode mode = JoinMode::Concatenate;
-    std::optional<std::uint16_t> frameRate;  // 8.8 fixed point
-    std::optional<std::int32_t> widthTwips, heightTwips;
+    std::optional<Fixed8> frameRate;
+    std::optional<Twips> widthTwips, heightTwips;
     std::optional<std::uint8_t> version;
 };
 

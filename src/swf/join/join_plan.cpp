@@ -25,7 +25,7 @@ constexpr std::size_t kRgbSize = 3;
 JoinPlan::JoinPlan(const std::vector<CombineInput>& inputs, const CombineOptions& options)
     : inputs_(inputs), options_(options) {
     // Only an input slower than the joined file is retimed, so only its code is searched.
-    std::uint16_t fastest = options_.frameRate.value_or(0);
+    Fixed8 fastest = options_.frameRate.value_or(Fixed8());
     for (const CombineInput& in : inputs_) fastest = std::max(fastest, in.movie->header.frameRate);
     for (const CombineInput& in : inputs_) {
         InputPlan& p = inputPlans_.emplace_back(*in.movie);

@@ -106,7 +106,7 @@ private:
     void findBackgrounds();
 
     // Each input's pace at the joined rate (join_plan_retiming.cpp).
-    std::uint16_t outputFrameRate() const;
+    Fixed8 outputFrameRate() const;
     void decideRetimings();
     void decideHeldTurns();
     std::string retimingLimit(std::size_t i) const;

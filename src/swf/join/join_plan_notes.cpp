@@ -10,11 +10,9 @@ namespace swf {
 
 namespace {
 
-constexpr double kFixed8Dot8 = 256.0;
-
-std::string rate(std::uint16_t fixed) {
+std::string rate(Fixed8 fixed) {
     char text[16];
-    std::snprintf(text, sizeof text, "%g", fixed / kFixed8Dot8);
+    std::snprintf(text, sizeof text, "%g", fixed.value());
     return text;
 }
 

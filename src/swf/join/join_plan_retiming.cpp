@@ -12,8 +12,8 @@ namespace swf {
 // The highest of the inputs' rates, which every slower input is retimed to, unless an input
 // whose code counts frames itself, which cannot be retimed, plays at another rate: then the
 // first input's, as the user sees that first.
-std::uint16_t JoinPlan::outputFrameRate() const {
-    std::uint16_t highest = 0;
+Fixed8 JoinPlan::outputFrameRate() const {
+    Fixed8 highest;
     for (const CombineInput& in : inputs_) highest = std::max(highest, in.movie->header.frameRate);
     for (std::size_t i = 0; i < inputs_.size(); ++i)
         if (movie(i).header.frameRate != highest && !inputPlans_[i].retimingBlocker.empty())
@@ -68,7 +68,7 @@ void JoinPlan::decideRetimings() {
         FrameRetiming timing(movie(i).header.frameRate, header_.frameRate);
         const bool keepsFrames = !p.retimingBlocker.empty() || !timing.fits(movie(i).frameCountFromTags());
         p.codeOutgrows = !keepsFrames && !retimedCodeFits(movie(i), p.kinds, timing);
-        p.retiming = keepsFrames || p.codeOutgrows ? FrameRetiming(0, 0) : timing;
+        p.retiming = keepsFrames || p.codeOutgrows ? FrameRetiming(Fixed8(), Fixed8()) : timing;
     }
 }
 

@@ -22,12 +22,13 @@ std::vector<std::uint8_t> rectangleShape(std::uint16_t id, const Rect& area, con
     w.u8(0);     // line styles
     w.ub(4, 1);  // fill index bits
     w.ub(4, 0);  // line index bits
-    appendStyleChangeWithMove(w, 0x04, area.xMin, area.yMin);  // fill style 1, to the top left corner
+    appendStyleChangeWithMove(w, 0x04, area.xMin.count(), area.yMin.count());  // fill style 1, to the top left corner
     w.ub(1, 1);  // fill style 1: the only fill
-    appendStraightEdge(w, area.width(), 0, LineForm::Shortest);
-    appendStraightEdge(w, 0, area.height(), LineForm::Shortest);
-    appendStraightEdge(w, -area.width(), 0, LineForm::Shortest);
-    appendStraightEdge(w, 0, -area.height(), LineForm::Shortest);
+    const std::int32_t width = area.width().count(), height = area.height().count();
+    appendStraightEdge(w, width, 0, LineForm::Shortest);
+    appendStraightEdge(w, 0, height, LineForm::Shortest);
+    appendStraightEdge(w, -width, 0, LineForm::Shortest);
+    appendStraightEdge(w, 0, -height, LineForm::Shortest);
     appendShapeEnd(w);
     return std::move(w.buffer());
 }
@@ -114,19 +115,23 @@ std::vector<std::uint8_t> ownRootAction(std::uint8_t version, bool startsTurn) {
     return w.end();
 }
 
-std::int32_t matrixTwips(std::int64_t twips) {
+Twips matrixTwips(std::int64_t twips) {
     constexpr std::int64_t kWidest = (std::int64_t(1) << 30) - 1;
-    return std::int32_t(std::clamp(twips, -kWidest - 1, kWidest));
+    return Twips(std::int32_t(std::clamp(twips, -kWidest - 1, kWidest)));
 }
 
 Matrix fitInside(const Rect& inner, const Rect& outer) {
     Matrix m;
-    if (inner.width() <= 0 || inner.height() <= 0) return m;
-    const double scale = std::min(double(outer.width()) / inner.width(), double(outer.height()) / inner.height());
+    const std::int32_t innerWidth = inner.width().count(), innerHeight = inner.height().count();
+    const std::int32_t outerWidth = outer.width().count(), outerHeight = outer.height().count();
+    if (innerWidth <= 0 || innerHeight <= 0) return m;
+    const double scale = std::min(double(outerWidth) / innerWidth, double(outerHeight) / innerHeight);
     m.hasScale = true;
-    m.scaleX = m.scaleY = std::int32_t(std::lround(scale * 65536));
-    m.translateX = std::int32_t(std::lround(outer.xMin + (outer.width() - inner.width() * scale) / 2 - inner.xMin * scale));
-    m.translateY = std::int32_t(std::lround(outer.yMin + (outer.height() - inner.height() * scale) / 2 - inner.yMin * scale));
+    m.scaleX = m.scaleY = Fixed16::nearest(scale);
+    m.translateX =
+        Twips::nearest(outer.xMin.count() + (outerWidth - innerWidth * scale) / 2 - inner.xMin.count() * scale);
+    m.translateY =
+        Twips::nearest(outer.yMin.count() + (outerHeight - innerHeight * scale) / 2 - inner.yMin.count() * scale);
     return m;
 }
 

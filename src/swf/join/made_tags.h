@@ -51,7 +51,7 @@ std::vector<std::uint8_t> ownRootAction(std::uint8_t version, bool startsTurn);
 
 // A translation in twips held within what a matrix's widest field (31 bits) can write: stages
 // far apart in a hostile header would otherwise wrap around.
-std::int32_t matrixTwips(std::int64_t twips);
+Twips matrixTwips(std::int64_t twips);
 
 // The matrix that shows `inner` scaled to fit `outer`, proportions kept, centred.
 Matrix fitInside(const Rect& inner, const Rect& outer);

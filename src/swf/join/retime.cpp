@@ -23,9 +23,9 @@ constexpr std::size_t kSamplesPerFrameAt = 2, kStreamHeadSize = 4;
 
 }  // namespace
 
-FrameRetiming::FrameRetiming(std::uint16_t ownRate, std::uint16_t outputRate) {
-    active_ = ownRate > 0 && outputRate > ownRate;
-    if (active_) outputPerOwn_ = double(outputRate) / double(ownRate);
+FrameRetiming::FrameRetiming(Fixed8 ownRate, Fixed8 outputRate) {
+    active_ = ownRate > Fixed8() && outputRate > ownRate;
+    if (active_) outputPerOwn_ = double(outputRate.raw()) / double(ownRate.raw());
 }
 
 // Frame f starts at the output frame nearest its own start time, so a rate that is no whole

@@ -11,13 +11,14 @@
 #include <span>
 #include <vector>
 
+#include "base/units.h"
+
 namespace swf {
 
 class FrameRetiming {
 public:
-    // Rates in 8.8 fixed point, as a header holds them. Inactive (one copy a frame) unless the
-    // movie's own rate is known and lower than the output's.
-    FrameRetiming(std::uint16_t ownRate, std::uint16_t outputRate);
+    // Inactive (one copy a frame) unless the movie's own rate is known and lower than the output's.
+    FrameRetiming(Fixed8 ownRate, Fixed8 outputRate);
 
     bool active() const { return active_; }
     // The output frame (0-based) that first shows the movie's frame `frame`.

@@ -44,8 +44,8 @@ std::optional<std::vector<std::uint8_t>> movedPlacement(const Tag& t, std::int64
         if (!hasMatrix && !placesNew) return std::nullopt;
         r.seek(at);
         Matrix m = hasMatrix ? readMatrix(r) : Matrix{};
-        m.translateX = matrixTwips(m.translateX + dx);
-        m.translateY = matrixTwips(m.translateY + dy);
+        m.translateX = matrixTwips(m.translateX.count() + dx);
+        m.translateY = matrixTwips(m.translateY.count() + dy);
         ByteWriter w;
         w.bytes(t.body.subspan(0, at));
         appendMatrix(w, m);
@@ -86,7 +86,8 @@ void TimelineBuilder::append(std::size_t i) {
     // Alone, the player showed the input's stage from the window's corner, wherever the stage
     // starts; here its objects show from the joined stage's.
     const Rect &own = m.header.stage, &joined = parts_.plan.header().stage;
-    const std::int64_t dx = std::int64_t(joined.xMin) - own.xMin, dy = std::int64_t(joined.yMin) - own.yMin;
+    const std::int64_t dx = std::int64_t(joined.xMin.count()) - own.xMin.count();
+    const std::int64_t dy = std::int64_t(joined.yMin.count()) - own.yMin.count();
     for (std::size_t k = 0; k < m.tags.size(); ++k) {
         if (parts_.tags.dropped(i, m.tags[k])) continue;
         Relocated r = parts_.tags.relocated(i, k);

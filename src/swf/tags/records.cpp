@@ -12,17 +12,17 @@ Matrix readMatrix(ByteReader& r) {
     Matrix m;
     if ((m.hasScale = bits.flag())) {
         unsigned n = bits.ub(5);
-        m.scaleX = bits.sb(n);
-        m.scaleY = bits.sb(n);
+        m.scaleX = Fixed16::fromRaw(bits.sb(n));
+        m.scaleY = Fixed16::fromRaw(bits.sb(n));
     }
     if ((m.hasRotate = bits.flag())) {
         unsigned n = bits.ub(5);
-        m.rotateSkew0 = bits.sb(n);
-        m.rotateSkew1 = bits.sb(n);
+        m.rotateSkew0 = Fixed16::fromRaw(bits.sb(n));
+        m.rotateSkew1 = Fixed16::fromRaw(bits.sb(n));
     }
     unsigned n = bits.ub(5);
-    m.translateX = bits.sb(n);
-    m.translateY = bits.sb(n);
+    m.translateX = Twips(bits.sb(n));
+    m.translateY = Twips(bits.sb(n));
     return m;
 }
 
@@ -67,10 +67,10 @@ void appendPair(ByteWriter& w, std::int32_t a, std::int32_t b, unsigned leastBit
 
 void appendMatrix(ByteWriter& w, const Matrix& m) {
     w.ub(1, m.hasScale);
-    if (m.hasScale) appendPair(w, m.scaleX, m.scaleY, 1);
+    if (m.hasScale) appendPair(w, m.scaleX.raw(), m.scaleY.raw(), 1);
     w.ub(1, m.hasRotate);
-    if (m.hasRotate) appendPair(w, m.rotateSkew0, m.rotateSkew1, 1);
-    appendPair(w, m.translateX, m.translateY, 0);  // no translation takes no bits
+    if (m.hasRotate) appendPair(w, m.rotateSkew0.raw(), m.rotateSkew1.raw(), 1);
+    appendPair(w, m.translateX.count(), m.translateY.count(), 0);  // no translation takes no bits
     w.flushBits();
 }
 

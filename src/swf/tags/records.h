@@ -10,6 +10,7 @@
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
+#include "base/units.h"
 #include "file/movie.h"
 #include "file/rect.h"
 
@@ -17,9 +18,9 @@ namespace swf {
 
 struct Matrix {
     bool hasScale = false, hasRotate = false;
-    std::int32_t scaleX = 1 << 16, scaleY = 1 << 16;  // 16.16 fixed point
-    std::int32_t rotateSkew0 = 0, rotateSkew1 = 0;    // 16.16 fixed point
-    std::int32_t translateX = 0, translateY = 0;      // twips
+    Fixed16 scaleX = Fixed16::one(), scaleY = Fixed16::one();
+    Fixed16 rotateSkew0, rotateSkew1;
+    Twips translateX, translateY;
     bool operator==(const Matrix&) const = default;
 };
 

@@ -44,16 +44,16 @@ Bytes withLength(Bytes b) {
 std::vector<FileCase> fileCases() {
     return {
         {"empty stage, no tags", withLength({'F', 'W', 'S', 1, 0, 0, 0, 0, 0x00, 0x00, 0x0C, 0x01, 0x00, 0x00, 0x00}),
-         1, {0, 0, 0, 0}, 0x0C00, 1, {}},
+         1, fixtures::twipsRect(0, 0, 0, 0), 0x0C00, 1, {}},
         // RECT 0..11000 x 0..8000 in 15-bit fields: 5+4*15 = 65 bits, 9 bytes.
         {"550x400 at 24 fps with one frame",
          withLength({'F', 'W', 'S', 10, 0, 0, 0, 0, 0x78, 0x00, 0x05, 0x5F, 0x00, 0x00, 0x0F, 0xA0, 0x00, 0x00, 0x18,
                      0x01, 0x00, 0x40, 0x00, 0x00, 0x00}),
-         10, {0, 11000, 0, 8000}, 0x1800, 1, {{swf::TagCode::ShowFrame, 0, false}}},
+         10, fixtures::twipsRect(0, 11000, 0, 8000), 0x1800, 1, {{swf::TagCode::ShowFrame, 0, false}}},
         {"a short body kept in a long header",
          withLength({'F', 'W', 'S', 8, 0, 0, 0, 0, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x7F, 0x02, 0x03, 0x00, 0x00, 0x00,
                      0xFF, 0xFF, 0xFF, 0x00, 0x00}),
-         8, {0, 0, 0, 0}, 0x0C00, 0, {{swf::TagCode::SetBackgroundColor, 3, true}}},
+         8, fixtures::twipsRect(0, 0, 0, 0), 0x0C00, 0, {{swf::TagCode::SetBackgroundColor, 3, true}}},
         {"62 bytes fit a short header",
          [] {
              Bytes b = {'F', 'W', 'S', 9, 0, 0, 0, 0, 0x00, 0x00, 0x0C, 0x00, 0x00};
@@ -63,7 +63,7 @@ std::vector<FileCase> fileCases() {
              b.insert(b.end(), {0, 0});
              return withLength(b);
          }(),
-         9, {0, 0, 0, 0}, 0x0C00, 0, {{swf::TagCode::DefineShape, 62, false}}},
+         9, fixtures::twipsRect(0, 0, 0, 0), 0x0C00, 0, {{swf::TagCode::DefineShape, 62, false}}},
         {"63 bytes need a long header",
          [] {
              Bytes b = {'F', 'W', 'S', 9, 0, 0, 0, 0, 0x00, 0x00, 0x0C, 0x00, 0x00};
@@ -72,10 +72,10 @@ std::vector<FileCase> fileCases() {
              b.insert(b.end(), {0, 0});
              return withLength(b);
          }(),
-         9, {0, 0, 0, 0}, 0x0C00, 0, {{swf::TagCode::DefineShape, 63, true}}},
+         9, fixtures::twipsRect(0, 0, 0, 0), 0x0C00, 0, {{swf::TagCode::DefineShape, 63, true}}},
         {"negative stage origin in a wider field than needed",
          withLength({'F', 'W', 'S', 5, 0, 0, 0, 0, 0x36, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}),
-         5, {-16, 0, 0, 0}, 0x0100, 0, {}},
+         5, fixtures::twipsRect(-16, 0, 0, 0), 0x0100, 0, {}},
     };
 }
 
@@ -90,7 +90,7 @@ TEST_P(FileCases, ReaderDecodesTheBytes) {
     EXPECT_EQ(m.header.container, Container::Uncompressed);
     EXPECT_EQ(m.header.declaredLength, c.file.size());
     EXPECT_EQ(m.header.stage, c.stage);
-    EXPECT_EQ(m.header.frameRate, c.frameRate);
+    EXPECT_EQ(m.header.frameRate.raw(), c.frameRate);
     EXPECT_EQ(m.header.frameCount, c.frameCount);
     ASSERT_EQ(m.tags.size(), c.tags.size());
     for (std::size_t i = 0; i < c.tags.size(); ++i) {
@@ -108,7 +108,7 @@ TEST_P(FileCases, WriterProducesTheBytes) {
     swf::Header h;
     h.version = c.version;
     h.stage = m.header.stage;  // keeps the field width the file used
-    h.frameRate = c.frameRate;
+    h.frameRate = swf::Fixed8::fromRaw(c.frameRate);
     h.frameCount = c.frameCount;
     EXPECT_EQ(swf::writeMovieToBytes(h, m.tags), c.file);
 }
@@ -153,7 +153,7 @@ TEST(Writer, RecomputesTheFrameCountWhenAsked) {
 TEST(Writer, WidensTheStageFieldWhenTheValuesNeedIt) {
     swf::Header h;
     h.version = 10;
-    h.stage = {-70000, 70000, 0, 1, 3};  // 3 bits cannot hold these values
+    h.stage = fixtures::twipsRect(-70000, 70000, 0, 1, 3);  // 3 bits cannot hold these values
     Bytes file = swf::writeMovieToBytes(h, {});
     swf::Movie m = swf::readMovie(file);
     EXPECT_EQ(m.header.stage, h.stage);

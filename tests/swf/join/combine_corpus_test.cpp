@@ -75,8 +75,8 @@ void joinAndCheck(const std::vector<joincheck::Loaded*>& picked) {
             const std::size_t n = std::max<std::size_t>(1, carried ? swf::readMovie(*carried).frameCountFromTags()
                                                                    : std::size_t(t.body[2] | t.body[3] << 8));
             const joincheck::Loaded* from = input < picked.size() ? picked[input++] : nullptr;
-            const std::uint16_t own = from ? from->movie.header.frameRate : 0;
-            const double ratio = std::max(1.0, own > 0 ? double(out.movie.header.frameRate) / own : 1.0);
+            const std::uint16_t own = from ? from->movie.header.frameRate.raw() : 0;
+            const double ratio = std::max(1.0, own > 0 ? double(out.movie.header.frameRate.raw()) / own : 1.0);
             clipFrames += n;
             const std::size_t held = std::max<std::size_t>(1, from ? spriteFrames(*from) : 0);
             longest += n > 1 ? n : std::max<std::size_t>(1, std::size_t(std::llround(ratio * double(held))));

@@ -171,8 +171,8 @@ TEST(Combine, ClipModesShowEachInputInAClipOfItsOwn) {
         if (c.mode == swf::JoinMode::Concatenate) {
             EXPECT_EQ(stage, loaded[0]->movie.header.stage);  // input 1's
         } else {
-            EXPECT_EQ(stage.width(), 800 * 20);  // the union of the stages
-            EXPECT_EQ(stage.height(), 400 * 20);
+            EXPECT_EQ(stage.width().count(), 800 * 20);  // the union of the stages
+            EXPECT_EQ(stage.height().count(), 400 * 20);
         }
     }
 }
@@ -689,7 +689,7 @@ TEST(Combine, InputsKeepTheirPaceAtTheJoinedRateUnlessTheirCodeCountsFrames) {
     struct Case {
         const char* name;
         std::vector<Bytes> inputs;
-        std::optional<std::uint16_t> option;  // -r
+        std::optional<swf::Fixed8> option;  // -r
         double rate;
         std::vector<int> clipFrames;
         std::vector<swf::JoinNote> notes;  // the input of each note and a part of its text, in order
@@ -712,7 +712,12 @@ TEST(Combine, InputsKeepTheirPaceAtTheJoinedRateUnlessTheirCodeCountsFrames) {
          {3, 3},
          {{1, "in2 plays at 24 frames per second in the joined file, not at its own 12: a file has one frame rate, and its "
           "code counts frames itself (nextFrame()), so it keeps its frames"}}},
-        {"a rate asked for", {input(12, Code::None), input(24, Code::Play)}, std::uint16_t(30 * 256), 30, {8, 4}, {}},
+        {"a rate asked for",
+         {input(12, Code::None), input(24, Code::Play)},
+         swf::Fixed8::fromRaw(30 * 256),
+         30,
+         {8, 4},
+         {}},
         {"too slow to repeat: more frames than a timeline holds",
          {input(1.0 / 256, Code::None), input(255, Code::None)},
          {},
@@ -729,7 +734,7 @@ TEST(Combine, InputsKeepTheirPaceAtTheJoinedRateUnlessTheirCodeCountsFrames) {
             options.mode = mode;
             options.frameRate = c.option;
             swf::Combined combined = swf::combine(joincheck::inputsOf(loaded), options);
-            EXPECT_EQ(combined.header.frameRate, std::uint16_t(c.rate * 256));
+            EXPECT_EQ(combined.header.frameRate.raw(), std::uint16_t(c.rate * 256));
             std::vector<int> clipFrames;
             int mainFrames = 0;
             for (const swf::Tag& t : combined.tags) {
@@ -753,7 +758,7 @@ TEST(Combine, InputsKeepTheirPaceAtTheJoinedRateUnlessTheirCodeCountsFrames) {
     swf::CombineOptions plain;
     plain.mode = swf::JoinMode::ConcatenateTimelines;
     swf::Combined combined = swf::combine(joincheck::inputsOf(loaded), plain);
-    EXPECT_EQ(combined.header.frameRate, 12 << 8);
+    EXPECT_EQ(combined.header.frameRate.raw(), 12 << 8);
     EXPECT_EQ(swf::countFrames(combined.tags), 6u);
 }
 

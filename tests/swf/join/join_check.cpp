@@ -79,8 +79,8 @@ Bytes movedPlacement(const Bytes& body, std::uint16_t code, std::uint8_t version
     swf::Placement p = swf::readPlacement(r, code, version);
     if (p.matrix || (p.character && !p.move)) {
         swf::Matrix m = p.matrix.value_or(swf::Matrix{});
-        m.translateX += dx;
-        m.translateY += dy;
+        m.translateX = m.translateX + swf::Twips(dx);
+        m.translateY = m.translateY + swf::Twips(dy);
         p.matrix = m;
     }
     swf::ByteWriter w;
@@ -245,7 +245,7 @@ void takeTurnEnd(swf::Movie& m, bool endsTurn, const std::string& name) {
 // with an earlier carried movie renamed. Slower than the joined file, it may be retimed: then it
 // has the joined rate, its frames repeated (one frame is not), and the same tags in the same
 // order, changed only where frames are named or streamed.
-void expectCarried(const Bytes& carried, const Loaded& in, std::uint16_t outputRate, bool endsTurn,
+void expectCarried(const Bytes& carried, const Loaded& in, swf::Fixed8 outputRate, bool endsTurn,
                    const swf::NameClashes& names) {
     swf::Movie m = swf::readMovie(carried);
     takeTurnEnd(m, endsTurn, in.name);
@@ -256,7 +256,7 @@ void expectCarried(const Bytes& carried, const Loaded& in, std::uint16_t outputR
         EXPECT_EQ(m.header.frameRate, outputRate) << in.name;
         EXPECT_LT(in.movie.header.frameRate, outputRate) << in.name;
         const std::size_t own = in.movie.frameCountFromTags(), shown = m.frameCountFromTags();
-        const double ratio = double(outputRate) / in.movie.header.frameRate;
+        const double ratio = double(outputRate.raw()) / in.movie.header.frameRate.raw();
         EXPECT_EQ(shown, own > 1 ? std::size_t(std::llround(double(own) * ratio)) : own) << in.name;
     }
     const auto others = [](const swf::Movie& movie) {
@@ -339,8 +339,8 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
         return mode == swf::JoinMode::ConcatenateTimelines ? nullptr : &names[input];
     };
     auto outPerOwn = [&](const Loaded& in) {
-        const std::uint16_t own = in.movie.header.frameRate;
-        return own > 0 && c.header.frameRate > own ? double(c.header.frameRate) / own : 1.0;
+        const std::uint16_t own = in.movie.header.frameRate.raw(), output = c.header.frameRate.raw();
+        return own > 0 && output > own ? double(output) / own : 1.0;
     };
     // For an input: the body a tag must have, a source tag's as the join makes it, an output
     // tag's with its IDs mapped back.
@@ -382,7 +382,8 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             if (mode == swf::JoinMode::ConcatenateTimelines && (own.xMin != joined.xMin || own.yMin != joined.yMin) &&
                 (change == swf::DisplayList::Place || change == swf::DisplayList::PlaceWithClipActions)) {
                 EXPECT_EQ(movedPlacement(got, tag.code, outVersion, 0, 0),
-                          movedPlacement(want, tag.code, outVersion, joined.xMin - own.xMin, joined.yMin - own.yMin))
+                          movedPlacement(want, tag.code, outVersion, (joined.xMin - own.xMin).count(),
+                                         (joined.yMin - own.yMin).count()))
                     << in.name << " tag " << src.tag << " (" << swf::tagName(source.code) << "), moved";
                 continue;
             }

@@ -48,11 +48,12 @@ const swf::Tag* spriteOf(const swf::Movie& m, std::uint16_t id) {
 
 std::string placed(const swf::Placement& p) {
     std::string line(p.name.value_or(""));
-    if (p.matrix && (p.matrix->translateX || p.matrix->translateY))
-        line += " at " + std::to_string(p.matrix->translateX) + "," + std::to_string(p.matrix->translateY);
+    if (p.matrix && (p.matrix->translateX != swf::Twips() || p.matrix->translateY != swf::Twips()))
+        line +=
+            " at " + std::to_string(p.matrix->translateX.count()) + "," + std::to_string(p.matrix->translateY.count());
     if (p.matrix && p.matrix->hasScale) {
         char scale[32];
-        std::snprintf(scale, sizeof scale, " scaled %.3g", p.matrix->scaleX / 65536.0);
+        std::snprintf(scale, sizeof scale, " scaled %.3g", p.matrix->scaleX.value());
         line += scale;
     }
     return line;
@@ -101,7 +102,8 @@ void expectShown(const std::vector<Case>& cases) {
 }
 
 const std::vector<M> kClipModes = {M::Concatenate, M::Stack, M::StackOneFrame};
-const swf::Rect kAtZero{0, 200 * 20, 0, 150 * 20}, kAtOff{kOff, kOff + 200 * 20, kOff, kOff + 150 * 20};
+const swf::Rect kAtZero = fixtures::twipsRect(0, 200 * 20, 0, 150 * 20),
+                kAtOff = fixtures::twipsRect(kOff, kOff + 200 * 20, kOff, kOff + 150 * 20);
 
 TEST(Placement, AnActionScript3InputsClipIsNamedAsItsRootAlone) {
     expectShown({
@@ -159,7 +161,7 @@ TEST(Placement, AStageOffZeroShowsFromTheJoinedStagesCorner) {
 }
 
 TEST(Placement, AFitIsOnTheHolderOfAnActionScript3Root) {
-    const swf::Rect small{0, 55 * 20, 0, 40 * 20};
+    const swf::Rect small = fixtures::twipsRect(0, 55 * 20, 0, 40 * 20);
     expectShown({
         {"ActionScript 3",
          {as3("First", stageOf(55, 40)), as3("Second", stageOf(550, 400))},
@@ -199,7 +201,8 @@ std::vector<std::string> laterPlacements(const joincheck::Output& out) {
         const swf::Placement p = swf::readPlacement(r, t.code, out.movie.header.version);
         std::string line = "depth " + std::to_string(p.depth);
         if (p.matrix)
-            line += " at " + std::to_string(p.matrix->translateX) + "," + std::to_string(p.matrix->translateY);
+            line += " at " + std::to_string(p.matrix->translateX.count()) + "," +
+                    std::to_string(p.matrix->translateY.count());
         lines.push_back(line);
     }
     return lines;

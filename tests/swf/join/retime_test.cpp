@@ -15,12 +15,12 @@ using fixtures::Body;
 using fixtures::Bytes;
 namespace C = swf::TagCode;
 
-constexpr std::uint16_t fps(double rate) { return std::uint16_t(rate * 256); }
+constexpr swf::Fixed8 fps(double rate) { return swf::Fixed8::fromRaw(std::uint16_t(rate * 256)); }
 
 TEST(FrameRetiming, EachFrameLastsItsOwnTimeInOutputFrames) {
     struct Case {
         const char* name;
-        std::uint16_t own, output;
+        swf::Fixed8 own, output;
         std::vector<std::size_t> copies;  // of the first frames
     };
     const Case cases[] = {
@@ -29,7 +29,7 @@ TEST(FrameRetiming, EachFrameLastsItsOwnTimeInOutputFrames) {
         {"nearly the same rate", fps(25), fps(30), {1, 1, 2, 1, 1, 1, 1, 2, 1, 1}},
         {"the same rate", fps(24), fps(24), {1, 1, 1}},
         {"a faster movie: frames are never dropped", fps(30), fps(12), {1, 1, 1}},
-        {"a movie without a rate", 0, fps(24), {1, 1, 1}},
+        {"a movie without a rate", swf::Fixed8(), fps(24), {1, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -42,7 +42,7 @@ TEST(FrameRetiming, EachFrameLastsItsOwnTimeInOutputFrames) {
         }
         EXPECT_EQ(copies, c.copies);
         EXPECT_EQ(timing.framesFor(c.copies.size()), total);
-        EXPECT_EQ(timing.active(), c.own != 0 && c.output > c.own);
+        EXPECT_EQ(timing.active(), c.own != swf::Fixed8() && c.output > c.own);
     }
 }
 
@@ -79,7 +79,7 @@ TEST(FrameRetiming, SpritesRepeatTheirFramesAndAnnounceTheirSoundPerOutputFrame)
     const Bytes cut(sprite.begin(), sprite.begin() + 9);  // inside the head
     EXPECT_EQ(timing.sprite(cut), cut);
     // Nor is one that would need more frames than a timeline holds (1/256 fps shown at 255).
-    const swf::FrameRetiming slowest(1, fps(255));
+    const swf::FrameRetiming slowest(swf::Fixed8::fromRaw(1), fps(255));
     EXPECT_FALSE(slowest.fits(2));
     EXPECT_EQ(slowest.sprite(sprite), sprite);
 }

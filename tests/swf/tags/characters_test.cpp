@@ -333,8 +333,8 @@ TEST_P(Finders, RewrittenIdsAreFoundAgainAtTheSameOffsets) {
 
     swf::Header header;
     header.version = c.version;
-    header.stage = {0, 400, 0, 400};
-    header.frameRate = 12 << 8;
+    header.stage = fixtures::twipsRect(0, 400, 0, 400);
+    header.frameRate = swf::Fixed8::fromRaw(12 << 8);
     swf::WriteOptions options;
     options.overwrites = {overwrites, firstSite};
     const swf::LoadedMovie again =

@@ -193,7 +193,7 @@ const swf::EditText kFontAndText{.id = 3, .font = 2, .fontOffset = 5, .height = 
                                   .initialText = "Hi", .initialTextOffset = 11};
 
 const swf::EditText kEveryField{
-    .id = 1, .bounds = {0, 20, 0, 20, 6},
+    .id = 1, .bounds = {swf::Twips(0), swf::Twips(20), swf::Twips(0), swf::Twips(20), 6},
     .wordWrap = true, .multiline = true, .password = true, .readOnly = true, .autoSize = true,
     .noSelect = true, .border = true, .wasStatic = true, .html = true, .useOutlines = true,
     .font = 0x0201, .fontOffset = 8, .fontClass = "F", .height = 0x0100, .color = swf::Rgba{0x10, 0x20, 0x30, 0x40},
@@ -227,8 +227,8 @@ TEST(EditTextCases, WriterProducesTheBytes) {
 
 swf::Matrix translation(std::int32_t x, std::int32_t y) {
     swf::Matrix m;
-    m.translateX = x;
-    m.translateY = y;
+    m.translateX = swf::Twips(x);
+    m.translateY = swf::Twips(y);
     return m;
 }
 
