@@ -32,7 +32,7 @@ struct InputPlan {
     // What in its code counts frames itself, which keeps it from being retimed; empty where none does.
     std::string retimingBlocker;
     // Its frames' repeats at the joined rate; inactive where it keeps its frames.
-    FrameRetiming retiming{0, 0};
+    FrameRetiming retiming{Fixed8(), Fixed8()};
     // Retimed, the frame numbers in its bytecode would outgrow the instructions that hold them.
     bool codeOutgrows = false;
     // Concatenated with one frame of its own: the frames of the clips it places.
