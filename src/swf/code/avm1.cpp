@@ -219,7 +219,7 @@ void putConstantPool(ByteReader& p, TextOut& out) {
 }
 
 void putBranch(ByteReader& p, TextOut& out, std::uint64_t recordEnd) {
-    const int delta = p.s16();
+    const int delta = avm1::readBranch(p).offset;
     out.printf(" %+d -> %lld", delta, static_cast<long long>(recordEnd) + delta);
 }
 

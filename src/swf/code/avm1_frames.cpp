@@ -88,7 +88,7 @@ private:
     void findResets(const avm1::Record& r) {
         ByteReader payload = avm1::payloadReader(r);
         if (r.action == avm1::If || r.action == avm1::Jump) {
-            const auto jump = std::int16_t(payload.u16());
+            const std::int16_t jump = avm1::readBranch(payload).offset;
             resetAt_.insert(std::size_t(std::int64_t(r.end()) + jump));
             return;
         }

@@ -114,13 +114,8 @@ std::optional<std::vector<std::uint8_t>> initCodeWithRootAs(std::span<const std:
     w.storeRegister(kScopeRegister).pushStrings({"addProperty"}).action(A::CallMethod).action(A::Pop);
     w.pushRegister(kScopeRegister).pushStrings({"__proto__"}).pushNull().action(A::SetMember);
 
-    ByteWriter size;
-    size.u16(std::uint16_t(actions.size()));
-    w.pushRegister(kScopeRegister).record(A::With, size.buffer());
-    std::vector<std::uint8_t> out = w.end();
-    // The block's code goes in front of the End the writer put last.
-    out.insert(out.end() - 1, actions.begin(), actions.end());
-    return out;
+    w.pushRegister(kScopeRegister).with(actions);
+    return w.end();
 }
 
 std::vector<std::uint8_t> initRootCopyAction(std::string_view clipName) {

@@ -38,28 +38,73 @@ Record readRecord(std::span<const std::uint8_t> block, std::size_t pos) {
     return record;
 }
 
+void appendRecord(ByteWriter& w, std::uint8_t action, std::span<const std::uint8_t> payload) {
+    w.u8(action);
+    if (!hasPayload(action)) return;
+    w.u16(std::uint16_t(payload.size()));
+    w.bytes(payload);
+}
+
 ByteReader payloadReader(const Record& record) { return ByteReader(record.payload, 0, ShortData::ReadsZero); }
 
 PushValue readPushValue(ByteReader& r) {
     PushValue v;
     v.type = r.u8();
     switch (v.type) {
-        case PushString: v.string = readString(r); break;
+        case PushString:
+            v.string = readString(r);
+            break;
         case PushNull:
-        case PushUndefined: break;
+        case PushUndefined:
+            break;
         case PushRegister:
         case PushBoolean:
-        case PushConstant8: v.bits = r.u8(); break;
-        case PushConstant16: v.bits = r.u16(); break;
+        case PushConstant8:
+            v.bits = r.u8();
+            break;
+        case PushConstant16:
+            v.bits = r.u16();
+            break;
         case PushFloat:
-        case PushInteger: v.bits = r.u32(); break;
+        case PushInteger:
+            v.bits = r.u32();
+            break;
         case PushDouble:
             v.bits = r.u32();
             v.lowBits = r.u32();
             break;
-        default: v.known = false; break;
+        default:
+            v.known = false;
+            break;
     }
     return v;
+}
+
+void appendPushValue(ByteWriter& w, const PushValue& v) {
+    w.u8(v.type);
+    switch (v.type) {
+        case PushString:
+            w.cstring(v.string.text);
+            break;
+        case PushRegister:
+        case PushBoolean:
+        case PushConstant8:
+            w.u8(std::uint8_t(v.bits));
+            break;
+        case PushConstant16:
+            w.u16(std::uint16_t(v.bits));
+            break;
+        case PushFloat:
+        case PushInteger:
+            w.u32(v.bits);
+            break;
+        case PushDouble:
+            w.u32(v.bits);
+            w.u32(v.lowBits);
+            break;
+        default:
+            break;  // null, undefined and unknown types: the type is the whole value
+    }
 }
 
 ConstantPoolEntries readConstantPool(ByteReader& r) {
@@ -69,6 +114,15 @@ ConstantPoolEntries readConstantPool(ByteReader& r) {
     return pool;
 }
 
+void appendConstantPool(ByteWriter& w, const ConstantPoolEntries& pool) {
+    w.u16(std::uint16_t(pool.count));
+    for (const PayloadString& s : pool.entries) w.cstring(s.text);
+}
+
+BranchFields readBranch(ByteReader& r) { return {r.s16()}; }
+
+void appendBranch(ByteWriter& w, const BranchFields& b) { appendFields(w, b.offset); }
+
 DefineFunctionFields readDefineFunction(ByteReader& r) {
     DefineFunctionFields f;
     f.name = r.cstring();
@@ -76,6 +130,13 @@ DefineFunctionFields readDefineFunction(ByteReader& r) {
     for (unsigned i = 0; i < count && more(r); ++i) f.params.push_back(r.cstring());
     f.codeSize = r.u16();
     return f;
+}
+
+void appendDefineFunction(ByteWriter& w, const DefineFunctionFields& f) {
+    w.cstring(f.name);
+    w.u16(std::uint16_t(f.params.size()));
+    for (std::string_view p : f.params) w.cstring(p);
+    w.u16(f.codeSize);
 }
 
 DefineFunction2Fields readDefineFunction2(ByteReader& r) {
@@ -94,6 +155,18 @@ DefineFunction2Fields readDefineFunction2(ByteReader& r) {
     return f;
 }
 
+void appendDefineFunction2(ByteWriter& w, const DefineFunction2Fields& f) {
+    w.cstring(f.name);
+    w.u16(std::uint16_t(f.params.size()));
+    appendFields(w, f.registerCount, f.flags);
+    for (const RegisterParam& p : f.params) appendFields(w, p.reg, p.name);
+    w.u16(f.codeSize);
+}
+
+WithFields readWith(ByteReader& r) { return {r.u16()}; }
+
+void appendWith(ByteWriter& w, const WithFields& f) { w.u16(f.size); }
+
 TryFields readTry(ByteReader& r) {
     TryFields t;
     readFields(r, t.flags, t.trySize, t.catchSize, t.finallySize);
@@ -105,6 +178,14 @@ TryFields readTry(ByteReader& r) {
     return t;
 }
 
+void appendTry(ByteWriter& w, const TryFields& t) {
+    appendFields(w, t.flags, t.trySize, t.catchSize, t.finallySize);
+    if (t.flags & kTryCatchInRegister)
+        w.u8(t.catchRegister);
+    else
+        w.cstring(t.catchName);
+}
+
 Blocks DefineFunctionFields::blocks() const {
     Blocks b;
     b.add(codeSize);
@@ -114,6 +195,12 @@ Blocks DefineFunctionFields::blocks() const {
 Blocks DefineFunction2Fields::blocks() const {
     Blocks b;
     b.add(codeSize);
+    return b;
+}
+
+Blocks WithFields::blocks() const {
+    Blocks b;
+    b.add(size);
     return b;
 }
 
@@ -136,15 +223,15 @@ std::optional<Blocks> readOwnedBlocks(std::uint8_t action, ByteReader& r) {
             return r.ok() ? std::optional(f.blocks()) : std::nullopt;
         }
         case With: {
-            Blocks b;
-            b.add(r.u16());
-            return r.ok() ? std::optional(b) : std::nullopt;
+            const WithFields f = readWith(r);
+            return r.ok() ? std::optional(f.blocks()) : std::nullopt;
         }
         case Try: {
             const TryFields t = readTry(r);
             return t.sizesRead ? std::optional(t.blocks()) : std::nullopt;
         }
-        default: return Blocks{};
+        default:
+            return Blocks{};
     }
 }
 

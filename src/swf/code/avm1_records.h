@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The layout of AVM1 action records, decoded here only: the record header, the values of a Push,
-// the entries of a ConstantPool, and the fields of the records that own blocks of code after them
-// (DefineFunction, DefineFunction2, With, Try). Internal to the engine.
+// The layout of AVM1 action records, decoded and written here only: the record header, the values
+// of a Push, the entries of a ConstantPool, a branch's offset, and the fields of the records that
+// own blocks of code after them (DefineFunction, DefineFunction2, With, Try). Each reader has its
+// writer beside it, and a record read whole and written again gives its bytes. Internal to the
+// engine.
 //
 // Fields are read by a lenient reader (ShortData::ReadsZero): running out of bytes stops it and
 // gives zeros, so a listing can show a damaged record as far as it goes, while a caller that must
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "base/byte_reader.h"
+#include "base/byte_writer.h"
 #include "code/avm1_opcodes.h"
 
 namespace swf::avm1 {
@@ -37,6 +40,9 @@ struct Record {
 
 // The record at `pos` (< block.size()) of `block`.
 Record readRecord(std::span<const std::uint8_t> block, std::size_t pos);
+// A record: its action, then from 0x80 on its payload's length and the payload. An action below
+// 0x80 has no payload.
+void appendRecord(ByteWriter& w, std::uint8_t action, std::span<const std::uint8_t> payload = {});
 
 // A lenient reader over the present part of a record's payload.
 ByteReader payloadReader(const Record& record);
@@ -65,12 +71,23 @@ struct PushValue {
     std::uint32_t lowBits = 0;  // the low half of a PushDouble
 };
 PushValue readPushValue(ByteReader& r);
+// A value of a type it does not know is written as its type alone.
+void appendPushValue(ByteWriter& w, const PushValue& v);
 
 struct ConstantPoolEntries {
     unsigned count = 0;  // as declared
     std::vector<PayloadString> entries;  // as many as were present, the last possibly cut short
 };
 ConstantPoolEntries readConstantPool(ByteReader& r);
+// The count as declared, then the entries.
+void appendConstantPool(ByteWriter& w, const ConstantPoolEntries& pool);
+
+// Jump and If: the distance from the end of the record to the action they go to.
+struct BranchFields {
+    std::int16_t offset = 0;
+};
+BranchFields readBranch(ByteReader& r);
+void appendBranch(ByteWriter& w, const BranchFields& b);
 
 struct DefineFunctionFields {
     std::string_view name;
@@ -80,6 +97,7 @@ struct DefineFunctionFields {
     Blocks blocks() const;
 };
 DefineFunctionFields readDefineFunction(ByteReader& r);
+void appendDefineFunction(ByteWriter& w, const DefineFunctionFields& f);
 
 struct RegisterParam {
     std::uint8_t reg = 0;  // 0: the parameter lives by name, not in a register
@@ -96,6 +114,15 @@ struct DefineFunction2Fields {
     Blocks blocks() const;
 };
 DefineFunction2Fields readDefineFunction2(ByteReader& r);
+void appendDefineFunction2(ByteWriter& w, const DefineFunction2Fields& f);
+
+struct WithFields {
+    std::uint16_t size = 0;  // of the with block's code
+
+    Blocks blocks() const;
+};
+WithFields readWith(ByteReader& r);
+void appendWith(ByteWriter& w, const WithFields& f);
 
 struct TryFields {
     std::uint8_t flags = 0;
@@ -107,6 +134,7 @@ struct TryFields {
     Blocks blocks() const;
 };
 TryFields readTry(ByteReader& r);
+void appendTry(ByteWriter& w, const TryFields& t);
 
 // The blocks a record owns, read from its payload: none for records that own none, nullopt when
 // the payload is too short for the sizes. A Try's blocks are known from its sizes alone, before

@@ -53,10 +53,11 @@ public:
         if (!fixBranchesAndBlocks()) return std::nullopt;
         ByteWriter w;
         for (const Rewritten& r : records_) {
-            w.u8(r.record.action);
-            if (!avm1::hasPayload(r.record.action)) continue;
-            w.u16(std::uint16_t(r.payload.size()));
-            w.bytes(r.payload);
+            if (!avm1::hasPayload(r.record.action)) {
+                avm1::appendRecord(w, r.record.action);
+                continue;
+            }
+            avm1::appendRecord(w, r.record.action, r.payload);
             w.bytes(r.prologue);
         }
         w.bytes(code_.subspan(walked));

@@ -4,51 +4,56 @@
 #include <utility>
 
 #include "base/error.h"
+#include "code/avm1_records.h"
 
 namespace swf::avm1 {
 
+namespace {
+
+PushValue pushed(std::uint8_t type, std::uint32_t bits = 0) {
+    PushValue v;
+    v.type = type;
+    v.bits = bits;
+    return v;
+}
+
+PushValue pushedString(std::string_view text) {
+    PushValue v = pushed(PushString);
+    v.string.text = text;
+    return v;
+}
+
+}  // namespace
+
 CodeWriter& CodeWriter::action(Action a) {
-    w_.u8(a);
+    appendRecord(w_, a);
     return *this;
 }
 
 CodeWriter& CodeWriter::record(Action a, std::span<const std::uint8_t> payload) {
-    w_.u8(a);
-    w_.u16(std::uint16_t(payload.size()));
-    w_.bytes(payload);
+    appendRecord(w_, a, payload);
     return *this;
 }
 
+CodeWriter& CodeWriter::push(std::initializer_list<PushValue> values) {
+    ByteWriter payload;
+    for (const PushValue& v : values) appendPushValue(payload, v);
+    return record(Push, payload.buffer());
+}
+
 CodeWriter& CodeWriter::pushStrings(std::initializer_list<std::string_view> strings) {
-    ByteWriter values;
-    for (std::string_view s : strings) {
-        values.u8(PushString);
-        values.cstring(s);
-    }
-    return record(Push, values.buffer());
+    ByteWriter payload;
+    for (std::string_view s : strings) appendPushValue(payload, pushedString(s));
+    return record(Push, payload.buffer());
 }
 
-CodeWriter& CodeWriter::pushBoolean(bool value) {
-    const std::uint8_t values[] = {PushBoolean, std::uint8_t(value ? 1 : 0)};
-    return record(Push, values);
-}
+CodeWriter& CodeWriter::pushBoolean(bool value) { return push({pushed(PushBoolean, value ? 1 : 0)}); }
 
-CodeWriter& CodeWriter::pushInteger(std::int32_t value) {
-    ByteWriter values;
-    values.u8(PushInteger);
-    values.u32(std::uint32_t(value));
-    return record(Push, values.buffer());
-}
+CodeWriter& CodeWriter::pushInteger(std::int32_t value) { return push({pushed(PushInteger, std::uint32_t(value))}); }
 
-CodeWriter& CodeWriter::pushNull() {
-    const std::uint8_t values[] = {PushNull};
-    return record(Push, values);
-}
+CodeWriter& CodeWriter::pushNull() { return push({pushed(PushNull)}); }
 
-CodeWriter& CodeWriter::pushRegister(std::uint8_t r) {
-    const std::uint8_t values[] = {PushRegister, r};
-    return record(Push, values);
-}
+CodeWriter& CodeWriter::pushRegister(std::uint8_t r) { return push({pushed(PushRegister, r)}); }
 
 CodeWriter& CodeWriter::storeRegister(std::uint8_t r) {
     const std::uint8_t payload[] = {r};
@@ -57,7 +62,7 @@ CodeWriter& CodeWriter::storeRegister(std::uint8_t r) {
 
 CodeWriter& CodeWriter::branch(Action a, std::int16_t offset) {
     ByteWriter payload;
-    payload.u16(std::uint16_t(offset));
+    appendBranch(payload, {offset});
     return record(a, payload.buffer());
 }
 
@@ -70,12 +75,18 @@ CodeWriter& CodeWriter::defineFunction(std::string_view name, std::initializer_l
                                        const CodeWriter& body) {
     if (body.size() > 0xFFFF) throw SwfError("code the join writes grew past a function's reach");
     ByteWriter head;
-    head.cstring(name);
-    head.u16(std::uint16_t(params.size()));
-    for (std::string_view p : params) head.cstring(p);
-    head.u16(std::uint16_t(body.size()));
+    appendDefineFunction(head, {.name = name, .params = params, .codeSize = std::uint16_t(body.size())});
     record(DefineFunction, head.buffer());
     return code(body);
+}
+
+CodeWriter& CodeWriter::with(std::span<const std::uint8_t> block) {
+    if (block.size() > 0xFFFF) throw SwfError("code the join writes grew past a with block's reach");
+    ByteWriter head;
+    appendWith(head, {std::uint16_t(block.size())});
+    record(With, head.buffer());
+    w_.bytes(block);
+    return *this;
 }
 
 CodeWriter& CodeWriter::code(const CodeWriter& other) {

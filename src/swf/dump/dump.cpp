@@ -19,6 +19,7 @@
 #include "tags/records.h"
 #include "tags/small_tags.h"
 #include "base/tag_codes.h"
+#include "file/sprite_head.h"
 #include "file/tag_stream.h"
 
 namespace swf {
@@ -315,7 +316,7 @@ private:
     }
 
     void sprite(ByteReader& r, std::uint16_t, int indent) {
-        const auto head = readStructure<SpriteHead>(r);
+        const SpriteHead head = readSpriteHead(r);
         if (options_.tagDetails) line(indent, "%u frames", unsigned(head.frameCount));
         std::vector<Tag> inner;
         readTagStream(r, inner);

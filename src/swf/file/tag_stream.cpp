@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/tag_codes.h"
+#include "file/sprite_head.h"
 
 namespace swf {
 
@@ -91,7 +92,7 @@ TagStreamResult readTagStream(ByteReader& r, std::vector<Tag>& tags, TagStreamLi
 
 std::vector<Tag> readSpriteTags(std::span<const std::uint8_t> body) {
     ByteReader r(body);
-    r.skip(4);  // ID and frame count
+    readSpriteHead(r);
     std::vector<Tag> inner;
     readTagStream(r, inner);
     return inner;

@@ -58,8 +58,7 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
     const Movie& m = parts_.movie(i);
     ClipTimeline timeline;
     ByteWriter& sprite = timeline.sprite;
-    sprite.u16(kNotYetKnown);  // the clip's ID: the input's characters take theirs first
-    sprite.u16(kNotYetKnown);  // frame count
+    appendSpriteHead(sprite, {kNotYetKnown, kNotYetKnown});  // the input's characters take their IDs first
     if (parts_.plan.locksRoot(i)) appendTagRecord(sprite, C::DoAction, ownRoot_);
     // Ahead of the input's own code: what its initialisation code gave _root before the clip
     // existed (see avm1_init_root.h).
@@ -103,8 +102,7 @@ ClipBuilder::ClipTimeline ClipBuilder::clipTimeline(std::size_t i) {
 void ClipBuilder::defineClip(std::size_t i, ClipTimeline& timeline, std::uint16_t clip) {
     if (timeline.frames > kMaxTimelineFrames) throw SwfError(parts_.inputs[i].name + ": more than 65535 frames");
     std::vector<std::uint8_t>& body = timeline.sprite.buffer();
-    putU16At(body, kSpriteIdAt, clip);
-    putU16At(body, kSpriteFrameCountAt, std::uint16_t(timeline.frames));
+    rewriteSpriteHead(body, {clip, std::uint16_t(timeline.frames)});
     parts_.out.emitMade(C::DefineSprite, std::move(body));
 }
 

@@ -47,7 +47,7 @@ void ClipBuilder::carry(std::size_t i) {
 
     const std::uint16_t clip = parts_.ids.allocate();
     ByteWriter sprite;
-    appendStructure(sprite, SpriteHead{clip, kHostClipFrames});
+    appendSpriteHead(sprite, {clip, kHostClipFrames});
     appendTagRecord(sprite, C::ShowFrame, {});
     appendTagRecord(sprite, C::End, {});
     parts_.out.emitMade(C::DefineSprite, std::move(sprite.buffer()));

@@ -88,7 +88,7 @@ bool ClipBuilder::showsAs3Root(std::size_t i) const {
 std::uint16_t ClipBuilder::holderOf(std::uint16_t clip) {
     const std::uint16_t holder = parts_.ids.allocate();
     ByteWriter sprite;
-    appendStructure(sprite, SpriteHead{holder, 1});
+    appendSpriteHead(sprite, {holder, 1});
     appendTagRecord(sprite, C::PlaceObject2, placeObject2({kHeldClipDepth, clip, {}, kAs3RootName, {}}));
     appendTagRecord(sprite, C::ShowFrame, {});
     appendTagRecord(sprite, C::End, {});

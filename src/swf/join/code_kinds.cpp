@@ -8,10 +8,10 @@
 #include "base/tag_codes.h"
 #include "code/avm1_sites.h"
 #include "code/avm1_uses.h"
+#include "file/sprite_head.h"
 #include "file/tag_stream.h"
 #include "tags/file_attributes.h"
 #include "tags/small_tags.h"
-#include "tags/sprite.h"
 
 namespace swf {
 
@@ -81,7 +81,7 @@ bool mayRunAvm1Code(const Movie& m) { return std::any_of(m.tags.begin(), m.tags.
 bool anyTagDeep(const Movie& m, const std::function<bool(const Tag&)>& see) {
     for (const Tag& t : m.tags) {
         if (see(t)) return true;
-        if (t.code != C::DefineSprite || t.body.size() < kSpriteHeadSize) continue;
+        if (t.code != C::DefineSprite || !spriteHeadOf(t.body)) continue;
         try {
             if (std::ranges::any_of(readSpriteTags(t.body), see)) return true;
         } catch (const SwfError&) {

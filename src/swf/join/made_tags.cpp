@@ -7,6 +7,7 @@
 #include "base/byte_writer.h"
 #include "code/avm1_writer.h"
 #include "tags/shape_records.h"
+#include "tags/shape_styles.h"
 #include "file/writer.h"
 #include "base/tag_codes.h"
 
@@ -16,14 +17,17 @@ std::vector<std::uint8_t> rectangleShape(std::uint16_t id, const Rect& area, con
     ByteWriter w;
     w.u16(id);
     appendRect(w, area);
-    w.u8(1);     // fill styles
-    w.u8(0x00);  // solid
-    appendRgb(w, color);
-    w.u8(0);     // line styles
-    w.ub(4, 1);  // fill index bits
-    w.ub(4, 0);  // line index bits
-    appendStyleChangeWithMove(w, 0x04, area.xMin.count(), area.yMin.count());  // fill style 1, to the top left corner
-    w.ub(1, 1);  // fill style 1: the only fill
+    FillStyle fill;  // solid
+    fill.color = color;
+    ShapeStyles styles;  // the fill alone, no lines
+    styles.fills.push_back(fill);
+    appendShapeStyles(w, styles, ShapeVersion{1});  // a DefineShape
+    const StyleIndexBits widths{1, 0};
+    appendStyleIndexBits(w, widths);
+    // Fill style 1, the only fill, from the top left corner.
+    StyleChange start = styleChangeWithMove(style_change::FillStyle1, area.xMin.count(), area.yMin.count());
+    start.fillStyle1 = 1;
+    appendShapeRecord(w, start, widths);
     const std::int32_t width = area.width().count(), height = area.height().count();
     appendStraightEdge(w, width, 0, LineForm::Shortest);
     appendStraightEdge(w, 0, height, LineForm::Shortest);

@@ -52,7 +52,7 @@ std::vector<std::uint8_t> FrameRetiming::streamHead(std::span<const std::uint8_t
 }
 
 std::vector<std::uint8_t> FrameRetiming::sprite(std::span<const std::uint8_t> body) const {
-    if (!active_ || body.size() < kSpriteHeadSize) return {body.begin(), body.end()};
+    if (!active_ || !spriteHeadOf(body)) return {body.begin(), body.end()};
     std::optional<SpriteRewriter> sprite;
     try {
         sprite.emplace(body);

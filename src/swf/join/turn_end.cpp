@@ -75,7 +75,7 @@ std::vector<Tag> withTurnEnd(std::vector<Tag> tags, std::uint8_t version, std::u
     const std::uint16_t depth = firstFree(*depths, "depth");
 
     ByteWriter sprite;
-    appendStructure(sprite, SpriteHead{id, 1});
+    appendSpriteHead(sprite, {id, 1});
     appendTagRecord(sprite, C::ShowFrame, {});
     appendTagRecord(sprite, C::End, {});
 

@@ -38,8 +38,8 @@ class ClipLengths {
 public:
     explicit ClipLengths(const Movie& m) {
         for (const Tag& t : m.tags)  // the first definition of an ID is the one a player keeps
-            if (t.code == C::DefineSprite && t.body.size() >= kSpriteHeadSize)
-                sprites_.try_emplace(u16At(t.body, kSpriteIdAt), t.body);
+            if (const auto head = t.code == C::DefineSprite ? spriteHeadOf(t.body) : std::nullopt)
+                sprites_.try_emplace(head->id, t.body);
     }
 
     // The frames `tags` take with the clips they place: its own, or a clip's placed on frame f

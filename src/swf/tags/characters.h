@@ -31,6 +31,9 @@ struct ScanContext {
 
     void define(const ByteReader& r, std::uint16_t id) const { out.defines.push_back({site(r), id}); }
     void refer(const ByteReader& r, std::uint16_t id) const { out.refers.push_back({site(r), id}); }
+    // IDs read as fields of a structure read whole, at `offset` in the body.
+    void defineAt(std::size_t offset, std::uint16_t id) const { out.defines.push_back({std::uint32_t(offset), id}); }
+    void referAt(std::size_t offset, std::uint16_t id) const { out.refers.push_back({std::uint32_t(offset), id}); }
     // Reads a 16-bit ID and records it.
     void readDefined(ByteReader& r) const;
     void readReferred(ByteReader& r) const;

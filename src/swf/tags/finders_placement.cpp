@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "file/sprite_head.h"
+#include "file/tag_stream.h"
 #include "tags/finders.h"
 #include "tags/place_object.h"
 #include "tags/tag_facts.h"
-#include "file/tag_stream.h"
 
 namespace swf::finders {
 
@@ -28,8 +29,9 @@ SwfError asSpriteError(const SwfError& inner) {
 }  // namespace
 
 void sprite(ByteReader& r, const ScanContext& ctx) {
-    ctx.readDefined(r);
-    r.u16();  // frame count
+    const std::size_t headAt = r.pos();
+    const SpriteHead head = readSpriteHead(r);
+    ctx.defineAt(headAt, head.id);
     const std::uint64_t spriteBody = r.base();
     std::vector<Tag> inner;
     try {

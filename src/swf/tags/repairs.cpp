@@ -7,6 +7,7 @@
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
+#include "file/sprite_head.h"
 #include "file/writer.h"
 #include "tags/place_object.h"
 #include "tags/tag_facts.h"
@@ -48,8 +49,8 @@ std::optional<std::vector<std::uint8_t>> repairedSprite(const Tag& sprite, std::
                                                         std::vector<std::string>& warnings) {
     std::vector<std::string> notes;
     ByteReader r(sprite.body, sprite.bodyOffset());
-    if (r.remaining() < 4) return std::nullopt;
-    r.skip(4);  // ID, frame count
+    if (!spriteHeadOf(sprite.body)) return std::nullopt;
+    readSpriteHead(r);
     std::vector<std::uint8_t> out;
     std::size_t copied = 0;  // bytes of the old body already in out, once something changed
     bool changed = false;

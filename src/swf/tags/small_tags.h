@@ -2,7 +2,8 @@
 #pragma once
 // Tags of a field or two that the dump shows: ScriptLimits, Metadata, the heads of DoABC,
 // DoInitAction and DefineSprite (what comes before their code or their tags). Each is read and
-// written whole by readStructure / appendStructure (base/fields.h).
+// written whole by readStructure / appendStructure (base/fields.h); DefineSprite's head, which
+// the tag stream reads too, has its reader and writer in file/sprite_head.h.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,6 +13,7 @@
 #include "base/error.h"
 #include "base/fields.h"
 #include "base/tag_codes.h"
+#include "file/sprite_head.h"
 
 namespace swf {
 
@@ -51,13 +53,6 @@ inline std::size_t abcBlockStart(std::uint16_t tagCode, std::span<const std::uin
 struct InitActionHead {
     std::uint16_t sprite = 0;
     static auto fields(auto& self) { return std::tie(self.sprite); }
-};
-
-// DefineSprite: its ID and frame count; its tags follow.
-struct SpriteHead {
-    std::uint16_t id = 0;
-    std::uint16_t frameCount = 0;
-    static auto fields(auto& self) { return std::tie(self.id, self.frameCount); }
 };
 
 }  // namespace swf

@@ -8,7 +8,10 @@
 namespace swf {
 
 SpriteRewriter::SpriteRewriter(std::span<const std::uint8_t> body) : old_(body), inner_(readSpriteTags(body)) {
-    out_.bytes(body.first(kSpriteHeadSize));
+    ByteReader r(body);
+    head_ = readSpriteHead(r);
+    innerStart_ = r.pos();
+    appendSpriteHead(out_, head_);
 }
 
 void SpriteRewriter::keep(const Tag& inner) { appendTagRecord(out_, inner.code, inner.body, inner.longHeader); }
@@ -27,12 +30,13 @@ std::vector<std::uint8_t> SpriteRewriter::finish(SpriteClose close, std::optiona
     if (close == SpriteClose::WithEnd) {
         appendTagRecord(out_, TagCode::End, {});
     } else {
-        const std::size_t tail =
-            inner_.empty() ? kSpriteHeadSize : std::size_t(inner_.back().body.data() + inner_.back().body.size() - old_.data());
+        const std::size_t tail = inner_.empty()
+                                     ? innerStart_
+                                     : std::size_t(inner_.back().body.data() + inner_.back().body.size() - old_.data());
         out_.bytes(old_.subspan(tail));
     }
     std::vector<std::uint8_t>& body = out_.buffer();
-    if (frameCount) putU16At(body, kSpriteFrameCountAt, *frameCount);
+    if (frameCount) rewriteSpriteHead(body, {head_.id, *frameCount});
     return std::move(body);
 }
 

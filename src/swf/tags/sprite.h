@@ -9,11 +9,10 @@
 
 #include "base/byte_writer.h"
 #include "file/movie.h"
+#include "file/sprite_head.h"
 
 namespace swf {
 
-// A DefineSprite body starts with the clip's ID and frame count, then holds its inner tags.
-inline constexpr std::size_t kSpriteIdAt = 0, kSpriteFrameCountAt = 2, kSpriteHeadSize = 4;
 // A frame count is 16 bits, for a clip's timeline as for the main one.
 inline constexpr std::size_t kMaxTimelineFrames = 0xFFFF;
 
@@ -46,6 +45,8 @@ public:
 private:
     std::span<const std::uint8_t> old_;
     std::vector<Tag> inner_;
+    SpriteHead head_;
+    std::size_t innerStart_ = 0;  // where the old body's inner tags start, after its head
     ByteWriter out_;
     bool changed_ = false;
 };

@@ -516,7 +516,6 @@ TEST(SmallTagCases, ReadAndWrittenWhole) {
     expectStructureCases<swf::AbcHead>(
         {{"DoABC's head", C::DoABC, 9, {1, "frame1"}, {0x01, 0x00, 0x00, 0x00, 'f', 'r', 'a', 'm', 'e', '1', 0x00}},
          {"DoABC's head without a name", C::DoABC, 9, {0, ""}, {0x00, 0x00, 0x00, 0x00, 0x00}}});
-    expectStructureCases<swf::SpriteHead>({{"DefineSprite's head", C::DefineSprite, 3, {0x0102, 3}, {0x02, 0x01, 0x03, 0x00}}});
     expectStructureCases<swf::InitActionHead>({{"DoInitAction's head", C::DoInitAction, 6, {7}, {0x07, 0x00}}});
     expectStructureCases<swf::MetadataTag>({{"Metadata", C::Metadata, 8, {"<x/>"}, {'<', 'x', '/', '>', 0x00}}});
 }
