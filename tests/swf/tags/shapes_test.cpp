@@ -292,7 +292,7 @@ TEST(ShapeStyles, AFillOfAnUnknownTypeIsRefused) {
 
 // The join's rectangle, read back by the readers: its styles, then its outline around the area.
 TEST(ShapeCases, TheJoinsRectangleReadsBackAsDrawn) {
-    const swf::Rect area{-20, 70000, 40, 100};
+    const swf::Rect area{swf::Twips(-20), swf::Twips(70000), swf::Twips(40), swf::Twips(100)};
     const swf::Rgba colour{0x10, 0x20, 0x30, 0xFF};
     const Bytes body = swf::rectangleShape(7, area, colour);
     swf::ByteReader r(body);
@@ -311,7 +311,7 @@ TEST(ShapeCases, TheJoinsRectangleReadsBackAsDrawn) {
     const auto* start = std::get_if<swf::StyleChange>(&first);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->flags, sc::Move | sc::FillStyle1);
-    EXPECT_EQ(std::tie(start->moveX, start->moveY, start->fillStyle1), std::tuple(area.xMin, area.yMin, 1u));
+    EXPECT_EQ(std::tie(start->moveX, start->moveY, start->fillStyle1), std::tuple(area.xMin.count(), area.yMin.count(), 1u));
     // Around the area and back, the width longer than an edge holds split in two.
     std::int64_t x = 0, y = 0;
     int edges = 0;
@@ -323,7 +323,7 @@ TEST(ShapeCases, TheJoinsRectangleReadsBackAsDrawn) {
         x += line->dx;
         y += line->dy;
         if (++edges == 2) {
-            EXPECT_EQ(std::tuple(x, y), std::tuple(std::int64_t(area.width()), std::int64_t(0)));
+            EXPECT_EQ(std::tuple(x, y), std::tuple(std::int64_t(area.width().count()), std::int64_t(0)));
         }
     }
     EXPECT_EQ(edges, 6);
