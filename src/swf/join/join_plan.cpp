@@ -19,6 +19,15 @@ constexpr std::size_t kFileAttributesSize = 4;
 // The clip's DoAction sets _lockroot with SetMember, an action of version 5 on.
 constexpr std::uint8_t kFirstLockRootVersion = 5;
 constexpr std::size_t kRgbSize = 3;
+// A rectangle's fields hold 31 bits at most, signed.
+constexpr std::int64_t kLargestRectField = (std::int64_t(1) << 30) - 1;
+
+// Where a stage that starts at `start` ends, `size` on, within what a header's rectangle can hold:
+// a stage a hostile header puts far off would otherwise end past it, and the header written
+// would not read back.
+Twips stageEnd(Twips start, Twips size) {
+    return Twips(std::int32_t(std::min(std::int64_t(start.count()) + size.count(), kLargestRectField)));
+}
 
 }  // namespace
 
@@ -70,13 +79,13 @@ void JoinPlan::decideHeader() {
     if (options_.mode == JoinMode::Stack || options_.mode == JoinMode::StackOneFrame) {
         for (const CombineInput& in : inputs_) {
             const Rect& r = in.movie->header.stage;
-            h.stage.xMax = std::max(h.stage.xMax, h.stage.xMin + r.width());
-            h.stage.yMax = std::max(h.stage.yMax, h.stage.yMin + r.height());
+            h.stage.xMax = std::max(h.stage.xMax, stageEnd(h.stage.xMin, r.width()));
+            h.stage.yMax = std::max(h.stage.yMax, stageEnd(h.stage.yMin, r.height()));
         }
     }
     h.stage.bits = 0;
-    if (options_.widthTwips) h.stage.xMax = h.stage.xMin + *options_.widthTwips;
-    if (options_.heightTwips) h.stage.yMax = h.stage.yMin + *options_.heightTwips;
+    if (options_.widthTwips) h.stage.xMax = stageEnd(h.stage.xMin, *options_.widthTwips);
+    if (options_.heightTwips) h.stage.yMax = stageEnd(h.stage.yMin, *options_.heightTwips);
 }
 
 // One FileAttributes, first, with the inputs' flags combined.

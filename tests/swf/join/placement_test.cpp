@@ -158,6 +158,14 @@ TEST(Placement, AStageOffZeroShowsFromTheJoinedStagesCorner) {
          {"Frame00", "Frame01 at 1073741823,1073741823"},
          kAtZero},
     });
+    // Stacked from a corner near the end of what a header can say, a larger stage after it ends
+    // the joined one there, not past it, where the header written would not read back.
+    const std::int32_t nearEnd = (1 << 30) - 3000, end = (1 << 30) - 1;
+    expectShown({{"stacked from a corner near the end",
+                  {older(stageOf(100, 100, nearEnd)), older(stageOf(400, 300))},
+                  {M::Stack, M::StackOneFrame},
+                  {"Frame00", "Frame01 at 1073738824,1073738824"},
+                  fixtures::twipsRect(nearEnd, end, nearEnd, end)}});
 }
 
 TEST(Placement, AFitIsOnTheHolderOfAnActionScript3Root) {
