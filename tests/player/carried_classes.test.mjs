@@ -7,11 +7,9 @@
 // the same in both inputs still runs under its own movie's version and attaches its own movie's
 // clip.
 import { describe, test } from "node:test";
-import path from "node:path";
-import fs from "node:fs";
 import { makeAvm1Swf, MOVIES } from "./avm1swf.mjs";
 import { caseDir, playerMissing } from "./env.mjs";
-import { Joined, outputFrames, PlayedInput } from "./joined.mjs";
+import { clipFramesOf, Joined, playedAloneFor } from "./joined.mjs";
 
 const RED = "e6194b", GREEN = "3cb44b", ORANGE = "f58231", PURPLE = "911eb4", NAVY = "000075", BROWN = "9a6324";
 const AT1 = [10, 10, 60, 40], AT2 = [20, 80, 60, 40];
@@ -33,7 +31,7 @@ const CASES = [
 ];
 const MODES = ["a", "t", "T"];
 
-const framesOf = (mode, counts) => (mode === "T" ? [1, 2] : Array.from({ length: outputFrames(mode, counts) }, (_, k) => k + 1));
+const framesOf = clipFramesOf;
 
 // The inputs of a case in one order, made and played alone once for every mode.
 const made = new Map();
@@ -41,15 +39,11 @@ function inputsOf(c, versions) {
     const key = `${c.name} ${versions.join(" ")}`;
     if (!made.has(key)) made.set(key, (async () => {
         const dir = caseDir(`carried classes ${key} inputs`);
-        const inputs = versions.map((version, j) => {
+        const movies = versions.map((version, j) => {
             const o = { ...INPUTS[j], label: `${INPUTS[j].label}${version}`, classes: c.classes, probe: c.probe, attaches: c.attaches };
-            const file = path.join(dir, `${o.label}.swf`);
-            fs.writeFileSync(file, makeAvm1Swf({ ...MOVIES.classes(o), version }));
-            return new PlayedInput(file, o.colors.length, { label: `${o.label}.swf (input ${j + 1})`, fillsStage: false });
+            return { label: o.label, colors: o.colors, bytes: makeAvm1Swf({ ...MOVIES.classes(o), version }) };
         });
-        const counts = inputs.map((i) => i.frames);
-        await Promise.all(inputs.map((input, index) =>
-            input.playFor(MODES.map((mode) => ({ mode, counts, index, outFrames: framesOf(mode, counts) })))));
+        const inputs = await playedAloneFor(dir, movies, MODES);
         return inputs;
     })());
     return made.get(key);

@@ -6,11 +6,9 @@
 // helper put on _root and attaches a clip to _root at a depth both inputs use, in -a, -t and -T and
 // both orders.
 import { describe, test } from "node:test";
-import path from "node:path";
-import fs from "node:fs";
 import { makeAvm1Swf, MOVIES } from "./avm1swf.mjs";
 import { caseDir, playerMissing } from "./env.mjs";
-import { Joined, outputFrames, PlayedInput } from "./joined.mjs";
+import { clipFramesOf, Joined, playedAloneFor } from "./joined.mjs";
 
 const RED = "e6194b", GREEN = "3cb44b", ORANGE = "f58231", PURPLE = "911eb4", NAVY = "000075", BROWN = "9a6324";
 const INPUTS = [{ label: "E", colors: [RED, GREEN], at: [10, 10, 60, 40], clipColor: NAVY },
@@ -18,7 +16,7 @@ const INPUTS = [{ label: "E", colors: [RED, GREEN], at: [10, 10, 60, 40], clipCo
 const ORDERS = [[0, 1], [1, 0]];
 const MODES = ["a", "t", "T"];
 
-const framesOf = (mode, counts) => (mode === "T" ? [1, 2] : Array.from({ length: outputFrames(mode, counts) }, (_, k) => k + 1));
+const framesOf = clipFramesOf;
 
 // The inputs in one order, made and played alone once for every mode.
 const made = new Map();
@@ -26,15 +24,8 @@ function inputsOf(order) {
     const key = order.join(" ");
     if (!made.has(key)) made.set(key, (async () => {
         const dir = caseDir(`init root ${key} inputs`);
-        const inputs = order.map((k, j) => {
-            const o = INPUTS[k];
-            const file = path.join(dir, `${o.label}.swf`);
-            fs.writeFileSync(file, makeAvm1Swf({ ...MOVIES.initRoot(o), version: 8 }));
-            return new PlayedInput(file, o.colors.length, { label: `${o.label}.swf (input ${j + 1})`, fillsStage: false });
-        });
-        const counts = inputs.map((i) => i.frames);
-        await Promise.all(inputs.map((input, index) =>
-            input.playFor(MODES.map((mode) => ({ mode, counts, index, outFrames: framesOf(mode, counts) })))));
+        const movies = order.map((k) => ({ label: INPUTS[k].label, colors: INPUTS[k].colors, bytes: makeAvm1Swf({ ...MOVIES.initRoot(INPUTS[k]), version: 8 }) }));
+        const inputs = await playedAloneFor(dir, movies, MODES);
         return inputs;
     })());
     return made.get(key);

@@ -252,3 +252,22 @@ export async function checkJoin({ name, mode, inputs, outFrames, ownStages, ...c
     joined.check(checks);
     return joined;
 }
+
+// The frames a joined file of clips is checked at: each clip's frames, or the first two where
+// every input shows in frame 1 (-T).
+export const clipFramesOf = (mode, counts) =>
+    (mode === "T" ? [1, 2] : Array.from({ length: outputFrames(mode, counts) }, (_, k) => k + 1));
+
+// Each movie ({ label, colors, bytes }) written to dir and played alone for the frames of every
+// mode's joined file it will be compared with.
+export async function playedAloneFor(dir, movies, modes) {
+    const inputs = movies.map(({ label, colors, bytes }, j) => {
+        const file = path.join(dir, `${label}.swf`);
+        fs.writeFileSync(file, bytes);
+        return new PlayedInput(file, colors.length, { label: `${label}.swf (input ${j + 1})`, fillsStage: false });
+    });
+    const counts = inputs.map((i) => i.frames);
+    await Promise.all(inputs.map((input, index) =>
+        input.playFor(modes.map((mode) => ({ mode, counts, index, outFrames: clipFramesOf(mode, counts) })))));
+    return inputs;
+}
