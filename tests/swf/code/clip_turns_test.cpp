@@ -94,6 +94,14 @@ const swf::abc::MethodBody& bodyOf(const swf::abc::Block& block, swf::abc::Index
                          [method](const auto& b) { return b.method == method; });
 }
 
+// The method of that name among the Turns class's traits.
+swf::abc::Index turnsMethod(const swf::abc::Block& block, std::string_view name) {
+    for (const swf::abc::Trait& t : block.instances[0].traits)
+        if (block.pool.strings[block.pool.multinames[t.name - 1].name - 1] == name) return t.index;
+    ADD_FAILURE() << name;
+    return swf::abc::Index(0);
+}
+
 bool holds(const std::vector<std::string>& names, const std::vector<std::string>& wanted) {
     auto at = names.begin();  // in this order, others between them
     for (const std::string& w : wanted)
@@ -125,19 +133,13 @@ TEST(ClipTurns, EachInputsListenersAreRecordedByAFunctionOfItsOwnAndRemovedWithI
 
     // The end of a turn finds the removed clip's function by the clip's name, puts the rate back
     // and removes what the list holds.
-    const swf::abc::Instance& turns = block.instances[0];
-    auto method = [&](std::string_view name) {
-        for (const swf::abc::Trait& t : turns.traits)
-            if (block.pool.strings[block.pool.multinames[t.name - 1].name - 1] == name) return t.index;
-        ADD_FAILURE() << name;
-        return swf::abc::Index(0);
-    };
+    auto method = [&](std::string_view name) { return turnsMethod(block, name); };
     EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, method("ended"))), {"target", "parent", "halt", "release"}));
     EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, method("release"))),
                       {"EventDispatcher", "prototype", prefix, "name", "stage", "rate", "frameRate", "list", "shift",
                        "removeEventListener", "length"}));
     // The rate a turn found: noted each frame before new clips are built, kept as a clip arrives.
-    EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, turns.init)), {"removed", "added", "enterFrame"}));
+    EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, block.instances[0].init)), {"removed", "added", "enterFrame"}));
     EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, method("noteRate"))), {"stage", "frameRate", "rate"}));
     EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, method("arrived"))),
                       {"target", "parent", prefix, "name", "rate", "rate"}));
@@ -181,13 +183,7 @@ TEST(ClipTurns, EachInputsTimersAreRecordedInListsOfItsOwnAndStoppedWithItsClipO
     EXPECT_TRUE(
         holds(namesUsedBy(block, bodyOf(block, block.classes[0].init)), {"list", "timers", "intervals", "timeouts"}));
 
-    const swf::abc::Instance& turns = block.instances[0];
-    auto method = [&](std::string_view name) {
-        for (const swf::abc::Trait& t : turns.traits)
-            if (block.pool.strings[block.pool.multinames[t.name - 1].name - 1] == name) return t.index;
-        ADD_FAILURE() << name;
-        return swf::abc::Index(0);
-    };
+    auto method = [&](std::string_view name) { return turnsMethod(block, name); };
     // The removed clip's lists are drained where its function is found; no list of all inputs.
     EXPECT_TRUE(holds(namesUsedBy(block, bodyOf(block, method("release"))),
                       {prefix, "name", "timers", "stopTimer", "drain", "intervals", "clearInterval", "drain",
