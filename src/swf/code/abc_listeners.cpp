@@ -105,6 +105,10 @@ bool keepTraitLookups(abc::Block& block, const std::vector<abc::Index>& renamed,
 
 std::optional<std::vector<std::uint8_t>> withListenersRecorded(std::span<const std::uint8_t> abc,
                                                                std::string_view recording) {
+    // A block whose strings never hold the name has nothing to record: its bytes tell without
+    // reading the whole block, which most blocks without listeners would cost.
+    if (std::search(abc.begin(), abc.end(), kListenerMethod.begin(), kListenerMethod.end()) == abc.end())
+        return std::nullopt;
     try {
         abc::Block block = abc::readBlock(abc);
         if (!block.complete()) return std::nullopt;
