@@ -2,8 +2,8 @@
 #include "inputlist/input_facts.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QTimer>
+
+#include "core/process_runner.h"
 
 namespace vantorel {
 
@@ -73,14 +73,8 @@ QString describeFacts(const InputFacts& facts) {
 InputFactsReader::InputFactsReader(std::function<QString()> toolPath, QObject* parent)
     : QObject(parent), toolPath_(std::move(toolPath)) {}
 
-InputFactsReader::~InputFactsReader() {
-    // The processes are children of this object: they are ended, not waited for.
-    for (QProcess* process : findChildren<QProcess*>()) {
-        process->disconnect();
-        process->kill();
-        process->waitForFinished(1000);
-    }
-}
+// The dump processes are children of this object: they are ended with it, not waited for.
+InputFactsReader::~InputFactsReader() = default;
 
 InputFactsReader::Stamp InputFactsReader::stampOf(const QString& path) {
     const QFileInfo info(path);
@@ -111,32 +105,32 @@ void InputFactsReader::startNext() {
             announce(path);
             continue;
         }
-        reading_.insert(path, stamp);
-        auto* process = new QProcess(this);
-        auto* limit = new QTimer(process);
-        limit->setSingleShot(true);
-        connect(limit, &QTimer::timeout, process, [process] { process->kill(); });
-        connect(process, &QProcess::finished, this, [this, process, path, stamp, limit](int code, QProcess::ExitStatus status) {
-            const bool timedOut = !limit->isActive() && status == QProcess::CrashExit;
-            InputFacts facts = status == QProcess::NormalExit
-                                   ? factsFromDump(code, process->readAllStandardOutput(), process->readAllStandardError())
-                                   : InputFacts{};
-            if (status != QProcess::NormalExit)
-                facts.error = timedOut ? QStringLiteral("the file takes too long to read")
-                                       : QStringLiteral("the dump tool stopped while reading it");
-            process->deleteLater();
-            finish(path, stamp, std::move(facts));
-        });
-        connect(process, &QProcess::errorOccurred, this, [this, process, path, stamp](QProcess::ProcessError error) {
-            if (error != QProcess::FailedToStart) return;  // the others end in finished()
-            InputFacts facts;
-            facts.error = QStringLiteral("the dump tool cannot be started: %1").arg(process->errorString());
-            process->deleteLater();
-            finish(path, stamp, std::move(facts));
-        });
+        auto* child = new ProcessRunner(this);
         // "--": a file whose name starts with "-" is a file, not an option.
-        process->start(*tool_, {QStringLiteral("-F"), QStringLiteral("--"), path}, QIODevice::ReadOnly);
-        limit->start(timeLimitMs);
+        const ProcessRunner::Run dump{.program = *tool_,
+                                      .arguments = {QStringLiteral("-F"), QStringLiteral("--"), path},
+                                      .out = ProcessRunner::Output::Kept,
+                                      .err = ProcessRunner::Output::Kept,
+                                      .timeLimitMs = timeLimitMs};
+        if (!child->start(dump)) {
+            InputFacts facts;
+            facts.error = QStringLiteral("the dump tool cannot be started: %1").arg(child->startErrorText());
+            delete child;
+            known_.insert(path, Entry{stamp, facts});
+            announce(path);
+            continue;
+        }
+        reading_.insert(path, stamp);
+        connect(child, &ProcessRunner::ended, this, [this, child, path, stamp](const ProcessEnd& end) {
+            InputFacts facts;
+            if (end.how == ProcessEnd::How::Exited)
+                facts = factsFromDump(end.exitCode, end.out, end.err);
+            else
+                facts.error = end.how == ProcessEnd::How::TimedOut ? QStringLiteral("the file takes too long to read")
+                                                                 : QStringLiteral("the dump tool stopped while reading it");
+            child->deleteLater();
+            finish(path, stamp, std::move(facts));
+        });
     }
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join_preview.h"
 
-#include <QProcess>
 #include <utility>
+
+#include "core/process_runner.h"
 
 namespace vantorel {
 
@@ -74,36 +75,27 @@ void JoinPreview::start() {
         finish({}, {});
         return;
     }
-    auto* process = new QProcess(this);
-    running_ = process;
-    process->setStandardErrorFile(QProcess::nullDevice());  // why an input cannot be read shows in its facts
-    auto* limit = new QTimer(process);
-    limit->setSingleShot(true);
-    connect(limit, &QTimer::timeout, process, &QProcess::kill);
-    connect(process, &QProcess::finished, this, [this, process, paths = request.paths](int code, QProcess::ExitStatus status) {
-        running_ = nullptr;
-        process->deleteLater();
-        finish(paths, status == QProcess::NormalExit && code == 0 ? process->readAllStandardOutput() : QByteArray());
-    });
-    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart) return;  // the others end in finished()
-        running_ = nullptr;
-        process->deleteLater();
+    auto* child = new ProcessRunner(this);
+    // Why an input cannot be read shows in its facts: the tool's error output is dropped.
+    const ProcessRunner::Run preview{.program = *tool_,
+                                     .arguments = Join::CombinePreviewArguments(request.mode, request.paths),
+                                     .out = ProcessRunner::Output::Kept,
+                                     .timeLimitMs = timeLimitMs};
+    if (!child->start(preview)) {
+        delete child;
         finish({}, {});
+        return;
+    }
+    running_ = child;
+    connect(child, &ProcessRunner::ended, this, [this, child, paths = request.paths](const ProcessEnd& end) {
+        running_ = nullptr;
+        child->deleteLater();
+        finish(paths, end.exitedWith(0) ? end.out : QByteArray());
     });
-    process->start(*tool_, Join::CombinePreviewArguments(request.mode, request.paths), QIODevice::ReadOnly);
-    limit->start(timeLimitMs);
 }
 
 // Ends the run in progress, if any, without a word from it.
-void JoinPreview::stopRunning() {
-    if (!running_) return;
-    QProcess* process = std::exchange(running_, nullptr);
-    process->disconnect(this);
-    connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    connect(process, &QProcess::errorOccurred, process, &QObject::deleteLater);
-    process->kill();
-}
+void JoinPreview::stopRunning() { delete std::exchange(running_, nullptr); }
 
 void JoinPreview::finish(const QStringList& paths, const QByteArray& said) {
     notes_.clear();

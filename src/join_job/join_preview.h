@@ -14,9 +14,9 @@
 
 #include "join_job/join_commands.h"
 
-class QProcess;
-
 namespace vantorel {
+
+class ProcessRunner;
 
 // The notes about one input as lines for its tooltip, under a heading; the input's own path is
 // left out where a note starts with it, as the tooltip names the file already. Empty without notes.
@@ -64,7 +64,7 @@ private:
     std::optional<QString> tool_;
     QTimer quiet_;
     std::optional<Request> requested_;  // the list and mode last asked for
-    QProcess* running_ = nullptr;
+    ProcessRunner* running_ = nullptr;
     QHash<QString, QStringList> notes_;  // by path
     QStringList joinNotes_;
 };

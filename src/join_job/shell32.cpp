@@ -9,13 +9,14 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QProcess>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "core/process_runner.h"
 
 namespace vantorel::Shell32 {
 namespace {
@@ -55,20 +56,20 @@ bool groupRuns(pid_t group) {
 }
 
 // The children that runners are waiting for right now (one thread, so a plain list).
-std::vector<QProcess*>& runningChildren() {
-    static std::vector<QProcess*> children;
+std::vector<ProcessRunner*>& runningChildren() {
+    static std::vector<ProcessRunner*> children;
     return children;
 }
 
 class RunningChild {
 public:
-    explicit RunningChild(QProcess& process) : process_(process) { runningChildren().push_back(&process_); }
-    ~RunningChild() { std::erase(runningChildren(), &process_); }
+    explicit RunningChild(ProcessRunner& child) : child_(child) { runningChildren().push_back(&child_); }
+    ~RunningChild() { std::erase(runningChildren(), &child_); }
     RunningChild(const RunningChild&) = delete;
     RunningChild& operator=(const RunningChild&) = delete;
 
 private:
-    QProcess& process_;
+    ProcessRunner& child_;
 };
 
 struct Progress {
@@ -80,40 +81,40 @@ struct Progress {
 };
 
 int run(const QString& program, const QStringList& arguments, const std::optional<Progress>& progress) {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
+    ProcessRunner child;
+    ProcessRunner::Run command{.program = program, .arguments = arguments};
     // The child's output must neither fill a pipe nor reach a terminal: it goes nowhere, or its
     // error output to a file the caller reads afterwards.
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(progress && !progress->errorFile.isEmpty() ? progress->errorFile
-                                                                            : QProcess::nullDevice());
-    // A group of its own, so stopping the child also stops whatever it started.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process.start();
-    if (!process.waitForStarted(-1)) return kStartFailureOffset + 1 + static_cast<int>(process.error());
+    if (progress && !progress->errorFile.isEmpty()) {
+        command.err = ProcessRunner::Output::ToFile;
+        command.errorFile = progress->errorFile;
+    }
+    if (!child.start(command)) return kStartFailureOffset + 1 + static_cast<int>(child.startError());
+    std::optional<ProcessEnd> end;
 
-    RunningChild registration(process);
+    RunningChild registration(child);
     QEventLoop loop;
     QTimer poll;
     poll.setSingleShot(true);
     poll.setInterval(pollMilliseconds);
     QObject::connect(&poll, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&child, &ProcessRunner::ended, &loop, [&](const ProcessEnd& itsEnd) {
+        end = itsEnd;
+        loop.quit();
+    });
 
     int polls = 0;
-    while (process.state() != QProcess::NotRunning) {
+    while (!end) {
         // Window messages run while the runner waits, and the child's end ends the wait at
         // once rather than at the next poll.
         poll.start();
         if (loop.exec() != 0) {
             // The application is ending and no event loop starts any more: wait in plain
             // polls rather than spin until the child ends.
-            process.waitForFinished(pollMilliseconds);
+            child.waitForEnd(pollMilliseconds);
             QCoreApplication::processEvents();
         }
-        if (process.state() == QProcess::NotRunning) break;
+        if (end) break;
         if (!progress || progress->bar == nullptr) continue;
         ++polls;
         if (polls < kQuietPolls) continue;
@@ -125,7 +126,7 @@ int run(const QString& program, const QStringList& arguments, const std::optiona
 
     if (progress && progress->bar != nullptr)
         progress->bar->setCaption(progress->caption.isEmpty() ? QStringLiteral("Progress Bar") : progress->caption);
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : kCrashedExitCode;
+    return end->how == ProcessEnd::How::Exited ? end->exitCode : kCrashedExitCode;
 }
 
 }  // namespace
@@ -173,31 +174,31 @@ void SetStopGraceMilliseconds(int milliseconds) { stopGraceMilliseconds = std::m
 void StopRunningChildren() {
     // Copied first: a child that ends here leaves the list when its runner returns. The ids
     // too, as an ended child has none any more; each is also the id of the child's group.
-    const std::vector<QProcess*> children = runningChildren();
+    const std::vector<ProcessRunner*> children = runningChildren();
     std::vector<pid_t> groups;
-    for (QProcess* child : children) {
+    for (ProcessRunner* child : children) {
         const auto id = static_cast<pid_t>(child->processId());
         if (id <= 0) continue;
         groups.push_back(id);
-        ::kill(-id, SIGTERM);
+        child->askToEnd();
     }
     const QDeadlineTimer grace(stopGraceMilliseconds);
-    for (QProcess* child : children)
-        child->waitForFinished(static_cast<int>(std::max<qint64>(1, grace.remainingTime())));
+    for (ProcessRunner* child : children)
+        child->waitForEnd(static_cast<int>(std::max<qint64>(1, grace.remainingTime())));
     // A child's own children (the dump tool under the probe's shell) get the same time.
     for (const pid_t group : groups)
         while (groupRuns(group) && !grace.hasExpired()) ::usleep(5000);
     // What ignored the request, or outlived the grace.
     for (const pid_t group : groups) ::kill(-group, SIGKILL);
-    for (QProcess* child : children) {
+    for (ProcessRunner* child : children) {
         child->kill();
-        child->waitForFinished(1000);
+        child->waitForEnd(1000);
     }
 }
 
 std::vector<qint64> RunningChildIds() {
     std::vector<qint64> ids;
-    for (const QProcess* child : runningChildren()) ids.push_back(child->processId());
+    for (const ProcessRunner* child : runningChildren()) ids.push_back(child->processId());
     return ids;
 }
 
