@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tags/finders.h"
+#include "tags/morph_styles.h"
 #include "tags/records.h"
 #include "tags/shape_records.h"
 #include "tags/shape_styles.h"
@@ -26,17 +27,6 @@ void readStyles(ByteReader& r, ShapeVersion v, const ScanContext& ctx) {
     }
 }
 
-unsigned readCount(ByteReader& r, bool extendable) {
-    unsigned count = r.u8();
-    if (count == 0xFF && extendable) count = r.u16();
-    return count;
-}
-
-void readBitmapId(ByteReader& r, const ScanContext& ctx) {
-    std::uint16_t id = r.u16();
-    if (id != kNoBitmap) ctx.refer(r, id);
-}
-
 // Walks the shape records; style-change records may bring new style arrays with bitmap fills.
 void readShapeRecords(ByteReader& r, ShapeVersion v, const ScanContext& ctx) {
     StyleIndexBits widths = readStyleIndexBits(r);
@@ -52,22 +42,19 @@ void readShapeRecords(ByteReader& r, ShapeVersion v, const ScanContext& ctx) {
     }
 }
 
-void readMorphFillStyle(ByteReader& r, const ScanContext& ctx) {
-    std::uint8_t type = r.u8();
-    if (type == 0x00) {
-        r.skip(8);
-    } else if (fill_type::isGradient(type)) {
-        readMatrix(r);
-        readMatrix(r);
-        unsigned count = r.u8() & 0x0F;
-        r.skip(count * 10);
-        if (type == 0x13) r.skip(4);
-    } else if (fill_type::isBitmap(type)) {
-        readBitmapId(r, ctx);
-        readMatrix(r);
-        readMatrix(r);
-    } else {
-        r.fail("unknown morph fill style type " + std::to_string(type));
+void referBitmap(const MorphFillStyle& f, const ScanContext& ctx) {
+    if (fill_type::isBitmap(f.type) && f.bitmap != kNoBitmap) ctx.referAt(f.bitmapAt, f.bitmap);
+}
+
+// Style by style, as for shapes.
+void walkMorphStyles(ByteReader& r, bool lineStyle2, const ScanContext& ctx) {
+    bool extended = false;
+    const unsigned fills = readStyleCount(r, true, extended);
+    for (unsigned i = 0; i < fills; ++i) referBitmap(readMorphFillStyle(r), ctx);
+    const unsigned lines = readStyleCount(r, true, extended);
+    for (unsigned i = 0; i < lines; ++i) {
+        const MorphLineStyle l = readMorphLineStyle(r, lineStyle2);
+        if (l.fill) referBitmap(*l.fill, ctx);
     }
 }
 
@@ -100,23 +87,7 @@ void morphShape(ByteReader& r, const ScanContext& ctx) {
     }
     std::uint32_t endEdgesOffset = r.u32();
     if (endEdgesOffset > r.remaining()) r.fail("end edges offset points past the end of the tag");
-    unsigned fills = readCount(r, true);
-    for (unsigned i = 0; i < fills; ++i) readMorphFillStyle(r, ctx);
-    unsigned lines = readCount(r, true);
-    for (unsigned i = 0; i < lines; ++i) {
-        r.skip(4);  // start and end width
-        if (!v2) {
-            r.skip(8);
-            continue;
-        }
-        std::uint8_t flags = r.u8();
-        r.u8();
-        if (((flags >> 4) & 0x03) == 2) r.u16();
-        if (flags & 0x08)
-            readMorphFillStyle(r, ctx);
-        else
-            r.skip(8);
-    }
+    walkMorphStyles(r, v2, ctx);
 }
 
 }  // namespace swf::finders

@@ -2,7 +2,7 @@
 #pragma once
 // The style arrays of a shape, read into values and written from them: its fill styles and line
 // styles, as DefineShape to DefineShape4 lay them out (a shape's own, and those a style change
-// brings). Morph shapes have styles of their own, which only their finder walks.
+// brings). Morph shapes have styles of their own, in `tags/morph_styles.h`.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

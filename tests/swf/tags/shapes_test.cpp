@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A shape's outline records and style arrays, each a table of (value, bytes) cases that both
+// A shape's outline records and style arrays, and a morph shape's style arrays, each a table of (value, bytes) cases that both
 // sides pass: the reader turns the bytes into the values and the writer turns the values into the
 // bytes. The outline's bits are laid out by hand, as a string of 0s and 1s.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "base/byte_writer.h"
 #include "file/rect.h"
 #include "join/made_tags.h"
+#include "tags/morph_styles.h"
 #include "tags/shape_records.h"
 #include "tags/shape_styles.h"
 
@@ -286,6 +287,153 @@ TEST(ShapeStyles, AFillOfAnUnknownTypeIsRefused) {
     const Bytes body = {0x01, 0x20};
     swf::ByteReader r(body);
     EXPECT_THROW(swf::readShapeStyles(r, {3}), swf::SwfError);
+}
+
+// ---- morph style arrays ----
+
+struct MorphStylesCase {
+    const char* name;
+    bool lineStyle2;  // DefineMorphShape2
+    swf::MorphStyles styles;
+    Bytes bytes;
+};
+
+swf::MorphFillStyle morphSolid(swf::Rgba start, swf::Rgba end) {
+    swf::MorphFillStyle f;
+    f.startColor = start;
+    f.endColor = end;
+    return f;
+}
+
+swf::MorphLineStyle morphLine(std::uint16_t startWidth, std::uint16_t endWidth, swf::Rgba start, swf::Rgba end) {
+    swf::MorphLineStyle l;
+    l.startWidth = startWidth;
+    l.endWidth = endWidth;
+    l.startColor = start;
+    l.endColor = end;
+    return l;
+}
+
+const Bytes kMorphStop = {0x00, 0x11, 0x22, 0x33, 0x44, 0xFF, 0x55, 0x66, 0x77, 0x88};  // from 0 to 255
+
+const std::vector<MorphStylesCase>& morphStylesCases() {
+    static const std::vector<MorphStylesCase> cases = [] {
+        swf::MorphFillStyle focal;
+        focal.type = 0x13;
+        focal.gradient = {0x01, kMorphStop, 0x0080, 0x0100};
+        swf::MorphFillStyle bitmap;
+        bitmap.type = 0x41;
+        bitmap.bitmap = 0x0102;
+        bitmap.bitmapAt = 20;
+        swf::MorphLineStyle mitered = morphLine(20, 40, {}, {});
+        mitered.flags = 0x28;  // miter join, a fill
+        mitered.miterLimit = 0x0300;
+        mitered.fill = morphSolid({0xAA, 0xBB, 0xCC, 0xDD}, {0x11, 0x22, 0x33, 0x44});
+        swf::MorphLineStyle capped = morphLine(1, 2, {1, 2, 3, 4}, {5, 6, 7, 8});
+        capped.flags2 = 0x01;
+        swf::MorphStyles extended;
+        extended.fills = {morphSolid({1, 2, 3, 4}, {5, 6, 7, 8})};
+        extended.fillCountExtended = extended.lineCountExtended = true;
+        return std::vector<MorphStylesCase>{
+            {"DefineMorphShape: a fill and a line, each from one colour to another",
+             false,
+             {{morphSolid({0x11, 0x22, 0x33, 0x44}, {0x55, 0x66, 0x77, 0x88})},
+              {morphLine(20, 40, {0xAA, 0xBB, 0xCC, 0xDD}, {1, 2, 3, 4})}},
+             {0x01, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,  // the fill
+              0x01, 0x14, 0x00, 0x28, 0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x01, 0x02, 0x03, 0x04}},
+            {"DefineMorphShape: a focal gradient and a bitmap, no lines",
+             false,
+             {{focal, bitmap}, {}},
+             {0x02, 0x13, 0x00, 0x00, 0x01, 0x00, 0x11, 0x22, 0x33, 0x44, 0xFF, 0x55, 0x66, 0x77, 0x88,
+              0x80, 0x00, 0x00, 0x01,        // the focal points
+              0x41, 0x02, 0x01, 0x00, 0x00,  // the bitmap
+              0x00}},
+            {"DefineMorphShape2: a mitered line with a fill and a capped one",
+             true,
+             {{}, {mitered, capped}},
+             {0x00, 0x02, 0x14, 0x00, 0x28, 0x00, 0x28, 0x00, 0x00, 0x03,             // the mitered line
+              0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x11, 0x22, 0x33, 0x44,                   // its fill
+              0x01, 0x00, 0x02, 0x00, 0x00, 0x01, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06,  // the capped one
+              0x07, 0x08}},
+            {"DefineMorphShape: counts in their extended form",
+             false,
+             extended,
+             {0xFF, 0x01, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0xFF, 0x00, 0x00}},
+        };
+    }();
+    return cases;
+}
+
+void expectSameMorphFill(const swf::MorphFillStyle& read, const swf::MorphFillStyle& expected) {
+    EXPECT_EQ(read.type, expected.type);
+    EXPECT_EQ(read.startColor, expected.startColor);
+    EXPECT_EQ(read.endColor, expected.endColor);
+    EXPECT_TRUE(read.startMatrix == expected.startMatrix);
+    EXPECT_TRUE(read.endMatrix == expected.endMatrix);
+    EXPECT_EQ(read.gradient.head, expected.gradient.head);
+    EXPECT_EQ(Bytes(read.gradient.records.begin(), read.gradient.records.end()),
+              Bytes(expected.gradient.records.begin(), expected.gradient.records.end()));
+    EXPECT_EQ(read.gradient.startFocalPoint, expected.gradient.startFocalPoint);
+    EXPECT_EQ(read.gradient.endFocalPoint, expected.gradient.endFocalPoint);
+    EXPECT_EQ(read.bitmap, expected.bitmap);
+    EXPECT_EQ(read.bitmapAt, expected.bitmapAt);
+}
+
+TEST(MorphStyleCases, ReaderDecodesTheBytes) {
+    for (const MorphStylesCase& c : morphStylesCases()) {
+        SCOPED_TRACE(c.name);
+        swf::ByteReader r(c.bytes);
+        const swf::MorphStyles read = swf::readMorphStyles(r, c.lineStyle2);
+        EXPECT_TRUE(r.atEnd());
+        EXPECT_EQ(read.fillCountExtended, c.styles.fillCountExtended);
+        EXPECT_EQ(read.lineCountExtended, c.styles.lineCountExtended);
+        ASSERT_EQ(read.fills.size(), c.styles.fills.size());
+        for (std::size_t i = 0; i < read.fills.size(); ++i) expectSameMorphFill(read.fills[i], c.styles.fills[i]);
+        ASSERT_EQ(read.lines.size(), c.styles.lines.size());
+        for (std::size_t i = 0; i < read.lines.size(); ++i) {
+            const swf::MorphLineStyle &a = read.lines[i], &b = c.styles.lines[i];
+            EXPECT_EQ(a.startWidth, b.startWidth);
+            EXPECT_EQ(a.endWidth, b.endWidth);
+            EXPECT_EQ(a.startColor, b.startColor);
+            EXPECT_EQ(a.endColor, b.endColor);
+            EXPECT_EQ(a.flags, b.flags);
+            EXPECT_EQ(a.flags2, b.flags2);
+            EXPECT_EQ(a.miterLimit, b.miterLimit);
+            ASSERT_EQ(a.fill.has_value(), b.fill.has_value());
+            if (a.fill) expectSameMorphFill(*a.fill, *b.fill);
+        }
+    }
+}
+
+TEST(MorphStyleCases, WriterProducesTheBytes) {
+    for (const MorphStylesCase& c : morphStylesCases()) {
+        SCOPED_TRACE(c.name);
+        swf::ByteWriter w;
+        swf::appendMorphStyles(w, c.styles, c.lineStyle2);
+        EXPECT_EQ(w.buffer(), c.bytes);
+    }
+}
+
+TEST(MorphStyles, AnUnknownFillOrAPairCutShortIsRefusedWhereItBegins) {
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::uint64_t offset;
+    } cases[] = {
+        {"a fill of an unknown type", {0x01, 0x20}, 2},
+        {"two colours cut short", {0x01, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55}, 2},
+        {"two widths cut short", {0x00, 0x01, 0x14, 0x00, 0x28}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        swf::ByteReader r(c.bytes);
+        try {
+            swf::readMorphStyles(r, false);
+            ADD_FAILURE() << "read";
+        } catch (const swf::SwfError& error) {
+            EXPECT_EQ(error.place().offset.value_or(~0ULL), c.offset) << error.what();
+        }
+    }
 }
 
 // ---- a whole shape ----
