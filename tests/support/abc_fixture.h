@@ -33,9 +33,11 @@ struct Abc : fixtures::BasicBody<Abc> {
 
 // Pool indices of the fixture below, named after what they hold.
 namespace str {
+// clang-format off
 enum : std::uint32_t {
     Empty = 1, Game, Player, Test, GamePlayer, Helper, FlashDisplay, Sprite, Hidden, FilePrivate, Score, Max, End
 };
+// clang-format on
 }
 namespace ns {
 enum : std::uint32_t {
@@ -84,6 +86,7 @@ struct GameAbc {
     GameAbc() {
         abc.u16(16).u16(46);
         abc.u30(0).u30(0).u30(0);  // no ints, uints or doubles
+        // clang-format off
         abc.u30(str::End)
             .str("").str("game").str("Player").str("Test").str("game:Player").str("helper")
             .str("flash.display").str("Sprite").str("hidden").str("Test.as$1").str("score").str("MAX");
@@ -114,6 +117,7 @@ struct GameAbc {
             .u8(0x09).u30(str::Test).u30(nsset::WithGame)
             .u8(0x0D).u30(ns::GameInternal).u30(str::Player)
             .u8(0x07).u30(ns::GamePackage).u30(str::Max);
+        // clang-format on
         poolEnd = abc.size();
         abc.u30(3);  // methods, none with parameters
         for (int i = 0; i < 3; ++i) abc.u30(0).u30(0).u30(0).u8(0);
@@ -121,8 +125,10 @@ struct GameAbc {
         abc.u30(0);  // metadata
         abc.u30(3);  // classes
         instanceNameAt.push_back(abc.size());
+        // clang-format off
         abc.u30(mn::Player).u30(mn::Sprite).u8(0x08).u30(ns::PlayerProtected).u30(0).u30(0)
             .u30(1).u30(mn::Score).u8(0x00).u30(1).u30(0).u30(0);  // a protected slot
+        // clang-format on
         instanceNameAt.push_back(abc.size());
         abc.u30(mn::Test).u30(mn::Player).u8(0x08).u30(ns::TestProtected).u30(0).u30(1).u30(0);
         instanceNameAt.push_back(abc.size());
@@ -140,9 +146,11 @@ struct GameAbc {
         scriptTraitAt.push_back(abc.size());
         abc.u30(mn::Max).u8(0x06).u30(slot).u30(0).u30(0);
         bodiesAt = abc.size();
+        // clang-format off
         abc.u30(1).u30(2).u30(2).u30(1).u30(0).u30(1)
             .u30(6).raw({0x2C, str::Test, 0x5D, mn::TestBySet, 0x29, 0x47})  // pushstring, findpropstrict, pop, returnvoid
             .u30(0).u30(0);
+        // clang-format on
     }
 };
 

@@ -29,6 +29,7 @@ protected:
 
     // One input with something of everything the dump shows.
     Bytes richMovie() {
+        // clang-format off
         return fixtures::movie({
             fixtures::tag(C::FileAttributes, Body().u32(0)),
             fixtures::tag(C::SetBackgroundColor, Body().raw({0x11, 0x22, 0x33})),
@@ -47,6 +48,7 @@ protected:
             fixtures::tag(C::RemoveObject2, Body().u16(3)),
             fixtures::tag(C::ShowFrame, {}),
         });
+        // clang-format on
     }
 };
 
@@ -121,8 +123,10 @@ TEST_F(Swfdump, FactsNameTheFiguresAndTheCodeAPlayerRuns) {
     const Bytes as3Flag = fixtures::tag(C::FileAttributes, Body().u32(0x08));
     const Bytes noFlag = fixtures::tag(C::FileAttributes, Body().u32(0));
     const Bytes frame = fixtures::tag(C::ShowFrame, {});
+    // clang-format off
     const Bytes olderInClip = fixtures::tag(C::DefineSprite, Body().u16(1).u16(1)
         .raw(fixtures::tag(C::DoAction, Body().raw({0x07, 0x00}))).raw(frame).raw({0, 0}));
+    // clang-format on
     fixtures::MovieSpec odd;
     odd.widthTwips = 320 * 20;
     odd.heightTwips = 241 * 20 + 10;
@@ -188,6 +192,7 @@ TEST_F(Swfdump, UnreadableFilesLeaveStdoutEmpty) {
 // Details that no character finder reads can be damaged in a file that loads: the dump shows
 // what comes before the damage, then says why it stops.
 TEST_F(Swfdump, DamagedDetailsShowWhatComesBeforeTheDamage) {
+    // clang-format off
     const Bytes file = fixtures::movie({
         fixtures::tag(C::DefineShape, Body().u16(3).rect(0, 0, 0, 0).u8(0).u8(0).u8(0).u8(0)),
         fixtures::tag(C::DefineButton2, Body().u16(5).u8(0).u16(10).u8(0x08).u16(3).u16(2).translate(0, 0).u8(0).u8(0)
@@ -197,6 +202,7 @@ TEST_F(Swfdump, DamagedDetailsShowWhatComesBeforeTheDamage) {
                                                            .raw({'c', 'u', 't'})),  // a name without its end
         fixtures::tag(C::ShowFrame, {}),
     });
+    // clang-format on
     ToolRun r = run({"-D", write("damaged.swf", file).string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const char* expected : {

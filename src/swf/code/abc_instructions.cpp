@@ -18,6 +18,7 @@ struct Row {
 using enum Operands;
 
 // Every instruction of the format (the memory instructions of the alchemy extension included).
+// clang-format off
 constexpr Row kRows[] = {
     {0x01, "bkpt", None}, {0x02, "nop", None}, {0x03, "throw", None}, {0x04, "getsuper", U30},
     {0x05, "setsuper", U30}, {0x06, "dxns", U30}, {0x07, "dxnslate", None}, {0x08, "kill", U30},
@@ -65,6 +66,7 @@ constexpr Row kRows[] = {
     {0xD7, "setlocal3", None}, {0xEF, "debug", Debug}, {0xF0, "debugline", U30}, {0xF1, "debugfile", U30},
     {0xF2, "bkptline", U30}, {0xF3, "timestamp", None},
 };
+// clang-format on
 
 constexpr std::array<InstructionFacts, 256> makeFacts() {
     std::array<InstructionFacts, 256> facts{};

@@ -15,7 +15,9 @@ namespace {
 
 // Constant pool indices (0 is the implicit empty entry of each pool).
 namespace str {
+// clang-format off
 enum : std::uint8_t { Empty = 1, FlashDisplay, MovieClip, FlashUtils, ByteArray, Loader, AddChild, LoadBytes, Package, Host, Movie, End };
+// clang-format on
 }
 namespace ns {
 enum : std::uint8_t { Public = 1, FlashDisplay, FlashUtils, Package, End };
@@ -57,6 +59,7 @@ std::vector<std::uint8_t> movieHostCode(std::size_t index) {
                        abc::classOf(mn::Movie, mn::ByteArray, abc::instance_flag::Sealed, method::MovieConstructor)};
     block.classes = {{.init = method::HostClassInit, .traits = {}}, {.init = method::MovieClassInit, .traits = {}}};
     block.scripts = {{.init = method::ScriptInit, .traits = {abc::classSlot(mn::Host, 1, 0), abc::classSlot(mn::Movie, 2, 1)}}};
+    // clang-format off
     const abc::AssembledBody bodies[] = {
         // The script makes both classes and stores them in its slots.
         {method::ScriptInit, 2, 1,
@@ -71,6 +74,7 @@ std::vector<std::uint8_t> movieHostCode(std::size_t index) {
         {method::MovieConstructor, 1, 1, {GetLocal0, PushScope, GetLocal0, ConstructSuper, 0, ReturnVoid}},
         {method::MovieClassInit, 1, 1, {GetLocal0, PushScope, ReturnVoid}},
     };
+    // clang-format on
     abc::addBodies(block, bodies);
     return abc::doAbcBody(block);
 }

@@ -99,6 +99,7 @@ void skipFilterList(ByteReader& r) {
     unsigned count = r.u8();
     for (unsigned i = 0; i < count; ++i) {
         std::uint8_t kind = r.u8();
+        // clang-format off
         switch (kind) {
             case 0: r.skip(23); break;  // drop shadow
             case 1: r.skip(9); break;   // blur
@@ -118,6 +119,7 @@ void skipFilterList(ByteReader& r) {
             case 6: r.skip(80); break;  // colour matrix
             default: r.fail("unknown filter kind " + std::to_string(kind));
         }
+        // clang-format on
     }
 }
 

@@ -16,7 +16,9 @@ using Form = swf::AbcFrameConstant::Form;
 
 // Pool indices of the block below.
 namespace str {
+// clang-format off
 enum : std::uint8_t { Empty = 1, GotoAndPlay, GotoAndStop, AddFrameScript, CurrentFrame, Frame1, Intro, Listen, EnterFrame, Three, End };
+// clang-format on
 }
 namespace mn {
 enum : std::uint8_t { GotoAndPlay = 1, GotoAndStop, AddFrameScript, CurrentFrame, Frame1, Listen, End };
@@ -35,8 +37,10 @@ struct OneBody {
     explicit OneBody(const Abc& code) {
         block.u16(16).u16(46);
         block.u30(2).s32(3).u30(0).u30(0);  // one int, no uints or doubles
+        // clang-format off
         block.u30(str::End).str("").str("gotoAndPlay").str("gotoAndStop").str("addFrameScript").str("currentFrame")
             .str("frame1").str("intro").str("addEventListener").str("enterFrame").str("3");
+        // clang-format on
         block.u30(2).u8(0x16).u30(str::Empty);  // the unnamed package
         block.u30(0);                           // no namespace sets
         block.u30(mn::End);

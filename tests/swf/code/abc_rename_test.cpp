@@ -250,10 +250,12 @@ TEST(AbcRename, NewStringIndicesLongerThanTheOldOnesStillGiveAWholeBlock) {
     for (int i = 3; i < 128; ++i) abc.str("s" + std::to_string(i));
     abc.u30(2).u8(0x16).u30(1).u30(0).u30(2).u8(0x07).u30(1).u30(2);
     const std::size_t poolEnd = abc.size();
+    // clang-format off
     abc.u30(1).u30(0).u30(0).u30(0).u8(0).u30(0)                       // one method
         .u30(1).u30(1).u30(0).u8(0).u30(0).u30(0).u30(0).u30(0).u30(0)  // class Test
         .u30(1).u30(0).u30(1).u30(1).u8(0x04).u30(1).u30(0)            // its script
         .u30(0);
+    // clang-format on
     const std::optional<Bytes> renamed = swf::renameAbcDefinitions(abc.bytes(), {{"Test", "Renamed"}});
     ASSERT_TRUE(renamed);
     const std::optional<PoolView> after = viewPool(*renamed);
@@ -408,11 +410,13 @@ TEST(AbcRename, MemoryStaysASmallMultipleOfTheBlock) {
     abc.u16(16).u16(46).u30(0).u30(0).u30(0).u30(3).str("").str("Test").u30(2).u8(0x16).u30(1).u30(0);
     abc.u30(kFillers + 2).u8(0x07).u30(1).u30(2);
     for (std::uint32_t i = 0; i < kFillers; ++i) abc.u8(0x11);  // RTQNameL
+    // clang-format off
     abc.u30(1).u30(0).u30(0).u30(0).u8(0)
         .u30(0)
         .u30(1).u30(1).u30(0).u8(0).u30(0).u30(0).u30(0).u30(0).u30(0)
         .u30(1).u30(0).u30(1).u30(1).u8(0x04).u30(1).u30(0)
         .u30(0);
+    // clang-format on
     const std::size_t limit = 32 * abc.size() + 64 * 1024;
 
     allocation_counter::reset();
@@ -441,11 +445,13 @@ TEST(AbcRename, LookupsFarBeyondTheBlockSizeLeaveItAsItIs) {
         abc.u30(1);
         abc.u30(lookups + 2).u8(0x07).u30(1).u30(2);
         for (std::uint32_t i = 0; i < lookups; ++i) abc.u8(0x09).u30(2).u30(1);
+        // clang-format off
         abc.u30(1).u30(0).u30(0).u30(0).u8(0)
             .u30(0)
             .u30(1).u30(1).u30(0).u8(0).u30(0).u30(0).u30(0).u30(0).u30(0)
             .u30(1).u30(0).u30(1).u30(1).u8(0x04).u30(1).u30(0)
             .u30(0);
+        // clang-format on
         return abc.bytes();
     };
     const Bytes small = block(8, 8);

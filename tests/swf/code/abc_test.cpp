@@ -38,6 +38,7 @@ struct GameAbc {
 
     GameAbc() {
         abc = version();
+        // clang-format off
         abc.u30(3).s32(-1).s32(300);         // ints
         abc.u30(2).u30(0xFFFFFFFF);          // uints
         abc.u30(2).f64(1.5);                 // doubles
@@ -95,6 +96,7 @@ struct GameAbc {
         for (int i = 0; i < 3; ++i) abc.u30(0).u30(0);      // the static halves
         abc.u30(1).u30(0).u30(0);                           // a script
         abc.u30(0);                                         // no method bodies
+        // clang-format on
     }
 };
 
@@ -112,6 +114,7 @@ TEST(AbcSummary, ListsTheClassesOfABlockWithTheirPackages) {
 }
 
 TEST(AbcSummary, NamesClassesItCannotResolveByTheirIndex) {
+    // clang-format off
     const Abc pool = Abc()
                          .u30(0).u30(0).u30(0)
                          .u30(2).str("Lost")
@@ -122,6 +125,7 @@ TEST(AbcSummary, NamesClassesItCannotResolveByTheirIndex) {
                          .u30(1).u30(0).u8(0).u30(0).u30(0).u30(0)
                          .u30(2).u30(0).u8(0).u30(0).u30(0).u30(0)
                          .u30(99).u30(0).u8(0).u30(0).u30(0).u30(0);
+    // clang-format on
     const swf::AbcSummary s = summarize(version().append(pool).append(rest).bytes());
     EXPECT_EQ(s.classNames, (std::vector<std::string>{"Lost", "(multiname 2)", "(multiname 99)"}));
     EXPECT_EQ(s.note, "");
@@ -160,9 +164,11 @@ TEST(AbcSummary, StopsAtKindsItDoesNotKnow) {
     EXPECT_EQ(summarize(badMultiname.bytes()).note,
               "constant pool: unknown multiname kind 0x42 at byte " + std::to_string(kindAt));
 
+    // clang-format off
     const Abc badTrait = version().append(emptyPools()).u30(0).u30(0).u30(2)
                              .u30(0).u30(0).u8(0).u30(0).u30(0).u30(1).u30(0).u8(0x07)
                              .u30(0).u30(0).u8(0).u30(0).u30(0).u30(0);
+    // clang-format on
     const swf::AbcSummary s = summarize(badTrait.bytes());
     EXPECT_EQ(s.note, "class list: unknown trait kind 7 at byte " + std::to_string(badTrait.size() - 7));
     EXPECT_EQ(s.classNames, (std::vector<std::string>{"(multiname 0)"}));
@@ -170,6 +176,7 @@ TEST(AbcSummary, StopsAtKindsItDoesNotKnow) {
 
 TEST(AbcSummary, HugeCountsInASmallBlockAllocateNothingOfTheirSize) {
     constexpr std::uint32_t kHuge = 0xFFFFFFFF;
+    // clang-format off
     const struct {
         const char* what;
         Abc abc;
@@ -193,6 +200,7 @@ TEST(AbcSummary, HugeCountsInASmallBlockAllocateNothingOfTheirSize) {
          version().append(emptyPools()).u30(0).u30(0).u30(1).u30(0).u30(0).u8(0).u30(0).u30(0).u30(1)
              .u30(0).u8(0x41).u30(0).u30(0).u30(kHuge)},
     };
+    // clang-format on
     for (const auto& c : cases) {
         allocation_counter::reset();
         const swf::AbcSummary s = summarize(c.abc.bytes());

@@ -44,7 +44,9 @@ Code gotoFrame2() { return Code().record(kGotoFrame2, Code().u8(0x01)); }  // an
 Code gotoFrame(std::uint16_t index) { return Code().record(kGotoFrame, Code().u16(index)); }
 // clip.method(argument): the argument and its count, the clip, the method's name.
 Code methodCall(const Code& argument, std::string_view method) {
+    // clang-format off
     return Code().append(push({argument, integer(1), string("clip")})).op(kGetVariable).append(push({string(method)})).op(kCallMethod);
+    // clang-format on
 }
 Code end(Code c) { return c.op(0); }
 
@@ -69,6 +71,7 @@ std::vector<FrameCase> frameCases() {
     branches.append(push({integer(5)})).record(kJump, Code().u16(8)).append(push({integer(3)})).append(gotoFrame2());
     const Code body = Code().append(push({integer(4)})).append(gotoFrame2());
     const Code mappedBody = Code().append(push({integer(8)})).append(gotoFrame2());
+    // clang-format off
     const Code outerConstant = Code().append(push({integer(4)}))
                                    .record(kDefineFunction, Code().str("f").u16(0).u16(std::uint16_t(gotoFrame2().size())))
                                    .append(gotoFrame2());
@@ -120,6 +123,7 @@ std::vector<FrameCase> frameCases() {
         {"a pushed double cut short", end(Code().record(kPush, Code().u8(6).u32(0x40140000)).append(gotoFrame2())),
          "code that cannot be read", {}, {}},
     };
+    // clang-format on
 }
 
 TEST(Avm1Frames, ConstantFramesAreFoundAndAnythingThatCountsFramesBlocks) {

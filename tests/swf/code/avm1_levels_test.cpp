@@ -112,8 +112,10 @@ TEST(Avm1Levels, BlocksAndBranchesAroundAPathAreSizedAgain) {
              return c.record(0x99, Code().u16(unsigned(-int(jumpEnd)) & 0xffff)).op(0);
          }},
         {"function bodies, nested", [](auto path, auto level) {
+             // clang-format off
              return defineFunction2("outer", defineFunction("inner", Code().pushString(path).op(0x1C)).pushString(level))
                  .pushString("after").op(0);
+             // clang-format on
          }},
         {"with, try, catch and finally blocks", [](auto path, auto level) {
              const Code inner = Code().pushString(path).op(0x1C);

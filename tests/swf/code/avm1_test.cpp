@@ -74,6 +74,7 @@ TEST(Avm1Disassembly, DecodesTheArgumentsOfEveryKindOfAction) {
          Code().record(0x96, Code().u8(0).str("text").u8(2).u8(3).u8(4).u8(1).u8(5).u8(1).u8(5).u8(0)),
          "0: Push \"text\", null, undefined, r:1, true, false\n"},
         // 0.1 is 0x3FB999999999999A: the high half comes first, each half little-endian.
+        // clang-format off
         {"Push of numbers and constants",
          Code().record(0x96, Code()
                                  .u8(1).u32(0x3FC00000)
@@ -83,6 +84,7 @@ TEST(Avm1Disassembly, DecodesTheArgumentsOfEveryKindOfAction) {
                                  .u8(8).u8(3)
                                  .u8(9).u16(300)),
          "0: Push 1.5, 0.1, 2.0, -2, c:3, c:300\n"},
+        // clang-format on
         {"Push of an unknown value type", Code().record(0x96, Code().u8(11).u8(0)),
          "0: Push <value type 11> (+1 extra bytes)\n"},
         {"Jump forward", Code().record(0x99, Code().u16(5)), "100: Jump +5 -> 110\n", 100},
@@ -138,6 +140,7 @@ TEST(Avm1Disassembly, ListsFunctionBodiesNestedUnderTheirDefinition) {
 }
 
 TEST(Avm1Disassembly, ListsTryCatchFinallyAndWithBlocksOnce) {
+    // clang-format off
     const Code code = Code()
                           .record(0x8F, Code().u8(0x03).u16(2).u16(1).u16(1).str("e"))
                           .op(0x2A).op(0x07)  // try
@@ -146,6 +149,7 @@ TEST(Avm1Disassembly, ListsTryCatchFinallyAndWithBlocksOnce) {
                           .record(0x94, Code().u16(1))
                           .op(0x4C)
                           .op(0x07);
+    // clang-format on
     EXPECT_EQ(disassemble(code.bytes()),
               "0: Try flags=0x03 try=2 catch=1 finally=1 catchName=\"e\"\n"
               "  12: Throw\n"

@@ -120,6 +120,7 @@ TEST(Avm1Cases, TheWalkerReadsTheRecords) {
 
 TEST(Avm1Cases, DamagedCodeIsNotWalked) {
     using avm1fixture::Code;
+    // clang-format off
     const struct {
         const char* what;
         Bytes bytes;
@@ -134,6 +135,7 @@ TEST(Avm1Cases, DamagedCodeIsNotWalked) {
         {"a try record too short for its sizes", Code().record(0x8F, Code().u8(0).u16(1)).u8(0x17).bytes()},
         {"a function record too short for its size", Code().record(0x8E, Code().str("f").u16(0)).bytes()},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(walk(c.bytes), std::nullopt);
@@ -200,6 +202,7 @@ struct AbcCase {
 
 std::vector<AbcCase> abcCases() {
     namespace mk = abc::multiname_kind;
+    // clang-format off
     return {
         {"an empty block", emptyBlock, versioned().append(emptyPool()).u30(0).u30(0).append(noClassesScriptsOrBodies()).bytes()},
         {"a pool with an entry of every kind",
@@ -261,6 +264,7 @@ std::vector<AbcCase> abcCases() {
              .u30(1).u30(0).u30(1).u30(1).u30(0).u30(1).u30(3).raw({0xD0, 0x30, 0x47})
              .u30(1).u30(0).u30(2).u30(2).u30(0).u30(0).u30(1).u30(13).u8(0x03).u30(0).u30(4).bytes()},
     };
+    // clang-format on
 }
 
 TEST(AbcCases, TheReaderReadsTheValues) {

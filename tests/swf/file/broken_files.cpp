@@ -70,9 +70,11 @@ void lastSquareLeftOut(const swf::Movie& m) {
 
 // A sprite (character 2) that declares no frames: a placement of the square, then `last`.
 Bytes spriteEndingIn(const Bytes& last) {
+    // clang-format off
     const Bytes sprite = tag(C::DefineSprite, Body().u16(2).u16(0)
                                                   .raw(tag(C::PlaceObject2, Body().u8(0x02).u16(1).u16(1)))
                                                   .raw(last));
+    // clang-format on
     return movie({square(1), sprite, tag(C::PlaceObject2, Body().u8(0x02).u16(1).u16(2)), tag(C::ShowFrame, {})});
 }
 
@@ -107,10 +109,12 @@ std::vector<BrokenKind> brokenKinds() {
          placementKeptWithOneLoadEvent},
         {"key press event without its key code",
          [] {
+             // clang-format off
              return placedSquareFile({placementWithClipActions(Body().u16(0).u32(kLoadEvent | kKeyPressEvent)
                                                                    .raw(clipEvent(kKeyPressEvent, {}))
                                                                    .raw(clipEvent(kLoadEvent, kStopAction)).u32(0)),
                                       tag(C::ShowFrame, {})});
+             // clang-format on
          },
          1, {"has a key press event without its key code; the placement was kept with its 1 whole event"},
          placementKeptWithOneLoadEvent},
@@ -133,9 +137,11 @@ std::vector<BrokenKind> brokenKinds() {
          }},
         {"sprite holding a placement whose clip actions are cut short",
          [] {
+             // clang-format off
              const Bytes sprite = tag(C::DefineSprite, Body().u16(2).u16(1)
                                                            .raw(placementWithClipActions(Body().u16(0).u32(kLoadEvent)))
                                                            .raw(tag(C::ShowFrame, {})).raw({0, 0}));
+             // clang-format on
              return movie({square(1), sprite, tag(C::PlaceObject2, Body().u8(0x02).u16(2).u16(2)), tag(C::ShowFrame, {})});
          },
          1, {"inside the sprite at byte", "lacks its end marker; the placement was kept without it"},

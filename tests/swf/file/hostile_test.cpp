@@ -76,20 +76,26 @@ std::vector<HostileCase> cases() {
          "runs past the end of the data"},
         {"a shape whose fill style count lies",
          [] {
+             // clang-format off
              return fixtures::movie({fixtures::tag(C::DefineShape2, Body().u16(1).rect(0, 1, 0, 1).u8(0xFF).u16(0xFFFF)
                                                                       .raw({0, 1, 2, 3}))});
+             // clang-format on
          },
          "unexpected end of data"},
         {"a shape whose line style count lies",
          [] {
+             // clang-format off
              return fixtures::movie({fixtures::tag(C::DefineShape3, Body().u16(1).rect(0, 1, 0, 1).u8(0).u8(0xFF)
                                                                       .u16(0xFFFF).raw({0, 1, 2}))});
+             // clang-format on
          },
          "unexpected end of data"},
         {"a text record whose glyph count lies",
          [] {
+             // clang-format off
              return fixtures::movie({fixtures::tag(C::DefineText, Body().u16(1).rect(0, 1, 0, 1).translate(0, 0)
                                                                     .u8(16).u8(16).u8(0x80).u8(255).raw({1, 2, 3}))});
+             // clang-format on
          },
          "unexpected end of data"},
         {"a button whose records never end",

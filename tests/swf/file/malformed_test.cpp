@@ -17,6 +17,7 @@ namespace C = swf::TagCode;
 
 // A small file with one tag of each structured kind.
 Bytes structuredTags() {
+    // clang-format off
     std::vector<Bytes> tags = {
         fixtures::tag(C::DefineBitsLossless, Body().u16(1).raw({3, 1, 0, 1, 0, 0})),
         fixtures::tag(C::DefineShape2, Body().u16(2).rect(0, 10, 0, 10).u8(1).u8(0x41).u16(1).translate(0, 0)
@@ -32,6 +33,7 @@ Bytes structuredTags() {
         fixtures::tag(C::PlaceObject2, Body().u8(0x06).u16(1).u16(7).translate(20, 20)),
         fixtures::tag(C::ShowFrame, {}),
     };
+    // clang-format on
     return fixtures::movie(tags);
 }
 

@@ -42,6 +42,7 @@ Bytes withLength(Bytes b) {
 }
 
 std::vector<FileCase> fileCases() {
+    // clang-format off
     return {
         {"empty stage, no tags", withLength({'F', 'W', 'S', 1, 0, 0, 0, 0, 0x00, 0x00, 0x0C, 0x01, 0x00, 0x00, 0x00}),
          1, fixtures::twipsRect(0, 0, 0, 0), 0x0C00, 1, {}},
@@ -77,6 +78,7 @@ std::vector<FileCase> fileCases() {
          withLength({'F', 'W', 'S', 5, 0, 0, 0, 0, 0x36, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}),
          5, fixtures::twipsRect(-16, 0, 0, 0), 0x0100, 0, {}},
     };
+    // clang-format on
 }
 
 void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }

@@ -31,6 +31,7 @@ namespace C = swf::TagCode;
 
 // Characters 1..7 of every kind that refers to others, used twice so every ID collides.
 Bytes richInput(std::uint8_t version = 10) {
+    // clang-format off
     std::vector<Bytes> tags = {
         fixtures::tag(C::FileAttributes, Body().u32(0x01)),
         fixtures::tag(C::SetBackgroundColor, Body().raw({1, 2, 3})),
@@ -60,6 +61,7 @@ Bytes richInput(std::uint8_t version = 10) {
         fixtures::tag(C::PlaceObject2, Body().u8(0x02).u16(3).u16(7)),
         fixtures::tag(C::ShowFrame, {}),
     };
+    // clang-format on
     fixtures::MovieSpec spec;
     spec.version = version;
     return fixtures::movie(tags, spec);
@@ -203,6 +205,7 @@ TEST(Combine, ImagesBecomeSelfContainedWhenTablesCannotBeShared) {
 TEST(Combine, OlderClipActionsKeepTheirEvents) {
     // A version 5 placement with 16-bit clip event flags (on enterFrame: Stop), joined into 10.
     // The same in a PlaceObject3, which an older file may carry too.
+    // clang-format off
     Bytes old = fixtures::movie({fixtures::tag(C::DefineFont, Body().u16(1).u16(0)),
                                  fixtures::tag(C::PlaceObject2, Body().u8(0x82).u16(1).u16(1).u16(0).u16(0x0002)
                                                                     .u16(0x0002).u32(2).raw({0x07, 0x00}).u16(0)),
@@ -211,6 +214,7 @@ TEST(Combine, OlderClipActionsKeepTheirEvents) {
                                                                     .u16(0)),
                                  fixtures::tag(C::ShowFrame, {})},
                                 {5});
+    // clang-format on
     auto loaded = loadAll({old, richInput(10)});
     // In a clip the placements are compared inside it, widened.
     joincheck::expectFaithful(loaded, joincheck::join(loaded, swf::JoinMode::Concatenate), swf::JoinMode::Concatenate);
@@ -379,6 +383,7 @@ TEST(Combine, MixedCodeIsCarriedOrNoted) {
         std::vector<bool> carried;
         const char* note;  // a part of the one note, or none
     };
+    // clang-format off
     const Case cases[] = {
         {"ActionScript 3 first, in one frame", {as3, avm1}, {M::StackOneFrame}, true, {false, true}, nullptr},
         {"older ActionScript first, in one frame", {avm1, as3, avm1}, {M::StackOneFrame}, true, {true, false, true}, nullptr},
@@ -392,6 +397,7 @@ TEST(Combine, MixedCodeIsCarriedOrNoted) {
         {"older ActionScript first, bytecode unflagged", {avm1, unflagged}, {M::Concatenate, M::Stack, M::StackOneFrame},
          false, {false, false}, "so the ActionScript 3 code will not run"},
     };
+    // clang-format on
     for (const Case& c : cases)
         for (M mode : c.modes) {
             SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(int(mode)));
@@ -479,6 +485,7 @@ TEST(JoinPlan, OlderCodeThatRunsOtherwiseUnderTheJoinedVersionKeepsItsVersion) {
     const char* written6 = "carried whole: its code is written for SWF version 6, and a player runs it otherwise under the joined file's version 9";
     const char* olderInAs3 = "carried whole: the joined file runs ActionScript 3, and older code runs only in a movie of its own";
     const char* pictures = "carried whole: the joined file runs ActionScript 3, where a player draws some older files' pictures otherwise";
+    // clang-format off
     const Case cases[] = {
         {"6 beside 8, concatenated", {avm1(6), avm1(8), drawing}, M::Concatenate, {}, {true, true, true}, 9,
          {written6, olderInAs3, pictures}},
@@ -529,6 +536,7 @@ TEST(JoinPlan, OlderCodeThatRunsOtherwiseUnderTheJoinedVersionKeepsItsVersion) {
         {"6 beside 8, version 10 asked for", {avm1(6), avm1(8)}, M::Concatenate, 10, {true, true}, 10,
          {"its code is written for SWF version 6, and a player runs it otherwise under the joined file's version 10", olderInAs3}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto loaded = loadAll(c.inputs);
@@ -842,6 +850,7 @@ TEST(Combine, ASingleInputPlaysLikeItself) {
 // and the bitmap freed and defined again for every frame.
 Bytes stillsOfCharacterZero() {
     auto bitmap = [] { return fixtures::tag(C::DefineBitsLossless, Body().u16(0).raw({3, 1, 0, 1, 0, 0})); };
+    // clang-format off
     return fixtures::movie({
         fixtures::tag(C::DefineShape, Body().u16(1).rect(0, 10, 0, 10).u8(1).u8(0x41).u16(0).translate(0, 0).u8(0)
                                           .u8(0x10).ub(1, 0).ub(5, 0).align()),
@@ -852,6 +861,7 @@ Bytes stillsOfCharacterZero() {
         bitmap(),
         fixtures::tag(C::ShowFrame, {}),
     });
+    // clang-format on
 }
 
 TEST(Combine, BitmapZeroKeepsItsFillAndOneNewIdAcrossItsRedefinitions) {

@@ -97,6 +97,7 @@ TEST(NameClashes, ActionScript3DefinitionsOfALaterInputGetNamesOfTheirOwn) {
 // names the first, and a first-generation font whose name DefineFontInfo gives.
 Bytes fontInput() {
     const Bytes glyph = Body().u16(4).u16(6).raw({0x10, 0x00}).u8('A');
+    // clang-format off
     return fixtures::movie({
         fixtures::tag(C::DefineFont2, Body().u16(1).u8(0).u8(0).u8(6).str("Shared").raw({}).u16(1).raw(glyph)),
         fixtures::tag(C::DefineFont2, Body().u16(2).u8(0).u8(0).u8(5).raw({'_', 's', 'a', 'n', 's'}).u16(0)),
@@ -106,6 +107,7 @@ Bytes fontInput() {
         fixtures::tag(C::DefineFontInfo, Body().u16(4).u8(3).raw({'O', 'l', 'd'}).u8(0).u8('A')),
         fixtures::tag(C::ShowFrame, {}),
     });
+    // clang-format on
 }
 
 TEST(NameClashes, EmbeddedFontsOfALaterInputAreRenamedWithTheTextsThatNameThem) {
@@ -132,17 +134,21 @@ Bytes fontFromCodeInput(const std::string& font, const char* named, bool as3, bo
     const Bytes glyph = Body().u16(4).u16(6).raw({0x10, 0x00}).u8('A');
     std::vector<Bytes> tags;
     if (as3) tags.push_back(fixtures::tag(C::FileAttributes, Body().u32(0x08)));
+    // clang-format off
     tags.push_back(fixtures::tag(C::DefineFont2, Body().u16(1).u8(0).u8(0).u8(std::uint8_t(font.size()))
                                                      .raw(std::span(reinterpret_cast<const std::uint8_t*>(font.data()), font.size()))
                                                      .u16(1).raw(glyph)));
+    // clang-format on
     if (named && as3 && !inClip) tags.push_back(fixtures::tag(C::DoABC, Body().u32(1).str(named).raw({0x10, 0x00, 0x2E, 0x00})));
     if (named && (!as3 || inClip)) {
         const std::string text(named);
+        // clang-format off
         const Bytes code = fixtures::tag(C::DoAction, Body().u8(0x96).u16(std::uint16_t(text.size() + 2)).u8(0).str(text)
                                                           .u8(0x17).u8(0));
         tags.push_back(inClip ? fixtures::tag(C::DefineSprite, Body().u16(2).u16(1).raw(code).raw(fixtures::tag(C::ShowFrame, {}))
                                                                    .raw({0, 0}))
                               : code);
+        // clang-format on
     }
     tags.push_back(fixtures::tag(C::ShowFrame, {}));
     return fixtures::movie(tags, {8});
@@ -169,6 +175,7 @@ TEST(NameClashes, FontsThatCodeNamesKeepTheirNamesOrAreNoted) {
     const char* renamedNote = "second.swf's code names the font \"Face\", which an earlier input embeds too and the join "
                               "renames in it, in a way the join cannot follow: text its code styles with that name may draw "
                               "in the earlier input's font";
+    // clang-format off
     const Case cases[] = {
         {"the later input's code names the font", {older(nullptr), older("Face")}, M::Concatenate, {true, true}, carriedNote},
         {"in capitals, stacked", {older(nullptr), older("FACE")}, M::Stack, {true, true}, carriedNote},
@@ -182,6 +189,7 @@ TEST(NameClashes, FontsThatCodeNamesKeepTheirNamesOrAreNoted) {
          {false, false}, renamedNote},
         {"ActionScript 3 beside a carried input keeps its name", {older(nullptr), as3("Face")}, M::Stack, {true, false}, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         joincheck::Output out = joincheck::join(joincheck::loadAll(c.inputs, {"first.swf", "second.swf"}), c.mode);
@@ -213,6 +221,7 @@ Bytes as3FontTextsInput(const std::string& font, const std::vector<std::string>&
         block.scripts = {{.init = 2, .traits = {ab::classSlot(1, 1, 0)}}};
     }
     const Bytes glyph = Body().u16(4).u16(6).raw({0x10, 0x00}).u8('A');
+    // clang-format off
     return fixtures::movie({
         fixtures::tag(C::FileAttributes, Body().u32(0x08)),
         fixtures::tag(C::DefineFont2, Body().u16(1).u8(0).u8(0).u8(std::uint8_t(font.size()))
@@ -221,6 +230,7 @@ Bytes as3FontTextsInput(const std::string& font, const std::vector<std::string>&
         fixtures::tag(C::DoABC, Body().u32(1).str("").raw(swf::abc::writeBlock(block))),
         fixtures::tag(C::ShowFrame, {}),
     }, {10});
+    // clang-format on
 }
 
 // The texts of the output's block that holds `marker`.
@@ -247,6 +257,7 @@ TEST(NameClashes, ActionScript3TextsNamingARenamedFontFollowIt) {
         std::vector<std::string> expected;  // the same texts in the output
         bool noted;
     };
+    // clang-format off
     const Case cases[] = {
         {"a TextFormat's font, a style sheet, HTML", "Face",
          {"Face", ".big { font-family: Face; font-size: 30px; }", "<font face='FACE' size='30'>B</font>"}, nullptr,
@@ -265,6 +276,7 @@ TEST(NameClashes, ActionScript3TextsNamingARenamedFontFollowIt) {
          {"Face", "font-family: Face 2", "Face"}, true},
         {"one timeline renames nothing", "Face", {"Face"}, nullptr, M::ConcatenateTimelines, {"Face"}, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> second{"#second"};
@@ -286,6 +298,7 @@ TEST(NameClashes, ActionScript3TextsNamingARenamedFontFollowIt) {
 // A clip exported by a linkage name and as an ActionScript 2 class, and code naming both.
 Bytes exportInput() {
     const Bytes code = Body().u8(0x96).u16(5).u8(0).str("box").u8(0x96).u16(5).u8(0).str("Foo").u8(0x17).u8(0);
+    // clang-format off
     return fixtures::movie({
         fixtures::tag(C::DefineSprite, Body().u16(1).u16(1).raw(fixtures::tag(C::DoAction, code))
                                            .raw(fixtures::tag(C::ShowFrame, {})).raw({0, 0})),
@@ -294,6 +307,7 @@ Bytes exportInput() {
         fixtures::tag(C::DoAction, code),
         fixtures::tag(C::ShowFrame, {}),
     }, {8});
+    // clang-format on
 }
 
 TEST(NameClashes, ExportsAndClassesOfALaterInputAreRenamedInItsCodeWithTheSameLength) {
@@ -340,6 +354,7 @@ Bytes codeSitesInput(std::uint8_t version) {
     const auto sprite = [](std::uint16_t id, const Bytes& inner) {
         return fixtures::tag(C::DefineSprite, Body().u16(id).u16(1).raw(inner).raw(fixtures::tag(C::ShowFrame, {})).raw({0, 0}));
     };
+    // clang-format off
     return fixtures::movie({
         sprite(1, {}),
         sprite(4, placeWithEvents(1)),
@@ -353,6 +368,7 @@ Bytes codeSitesInput(std::uint8_t version) {
         placeWithEvents(4),
         fixtures::tag(C::ShowFrame, {}),
     }, {version});
+    // clang-format on
 }
 
 TEST(NameClashes, ExportsAreRenamedInTheCodeOfButtonsAndClipEvents) {
@@ -383,9 +399,11 @@ TEST(NameClashes, ExportsAreRenamedInTheCodeOfButtonsAndClipEvents) {
 // has them too: see below).
 TEST(NameClashes, ExportsStayInTheirCarriedMoviesWhenTheOutputRunsActionScript3) {
     std::vector<std::unique_ptr<joincheck::Loaded>> loaded;
+    // clang-format off
     loaded.push_back(joincheck::load("as3.swf", fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
                                                                   fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
                                                                   fixtures::tag(C::ShowFrame, {})})));
+    // clang-format on
     loaded.push_back(joincheck::load("a.swf", exportInput()));
     loaded.push_back(joincheck::load("b.swf", exportInput()));
     for (const swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::StackOneFrame}) {

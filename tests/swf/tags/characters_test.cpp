@@ -261,6 +261,7 @@ std::vector<FinderCase> cases() {
              r.b.u8(0x08).u8(1).raw({0, 0, 0, 0, 1, 0, 1, 0});  // one envelope point
              return r.done();
          }},
+        // clang-format off
         {"start sound", C::StartSound, 6, [] { Recorder r; r.ref(40); r.b.u8(0); return r.done(); }},
         {"video frame", C::VideoFrame, 6, [] { Recorder r; r.ref(50); r.b.u16(0).raw({1, 2}); return r.done(); }},
         {"init actions", C::DoInitAction, 6, [] { Recorder r; r.ref(20); r.b.raw({0x07, 0}); return r.done(); }},
@@ -272,6 +273,7 @@ std::vector<FinderCase> cases() {
         {"remove object", C::RemoveObject, 4, [] { Recorder r; r.ref(17); r.b.u16(1); return r.done(); }},
         {"bitmap", C::DefineBitsLossless, 6, [] { Recorder r; r.def(60); r.b.raw({3, 1, 0, 1, 0, 0}); return r.done(); }},
         {"actions hold no IDs", C::DoAction, 6, [] { Recorder r; r.b.raw({0x96, 3, 0, 0, 'a', 0, 0}); return r.done(); }},
+        // clang-format on
     };
 }
 
