@@ -3,12 +3,12 @@
 // that reads back and passes the invariant checker.
 #include <string>
 
-#include "join/combine.h"
-#include "fuzz_checks.h"
-#include "join/invariants.h"
-#include "swf_builder.h"
 #include "base/tag_codes.h"
+#include "fuzz_checks.h"
+#include "join/combine.h"
+#include "join/invariants.h"
 #include "join/write_joined.h"
+#include "swf_builder.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "swf_builder.h"
 #include "base/tag_codes.h"
+#include "swf_builder.h"
 
 namespace C = swf::TagCode;
 using fixtures::Body;

@@ -4,8 +4,8 @@
 // file-private class, a package function and a package constant, with the pool indices named.
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -38,18 +38,18 @@ enum : std::uint32_t {
     Empty = 1, Game, Player, Test, GamePlayer, Helper, FlashDisplay, Sprite, Hidden, FilePrivate, Score, Max, End
 };
 // clang-format on
-}
+}  // namespace str
 namespace ns {
 enum : std::uint32_t {
-    Public = 1,         // package ""
-    GamePackage,        // package game
-    PlayerProtected,    // game.Player's protected namespace "game:Player"
-    FlashDisplay,       // package flash.display
-    FilePrivate,        // private to the file: classes outside any package
-    TestProtected,      // Test's protected namespace "Test"
-    PlayerStatic,       // game.Player's static protected namespace, also "game:Player"
-    PlayerPrivate,      // game.Player's private namespace, also "game:Player"
-    GameInternal,       // package game's internal namespace
+    Public = 1,       // package ""
+    GamePackage,      // package game
+    PlayerProtected,  // game.Player's protected namespace "game:Player"
+    FlashDisplay,     // package flash.display
+    FilePrivate,      // private to the file: classes outside any package
+    TestProtected,    // Test's protected namespace "Test"
+    PlayerStatic,     // game.Player's static protected namespace, also "game:Player"
+    PlayerPrivate,    // game.Player's private namespace, also "game:Player"
+    GameInternal,     // package game's internal namespace
     End
 };
 }
@@ -136,8 +136,8 @@ struct GameAbc {
         for (int i = 0; i < 3; ++i) abc.u30(0).u30(0);  // the static halves
         scriptsAt = abc.size();
         abc.u30(1).u30(2).u30(5);
-        const std::uint32_t traits[][3] = {{mn::Player, 0x04, 0}, {mn::Test, 0x04, 1}, {mn::Hidden, 0x04, 2},
-                                           {mn::Helper, 0x05, 2}};
+        const std::uint32_t traits[][3] = {
+            {mn::Player, 0x04, 0}, {mn::Test, 0x04, 1}, {mn::Hidden, 0x04, 2}, {mn::Helper, 0x05, 2}};
         std::uint32_t slot = 1;
         for (const auto& t : traits) {
             scriptTraitAt.push_back(abc.size());

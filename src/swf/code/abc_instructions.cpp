@@ -90,9 +90,14 @@ bool addTarget(Instruction& in, std::size_t from, std::int32_t offset, std::size
 // Reads the operands after the opcode; false when they run past the code or a branch leaves it.
 bool readOperands(ByteReader& r, Instruction& in, Operands operands, std::size_t codeSize) {
     switch (operands) {
-        case None: return true;
-        case U8: in.first = r.u8(); return r.ok();
-        case U30: in.first = r.u30(); return r.ok();
+        case None:
+            return true;
+        case U8:
+            in.first = r.u8();
+            return r.ok();
+        case U30:
+            in.first = r.u30();
+            return r.ok();
         case U30U30:
             in.first = r.u30();
             in.second = r.u30();
@@ -104,7 +109,8 @@ bool readOperands(ByteReader& r, Instruction& in, Operands operands, std::size_t
         case LookupSwitch: {
             bool inside = addTarget(in, in.offset, s24(r.u24()), codeSize);
             const std::uint32_t cases = r.u30();
-            for (std::uint32_t i = 0; i <= cases && r.ok() && inside; ++i) inside = addTarget(in, in.offset, s24(r.u24()), codeSize);
+            for (std::uint32_t i = 0; i <= cases && r.ok() && inside; ++i)
+                inside = addTarget(in, in.offset, s24(r.u24()), codeSize);
             return r.ok() && inside;
         }
         case Debug:
@@ -113,7 +119,8 @@ bool readOperands(ByteReader& r, Instruction& in, Operands operands, std::size_t
             r.u8();
             r.u30();
             return r.ok();
-        case Unknown: return false;
+        case Unknown:
+            return false;
     }
     return false;
 }
@@ -122,7 +129,8 @@ bool readOperands(ByteReader& r, Instruction& in, Operands operands, std::size_t
 
 const InstructionFacts& instructionFacts(std::uint8_t opcode) { return kFacts[opcode]; }
 
-bool walkInstructions(std::span<const std::uint8_t> code, const std::function<bool(const Instruction&)>& onInstruction) {
+bool walkInstructions(std::span<const std::uint8_t> code,
+                      const std::function<bool(const Instruction&)>& onInstruction) {
     ByteReader r(code, 0, ShortData::ReadsZero);
     while (!r.atEnd()) {
         Instruction in;

@@ -147,9 +147,8 @@ std::vector<InputNames> addPool(abc::ConstantPool& pool, std::string_view keys, 
     return inputs;
 }
 
-
 void addMethods(abc::Block& block, std::size_t inputs) {
-    block.methods.resize(method::End + 4 * inputs);  // any return type, no name, no flags
+    block.methods.resize(method::End + 4 * inputs);     // any return type, no name, no flags
     block.methods[method::Ended].paramTypes = {0};      // the event
     block.methods[method::Halt].paramTypes = {0};       // a display object
     block.methods[method::Drain].paramTypes = {0, 0};   // a list, what to call with each entry
@@ -165,9 +164,9 @@ void addMethods(abc::Block& block, std::size_t inputs) {
         }
     }
     block.methods[method::Listen].flags = abc::method_flag::NeedArguments;  // passed on whole; callee holds the list
-    block.methods[method::Release].paramTypes = {0};                         // the clip
-    block.methods[method::Arrived].paramTypes = {0};                         // the event
-    block.methods[method::NoteRate].paramTypes = {0};                        // the event
+    block.methods[method::Release].paramTypes = {0};                        // the clip
+    block.methods[method::Arrived].paramTypes = {0};                        // the event
+    block.methods[method::NoteRate].paramTypes = {0};                       // the event
 }
 
 void addClasses(abc::Block& block, std::span<const InputNames> inputs) {

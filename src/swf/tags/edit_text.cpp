@@ -21,11 +21,21 @@ enum EditTextFlag : std::uint16_t {
 
 std::uint16_t flagsOf(const EditText& t) {
     const std::pair<bool, EditTextFlag> flags[] = {
-        {t.initialText.has_value(), HasText}, {t.wordWrap, WordWrap}, {t.multiline, Multiline},
-        {t.password, Password}, {t.readOnly, ReadOnly}, {t.color.has_value(), HasColor},
-        {t.maxLength.has_value(), HasMaxLength}, {t.font.has_value(), HasFont},
-        {t.fontClass.has_value(), HasFontClass}, {t.autoSize, AutoSize}, {t.layout.has_value(), HasLayout},
-        {t.noSelect, NoSelect}, {t.border, Border}, {t.wasStatic, WasStatic}, {t.html, Html},
+        {t.initialText.has_value(), HasText},
+        {t.wordWrap, WordWrap},
+        {t.multiline, Multiline},
+        {t.password, Password},
+        {t.readOnly, ReadOnly},
+        {t.color.has_value(), HasColor},
+        {t.maxLength.has_value(), HasMaxLength},
+        {t.font.has_value(), HasFont},
+        {t.fontClass.has_value(), HasFontClass},
+        {t.autoSize, AutoSize},
+        {t.layout.has_value(), HasLayout},
+        {t.noSelect, NoSelect},
+        {t.border, Border},
+        {t.wasStatic, WasStatic},
+        {t.html, Html},
         {t.useOutlines, UseOutlines},
     };
     std::uint16_t bits = 0;

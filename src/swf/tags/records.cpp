@@ -125,17 +125,17 @@ void skipFilterList(ByteReader& r) {
 
 void skipSoundInfo(ByteReader& r) {
     std::uint8_t flags = r.u8();
-    if (flags & 0x01) r.skip(4);  // in point
-    if (flags & 0x02) r.skip(4);  // out point
-    if (flags & 0x04) r.skip(2);  // loops
+    if (flags & 0x01) r.skip(4);                        // in point
+    if (flags & 0x02) r.skip(4);                        // out point
+    if (flags & 0x04) r.skip(2);                        // loops
     if (flags & 0x08) r.skip(std::size_t(r.u8()) * 8);  // envelope
 }
 
 std::vector<ClipAction> readClipActions(ByteReader& r, std::uint8_t version) {
     const bool wide = version >= 6;
     auto readFlags = [&] { return wide ? r.u32() : std::uint32_t(r.u16()); };
-    r.u16();       // reserved
-    readFlags();   // union of all events
+    r.u16();      // reserved
+    readFlags();  // union of all events
     std::vector<ClipAction> actions;
     while (true) {
         std::uint32_t events = readFlags();

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "code/abc.h"
 
-#include "abc_fixture.h"
-#include "allocation_counter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "abc_fixture.h"
+#include "allocation_counter.h"
 
 namespace {
 
@@ -136,11 +135,13 @@ TEST(AbcSummary, NamesClassesItCannotResolveByTheirIndex) {
 TEST(AbcSummary, ACutBlockGivesTheClassesBeforeTheCutAndWhereItStopped) {
     const GameAbc game;
     for (std::size_t length = 0; length <= game.abc.size(); ++length) {
-        const std::vector<std::uint8_t> prefix(game.abc.bytes().begin(), game.abc.bytes().begin() + std::ptrdiff_t(length));
+        const std::vector<std::uint8_t> prefix(game.abc.bytes().begin(),
+                                               game.abc.bytes().begin() + std::ptrdiff_t(length));
         const swf::AbcSummary s = summarize(prefix);
         const auto namesRead = std::size_t(std::count_if(game.instanceNameAt.begin(), game.instanceNameAt.end(),
                                                          [&](std::size_t at) { return at < length; }));
-        const std::vector<std::string> expectedNames(kGameClasses.begin(), kGameClasses.begin() + std::ptrdiff_t(namesRead));
+        const std::vector<std::string> expectedNames(kGameClasses.begin(),
+                                                     kGameClasses.begin() + std::ptrdiff_t(namesRead));
         EXPECT_EQ(s.classNames, expectedNames) << "cut after " << length << " bytes";
         std::string section;
         if (length < 4)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Frame numbers in older code: the constants through which a retimed movie's gotos are sent to
 // the first repeat of their frame, and what keeps a movie at its own frames.
+#include "code/avm1_frames.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,15 +10,14 @@
 #include <vector>
 
 #include "avm1_fixture.h"
-#include "code/avm1_frames.h"
 
 namespace {
 
 using avm1fixture::Code;
 using Form = swf::FrameConstant::Form;
 
-constexpr unsigned kPush = 0x96, kGotoFrame = 0x81, kGotoFrame2 = 0x9F, kWaitForFrame = 0x8A, kIf = 0x9D,
-                   kJump = 0x99, kConstantPool = 0x88, kDefineFunction = 0x9B;
+constexpr unsigned kPush = 0x96, kGotoFrame = 0x81, kGotoFrame2 = 0x9F, kWaitForFrame = 0x8A, kIf = 0x9D, kJump = 0x99,
+                   kConstantPool = 0x88, kDefineFunction = 0x9B;
 constexpr unsigned kGetVariable = 0x1C, kSetVariable = 0x1D, kCallMethod = 0x52, kGetProperty = 0x22, kPlay = 0x06,
                    kNextFrame = 0x04;
 
@@ -59,9 +60,9 @@ struct Constant {
 struct FrameCase {
     const char* name;
     Code code;
-    std::string blocker;               // empty: the code can be retimed
-    std::vector<Constant> constants;   // in the order they lie
-    Code mapped;                       // the code with frame f sent to 2f + 1 (0-based)
+    std::string blocker;              // empty: the code can be retimed
+    std::vector<Constant> constants;  // in the order they lie
+    Code mapped;                      // the code with frame f sent to 2f + 1 (0-based)
 };
 
 std::vector<FrameCase> frameCases() {

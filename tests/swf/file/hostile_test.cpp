@@ -5,12 +5,12 @@
 
 #include <functional>
 
-#include "tags/character_table.h"
 #include "base/read_stats.h"
-#include "tags/loaded_movie.h"
-#include "swf_builder.h"
-#include "test_names.h"
 #include "base/tag_codes.h"
+#include "swf_builder.h"
+#include "tags/character_table.h"
+#include "tags/loaded_movie.h"
+#include "test_names.h"
 
 namespace {
 
@@ -100,7 +100,8 @@ std::vector<HostileCase> cases() {
          "unexpected end of data"},
         {"a button whose records never end",
          [] {
-             return fixtures::movie({fixtures::tag(C::DefineButton2, Body().u16(1).u8(0).u16(0).u8(0x01).u16(2).u16(1))});
+             return fixtures::movie(
+                 {fixtures::tag(C::DefineButton2, Body().u16(1).u8(0).u16(0).u8(0x01).u16(2).u16(1))});
          },
          "unexpected end of data"},
     };

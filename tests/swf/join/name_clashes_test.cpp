@@ -7,17 +7,17 @@
 #include <algorithm>
 #include <set>
 
-#include "code/abc_assembly.h"
-#include "code/clip_turns.h"
 #include "abc_fixture.h"
+#include "base/tag_codes.h"
+#include "code/abc_assembly.h"
 #include "code/abc_rename.h"
 #include "code/abc_strings.h"
 #include "code/abc_writer.h"
-#include "tags/small_tags.h"
+#include "code/clip_turns.h"
 #include "join/combine.h"
-#include "join_check.h"
 #include "join/name_rewrite.h"
-#include "base/tag_codes.h"
+#include "join_check.h"
+#include "tags/small_tags.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ TEST(NameClashes, ActionScript3DefinitionsOfALaterInputGetNamesOfTheirOwn) {
         joincheck::Output out = joincheck::join(twice(as3), mode);
         std::vector<std::string> defined;
         for (const swf::Tag* t : tagsOf(out.movie, C::DoABC)) {
-            const std::size_t abcAt = 4 + std::string_view(reinterpret_cast<const char*>(t->body.data() + 4)).size() + 1;
+            const std::size_t abcAt =
+                4 + std::string_view(reinterpret_cast<const char*>(t->body.data() + 4)).size() + 1;
             const swf::AbcDefinedNames names = swf::abcDefinedNames(t->body.subspan(abcAt));
             EXPECT_TRUE(names.complete);
             // The join's own classes, which end each clip's turn, are no input's.
@@ -79,7 +80,8 @@ TEST(NameClashes, ActionScript3DefinitionsOfALaterInputGetNamesOfTheirOwn) {
         const std::string second(symbols[1]->body.begin(), symbols[1]->body.end());
         EXPECT_NE(second.find(std::string("Test_2") + '\0'), std::string::npos);
         EXPECT_NE(second.find(std::string("game.Player_2") + '\0'), std::string::npos);
-        EXPECT_NE(notesAbout(out.combined, 1).find("second.swf: renamed what an earlier input already names: class Test as Test_2"),
+        EXPECT_NE(notesAbout(out.combined, 1)
+                      .find("second.swf: renamed what an earlier input already names: class Test as Test_2"),
                   std::string::npos)
             << notesAbout(out.combined, 1);
     }
@@ -90,7 +92,8 @@ TEST(NameClashes, ActionScript3DefinitionsOfALaterInputGetNamesOfTheirOwn) {
     joincheck::Output plain = joincheck::join(loaded, swf::JoinMode::ConcatenateTimelines);
     const auto blocks = tagsOf(plain.movie, C::DoABC);
     ASSERT_EQ(blocks.size(), 2u);
-    for (const swf::Tag* t : blocks) EXPECT_EQ(Bytes(t->body.begin(), t->body.end()), Bytes(source.body.begin(), source.body.end()));
+    for (const swf::Tag* t : blocks)
+        EXPECT_EQ(Bytes(t->body.begin(), t->body.end()), Bytes(source.body.begin(), source.body.end()));
 }
 
 // A font with glyphs, a device font (no glyphs: the name of a system font), an HTML text that
@@ -115,10 +118,12 @@ TEST(NameClashes, EmbeddedFontsOfALaterInputAreRenamedWithTheTextsThatNameThem) 
         SCOPED_TRACE(int(mode));
         joincheck::Output out = joincheck::join(twice(fontInput()), mode);
         std::vector<std::string> fonts;
-        for (const swf::Tag* t : tagsOf(out.movie, C::DefineFont2)) fonts.push_back(*swf::declaredFontName(t->code, t->body));
+        for (const swf::Tag* t : tagsOf(out.movie, C::DefineFont2))
+            fonts.push_back(*swf::declaredFontName(t->code, t->body));
         EXPECT_EQ(fonts, (std::vector<std::string>{"Shared", "_sans", "Shared 2", "_sans"}));
         std::vector<std::string> infos;
-        for (const swf::Tag* t : tagsOf(out.movie, C::DefineFontInfo)) infos.push_back(*swf::declaredFontName(t->code, t->body));
+        for (const swf::Tag* t : tagsOf(out.movie, C::DefineFontInfo))
+            infos.push_back(*swf::declaredFontName(t->code, t->body));
         EXPECT_EQ(infos, (std::vector<std::string>{"Old", "Old 2"}));
         const auto texts = tagsOf(out.movie, C::DefineEditText);
         ASSERT_EQ(texts.size(), 2u);
@@ -139,7 +144,8 @@ Bytes fontFromCodeInput(const std::string& font, const char* named, bool as3, bo
                                                      .raw(std::span(reinterpret_cast<const std::uint8_t*>(font.data()), font.size()))
                                                      .u16(1).raw(glyph)));
     // clang-format on
-    if (named && as3 && !inClip) tags.push_back(fixtures::tag(C::DoABC, Body().u32(1).str(named).raw({0x10, 0x00, 0x2E, 0x00})));
+    if (named && as3 && !inClip)
+        tags.push_back(fixtures::tag(C::DoABC, Body().u32(1).str(named).raw({0x10, 0x00, 0x2E, 0x00})));
     if (named && (!as3 || inClip)) {
         const std::string text(named);
         // clang-format off
@@ -153,7 +159,6 @@ Bytes fontFromCodeInput(const std::string& font, const char* named, bool as3, bo
     tags.push_back(fixtures::tag(C::ShowFrame, {}));
     return fixtures::movie(tags, {8});
 }
-
 
 // Code that names a font at run time (a style sheet, a TextFormat, HTML it puts together) cannot
 // follow the font's rename: an older-code input whose code names a font an earlier input embeds
@@ -170,11 +175,13 @@ TEST(NameClashes, FontsThatCodeNamesKeepTheirNamesOrAreNoted) {
         std::vector<bool> carried;
         const char* secondNote;  // a part of the notes about the second input; "" none of these
     };
-    const char* carriedNote = "plays as a movie of its own, carried whole: its code names the font \"Face\", which an earlier "
-                              "input embeds too: in a movie of its own the font keeps its name";
-    const char* renamedNote = "second.swf's code names the font \"Face\", which an earlier input embeds too and the join "
-                              "renames in it, in a way the join cannot follow: text its code styles with that name may draw "
-                              "in the earlier input's font";
+    const char* carriedNote =
+        "plays as a movie of its own, carried whole: its code names the font \"Face\", which an earlier "
+        "input embeds too: in a movie of its own the font keeps its name";
+    const char* renamedNote =
+        "second.swf's code names the font \"Face\", which an earlier input embeds too and the join "
+        "renames in it, in a way the join cannot follow: text its code styles with that name may draw "
+        "in the earlier input's font";
     // clang-format off
     const Case cases[] = {
         {"the later input's code names the font", {older(nullptr), older("Face")}, M::Concatenate, {true, true}, carriedNote},
@@ -204,7 +211,8 @@ TEST(NameClashes, FontsThatCodeNamesKeepTheirNamesOrAreNoted) {
 
 // An ActionScript 3 input embedding `font`, whose block holds `texts` as its code would push them
 // and, when `className` is given, defines a public class of that name (after the texts).
-Bytes as3FontTextsInput(const std::string& font, const std::vector<std::string>& texts, const char* className = nullptr) {
+Bytes as3FontTextsInput(const std::string& font, const std::vector<std::string>& texts,
+                        const char* className = nullptr) {
     swf::abc::Block block = swf::abc::newBlock();
     for (const std::string& t : texts) block.pool.strings.push_back(t);
     if (className) {
@@ -237,7 +245,8 @@ Bytes as3FontTextsInput(const std::string& font, const std::vector<std::string>&
 std::vector<std::string> textsOfBlockWith(const swf::Movie& m, const std::string& marker) {
     for (const swf::Tag* t : tagsOf(m, C::DoABC)) {
         std::vector<std::string> texts;
-        swf::forEachAbcString(t->body.subspan(swf::abcBlockStart(t->code, t->body)), [&](std::string_view s) { texts.emplace_back(s); });
+        swf::forEachAbcString(t->body.subspan(swf::abcBlockStart(t->code, t->body)),
+                              [&](std::string_view s) { texts.emplace_back(s); });
         if (std::ranges::find(texts, marker) != texts.end()) return texts;
     }
     return {};
@@ -251,8 +260,8 @@ TEST(NameClashes, ActionScript3TextsNamingARenamedFontFollowIt) {
     struct Case {
         const char* name;
         std::string secondFont;
-        std::vector<std::string> texts;     // the second input's, after its marker
-        const char* className;              // a class the second input defines
+        std::vector<std::string> texts;  // the second input's, after its marker
+        const char* className;           // a class the second input defines
         M mode;
         std::vector<std::string> expected;  // the same texts in the output
         bool noted;
@@ -289,7 +298,8 @@ TEST(NameClashes, ActionScript3TextsNamingARenamedFontFollowIt) {
         std::vector<std::string> texts = textsOfBlockWith(out.movie, "#second");
         texts.resize(std::min(texts.size(), expected.size()));  // copies of old texts for names come after
         EXPECT_EQ(texts, expected);
-        EXPECT_EQ(textsOfBlockWith(out.movie, "#first"), (std::vector<std::string>{"#first", "Face", "font-family: Face"}));
+        EXPECT_EQ(textsOfBlockWith(out.movie, "#first"),
+                  (std::vector<std::string>{"#first", "Face", "font-family: Face"}));
         const std::string about = notesAbout(out.combined, 1);
         EXPECT_EQ(about.find("in a way the join cannot follow") != std::string::npos, c.noted) << about;
     }
@@ -352,7 +362,8 @@ Bytes codeSitesInput(std::uint8_t version) {
         return fixtures::tag(C::PlaceObject2, Body().u8(0x82).u16(1).u16(character).raw(clipEvents));
     };
     const auto sprite = [](std::uint16_t id, const Bytes& inner) {
-        return fixtures::tag(C::DefineSprite, Body().u16(id).u16(1).raw(inner).raw(fixtures::tag(C::ShowFrame, {})).raw({0, 0}));
+        return fixtures::tag(C::DefineSprite,
+                             Body().u16(id).u16(1).raw(inner).raw(fixtures::tag(C::ShowFrame, {})).raw({0, 0}));
     };
     // clang-format off
     return fixtures::movie({
@@ -372,14 +383,18 @@ Bytes codeSitesInput(std::uint8_t version) {
 }
 
 TEST(NameClashes, ExportsAreRenamedInTheCodeOfButtonsAndClipEvents) {
-    struct Versions { std::uint8_t first, second; };
+    struct Versions {
+        std::uint8_t first, second;
+    };
     // The second: as the first, or older where a player runs its code alike (an older input whose
     // code runs otherwise under the joined file's version is carried whole, names and all).
     for (const Versions v : {Versions{8, 8}, Versions{10, 8}, Versions{5, 5}}) {
         for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
-            SCOPED_TRACE(testing::Message() << "versions " << int(v.first) << ", " << int(v.second) << ", mode " << int(mode));
+            SCOPED_TRACE(testing::Message()
+                         << "versions " << int(v.first) << ", " << int(v.second) << ", mode " << int(mode));
             joincheck::Output out = joincheck::join(
-                joincheck::loadAll({codeSitesInput(v.first), codeSitesInput(v.second)}, {"first.swf", "second.swf"}), mode);
+                joincheck::loadAll({codeSitesInput(v.first), codeSitesInput(v.second)}, {"first.swf", "second.swf"}),
+                mode);
             std::string all;
             for (const swf::Tag& t : out.movie.tags) all.append(t.body.begin(), t.body.end());
             const auto count = [&all](const std::string& s) {

@@ -74,9 +74,9 @@ Bytes bytesOf(std::span<const std::uint8_t> s) { return {s.begin(), s.end()}; }
 Bytes bytesOf(const std::optional<std::span<const std::uint8_t>>& s) { return s ? bytesOf(*s) : Bytes{}; }
 
 // Byte strings the values below point into.
-const Bytes kStop = {0x07, 0x00};     // ActionStop, end of actions
-const Bytes kPlay = {0x06, 0x00};     // ActionPlay, end of actions
-const Bytes kEnd = {0x00};            // end of actions alone
+const Bytes kStop = {0x07, 0x00};  // ActionStop, end of actions
+const Bytes kPlay = {0x06, 0x00};  // ActionPlay, end of actions
+const Bytes kEnd = {0x00};         // end of actions alone
 const Bytes kTrailing = {0xAA, 0xBB};
 // One blur filter: count, kind, blur x and y (16.16), passes.
 const Bytes kBlur = {0x01, 0x01, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x00, 0x01};
@@ -116,8 +116,8 @@ std::vector<Case<swf::NamedIds>> namedIdCases() {
 }
 
 TEST(NamedIdCases, ReaderDecodesTheBytes) {
-    expectReaderDecodes<swf::NamedIds>(namedIdCases(), [](auto& r, auto&) { return swf::readNamedIds(r); },
-                                       expectSameNamedIds);
+    expectReaderDecodes<swf::NamedIds>(
+        namedIdCases(), [](auto& r, auto&) { return swf::readNamedIds(r); }, expectSameNamedIds);
 }
 
 TEST(NamedIdCases, WriterProducesTheBytes) {
@@ -187,8 +187,7 @@ TEST(ImportCases, ReaderDecodesTheBytes) {
 }
 
 TEST(ImportCases, WriterProducesTheBytes) {
-    expectWriterProduces<swf::Imports>(importCases(),
-                                       [](auto& w, auto& c) { swf::appendImports(w, c.code, c.value); });
+    expectWriterProduces<swf::Imports>(importCases(), [](auto& w, auto& c) { swf::appendImports(w, c.code, c.value); });
 }
 
 // ---- edit texts ----
@@ -318,8 +317,8 @@ TEST(PlacementCases, ReaderDecodesTheBytes) {
 }
 
 TEST(PlacementCases, WriterProducesTheBytes) {
-    expectWriterProduces<swf::Placement>(
-        placementCases(), [](auto& w, auto& c) { swf::appendPlacement(w, c.value, c.code, c.version); });
+    expectWriterProduces<swf::Placement>(placementCases(),
+                                         [](auto& w, auto& c) { swf::appendPlacement(w, c.value, c.code, c.version); });
 }
 
 TEST(PlacementCases, TheJoinsPlaceObject2WritesThroughTheWriter) {
@@ -526,7 +525,8 @@ void expectStructureCases(const std::vector<Case<Structure>>& cases) {
 }
 
 TEST(SmallTagCases, ReadAndWrittenWhole) {
-    expectStructureCases<swf::ScriptLimits>({{"ScriptLimits", C::ScriptLimits, 7, {1000, 60}, {0xE8, 0x03, 0x3C, 0x00}}});
+    expectStructureCases<swf::ScriptLimits>(
+        {{"ScriptLimits", C::ScriptLimits, 7, {1000, 60}, {0xE8, 0x03, 0x3C, 0x00}}});
     expectStructureCases<swf::AbcHead>(
         {{"DoABC's head", C::DoABC, 9, {1, "frame1"}, {0x01, 0x00, 0x00, 0x00, 'f', 'r', 'a', 'm', 'e', '1', 0x00}},
          {"DoABC's head without a name", C::DoABC, 9, {0, ""}, {0x00, 0x00, 0x00, 0x00, 0x00}}});
@@ -550,10 +550,12 @@ TEST(TruncatedBodies, ThrowInEveryStructure) {
         {"edit text", {0x03, 0x00, 0x00, 0x81, 0x00, 0x02}, [](auto& r) { swf::readEditText(r); }},
         {"edit text layout", {0x03, 0x00, 0x00, 0x00, 0x20, 0x01, 0x02}, [](auto& r) { swf::readEditText(r); }},
         {"placement", {0x26, 0x03}, [](auto& r) { swf::readPlacement(r, C::PlaceObject2, 6); }},
-        {"clip actions", {0x81, 0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04},
+        {"clip actions",
+         {0x81, 0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04},
          [](auto& r) { swf::readPlacement(r, C::PlaceObject2, 6); }},
         {"button records", {0x01, 0x00, 0x0F, 0x02}, [](auto& r) { swf::readButton(r, C::DefineButton); }},
-        {"button condition actions", {0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x06},
+        {"button condition actions",
+         {0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x06},
          [](auto& r) {
              swf::Button b = swf::readButton(r, C::DefineButton2);
              swf::readButtonConditions(r, b);
@@ -564,7 +566,9 @@ TEST(TruncatedBodies, ThrowInEveryStructure) {
         {"RGB", {0x11, 0x22}, [](auto& r) { swf::readRgb(r); }},
         {"RGBA", {0x11, 0x22, 0x33}, [](auto& r) { swf::readRgba(r); }},
         {"script limits", {0xE8, 0x03, 0x3C}, [](auto& r) { swf::readStructure<swf::ScriptLimits>(r); }},
-        {"a DoABC name without its end", {0x01, 0x00, 0x00, 0x00, 'f'}, [](auto& r) { swf::readStructure<swf::AbcHead>(r); }},
+        {"a DoABC name without its end",
+         {0x01, 0x00, 0x00, 0x00, 'f'},
+         [](auto& r) { swf::readStructure<swf::AbcHead>(r); }},
     };
     for (const TruncatedCase& c : cases) {
         SCOPED_TRACE(c.name);
