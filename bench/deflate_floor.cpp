@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
         }
         libdeflate_compressor* c = libdeflate_alloc_compressor(level);
         packed[p].resize(libdeflate_deflate_compress_bound(c, piece.size()));
-        packed[p].resize(libdeflate_deflate_compress(c, piece.data(), piece.size(), packed[p].data(), packed[p].size()));
+        packed[p].resize(
+            libdeflate_deflate_compress(c, piece.data(), piece.size(), packed[p].data(), packed[p].size()));
         libdeflate_free_compressor(c);
     });
     std::FILE* out = std::fopen(argv[1], "wb");

@@ -5,7 +5,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
 ensure_packages setup g++ cmake ninja-build pkg-config zlib1g-dev libdeflate-dev liblzma-dev libgtest-dev \
-  clang libclang-rt-dev qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev libgl-dev \
+  clang clang-format libclang-rt-dev qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev libgl-dev \
   fonts-liberation
 # Building the Debian package and checking what it installs: the desktop entry, the AppStream
 # file, the manuals, the package's fields and its libraries' owners.

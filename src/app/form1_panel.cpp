@@ -4,8 +4,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "core/error_report.h"
 #include "app/form1.h"
+#include "core/error_report.h"
 #include "core/settings_store.h"
 #include "panel/browse_for_folder.h"
 #include "panel/help_notes.h"

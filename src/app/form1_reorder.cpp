@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "core/error_report.h"
 #include "app/form1.h"
+#include "core/error_report.h"
 #include "widgets/input_list_view.h"
 
 namespace vantorel {

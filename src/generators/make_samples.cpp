@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "base/byte_writer.h"
+#include "base/tag_codes.h"
 #include "file/movie.h"
+#include "file/writer.h"
 #include "tags/records.h"
 #include "tags/shape_records.h"
-#include "base/tag_codes.h"
-#include "file/writer.h"
 
 namespace {
 
@@ -70,7 +70,8 @@ Bytes defineShape(std::uint16_t id, Rgb fill, Rgb line, std::uint16_t lineWidth,
     Point at = start;
     for (const Edge& e : edges) {
         if (e.curved)
-            swf::appendCurvedEdge(w, e.control.x - at.x, e.control.y - at.y, e.to.x - e.control.x, e.to.y - e.control.y);
+            swf::appendCurvedEdge(w, e.control.x - at.x, e.control.y - at.y, e.to.x - e.control.x,
+                                  e.to.y - e.control.y);
         else
             swf::appendStraightEdge(w, e.to.x - at.x, e.to.y - at.y, swf::LineForm::General);
         at = e.to;

@@ -105,11 +105,12 @@ CommandLineRequest readCommandLine(const QStringList& arguments, const QString& 
 QString missingInputsMessage(const QStringList& missing) {
     QStringList names;
     for (const QString& path : missing) names.append(path.isEmpty() ? QStringLiteral("\"\" (an empty name)") : path);
-    const QString lead = missing.size() == 1
-                             ? QStringLiteral("This file or folder named on the command line does not exist "
-                                              "and was not added to the list:")
-                             : QStringLiteral("These files or folders named on the command line do not exist "
-                                              "and were not added to the list:");
+    const QString lead = missing.size() == 1 ? QStringLiteral(
+                                                   "This file or folder named on the command line does not exist "
+                                                   "and was not added to the list:")
+                                             : QStringLiteral(
+                                                   "These files or folders named on the command line do not exist "
+                                                   "and were not added to the list:");
     return lead + QStringLiteral("\n\n") + names.join(u'\n');
 }
 

@@ -9,7 +9,8 @@ namespace vantorel::AddFolder {
 
 FolderFilesAhead::FolderFilesAhead(QStringList folders, const QString& pattern, Lister lister)
     : folders_(std::move(folders)),
-      lister_(lister ? std::move(lister) : Lister([pattern](const QString& folder) { return GetFolderFiles(folder, pattern); })),
+      lister_(lister ? std::move(lister)
+                     : Lister([pattern](const QString& folder) { return GetFolderFiles(folder, pattern); })),
       names_(std::size_t(folders_.size())),
       errors_(std::size_t(folders_.size())),
       thread_([this] { run(); }) {}

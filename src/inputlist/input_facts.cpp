@@ -41,17 +41,23 @@ InputFacts factsFromDump(int exitCode, const QByteArray& out, const QByteArray& 
         if (words.size() < 2) continue;
         const QByteArray& key = words[0];
         bool ok = true;
-        if (key == "version") facts.version = words[1].toInt(&ok);
-        else if (key == "compression") facts.compression = QString::fromLatin1(words[1]);
+        if (key == "version")
+            facts.version = words[1].toInt(&ok);
+        else if (key == "compression")
+            facts.compression = QString::fromLatin1(words[1]);
         else if (key == "stage" && words.size() == 3) {
             bool ok2 = true;
             facts.width = words[1].toDouble(&ok);
             facts.height = words[2].toDouble(&ok2);
             ok = ok && ok2;
-        } else if (key == "rate") facts.rate = words[1].toDouble(&ok);
-        else if (key == "frames") facts.frames = words[1].toInt(&ok);
-        else if (key == "code") facts.code = QString::fromLatin1(words[1]);
-        else continue;
+        } else if (key == "rate")
+            facts.rate = words[1].toDouble(&ok);
+        else if (key == "frames")
+            facts.frames = words[1].toInt(&ok);
+        else if (key == "code")
+            facts.code = QString::fromLatin1(words[1]);
+        else
+            continue;
         complete = complete && ok;
         ++seen;
     }
@@ -126,8 +132,9 @@ void InputFactsReader::startNext() {
             if (end.how == ProcessEnd::How::Exited)
                 facts = factsFromDump(end.exitCode, end.out, end.err);
             else
-                facts.error = end.how == ProcessEnd::How::TimedOut ? QStringLiteral("the file takes too long to read")
-                                                                 : QStringLiteral("the dump tool stopped while reading it");
+                facts.error = end.how == ProcessEnd::How::TimedOut
+                                  ? QStringLiteral("the file takes too long to read")
+                                  : QStringLiteral("the dump tool stopped while reading it");
             child->deleteLater();
             finish(path, stamp, std::move(facts));
         });
@@ -143,7 +150,8 @@ void InputFactsReader::finish(const QString& path, const Stamp& stamp, InputFact
 
 // Always from the event loop, never from inside facts(): a listener may ask for facts again.
 void InputFactsReader::announce(const QString& path) {
-    QMetaObject::invokeMethod(this, [this, path] { emit factsRead(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { emit factsRead(path); }, Qt::QueuedConnection);
 }
 
 }  // namespace vantorel

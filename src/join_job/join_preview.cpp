@@ -68,8 +68,8 @@ QStringList JoinPreview::notesFor(const QString& path) const { return notes_.val
 
 void JoinPreview::start() {
     const Request request = *requested_;
-    const bool previewed = request.mode != Join::JoinFlag::None && !request.paths.isEmpty() &&
-                           request.paths.size() <= kMaxInputs;
+    const bool previewed =
+        request.mode != Join::JoinFlag::None && !request.paths.isEmpty() && request.paths.size() <= kMaxInputs;
     if (previewed && !tool_) tool_ = toolPath_ ? toolPath_() : QString();
     if (!previewed || tool_->isEmpty()) {
         finish({}, {});

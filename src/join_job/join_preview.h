@@ -44,7 +44,7 @@ public:
     QStringList joinNotes() const { return joinNotes_; }
 
     static constexpr int kMaxInputs = 300;
-    int delayMs = 400;          // quiet time after a request before the tool runs
+    int delayMs = 400;         // quiet time after a request before the tool runs
     int timeLimitMs = 60'000;  // a run that takes longer is ended and says nothing
 
 signals:

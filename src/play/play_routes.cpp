@@ -42,9 +42,7 @@ int PlayRoutes::addMovie(const QString& path) {
     return int(movies_.size());
 }
 
-QByteArray PlayRoutes::pagePath(int movie) const {
-    return '/' + token_ + '/' + QByteArray::number(movie) + '/';
-}
+QByteArray PlayRoutes::pagePath(int movie) const { return '/' + token_ + '/' + QByteArray::number(movie) + '/'; }
 
 PlayAnswer PlayRoutes::answer(const PlayRequest& request) const {
     if (request.target.size() > kMaxTarget) return status(414);

@@ -11,14 +11,14 @@
 namespace tools {
 
 struct ToolSpec {
-    const char* name;          // starts every message: "swfdump: ..."
-    const char* version;       // the line -V prints
+    const char* name;     // starts every message: "swfdump: ..."
+    const char* version;  // the line -V prints
     // The usage: what the tool does and its options; the read limits' options follow, then the
     // rest (what the tool does not say with its options, its exit codes).
     const char* options;
     const char* afterOptions;
-    const char* flags;         // option letters without a value, besides h and V
-    const char* valueOptions;  // option letters that take a value
+    const char* flags;            // option letters without a value, besides h and V
+    const char* valueOptions;     // option letters that take a value
     std::size_t maxOperands = 0;  // files the tool takes; 0: any number
 };
 

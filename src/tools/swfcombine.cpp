@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "join/combine.h"
 #include "command_line.h"
+#include "file/mapped_file_guard.h"
+#include "file/writer.h"
+#include "join/combine.h"
 #include "join/invariants.h"
 #include "join/write_joined.h"
-#include "file/mapped_file_guard.h"
 #include "output_file.h"
 #include "output_target.h"
 #include "read_limits.h"
 #include "tags/loaded_movie.h"
 #include "vantorel_version.h"
-#include "file/writer.h"
 
 namespace tools {
 
@@ -119,14 +119,30 @@ bool applyNumberOption(Request& req, char letter, const char* value, std::FILE* 
 
 bool applyOption(Request& req, char letter, const char* value, std::FILE* err) {
     switch (letter) {
-        case 'a': req.combine.mode = swf::JoinMode::Concatenate; break;
-        case 't': req.combine.mode = swf::JoinMode::Stack; break;
-        case 'T': req.combine.mode = swf::JoinMode::StackOneFrame; break;
-        case 'A': req.combine.mode = swf::JoinMode::ConcatenateTimelines; break;
-        case 'z': req.compression = swf::Compression::Always; break;
-        case 'u': req.compression = swf::Compression::Never; break;
-        case 'v': req.verbose = true; break;
-        case 'n': req.dryRun = true; break;
+        case 'a':
+            req.combine.mode = swf::JoinMode::Concatenate;
+            break;
+        case 't':
+            req.combine.mode = swf::JoinMode::Stack;
+            break;
+        case 'T':
+            req.combine.mode = swf::JoinMode::StackOneFrame;
+            break;
+        case 'A':
+            req.combine.mode = swf::JoinMode::ConcatenateTimelines;
+            break;
+        case 'z':
+            req.compression = swf::Compression::Always;
+            break;
+        case 'u':
+            req.compression = swf::Compression::Never;
+            break;
+        case 'v':
+            req.verbose = true;
+            break;
+        case 'n':
+            req.dryRun = true;
+            break;
         case 'o':
             if (!value || !*value) {
                 sayUsageError(kTool, err, "-o needs a file name");
@@ -135,8 +151,10 @@ bool applyOption(Request& req, char letter, const char* value, std::FILE* err) {
             req.output = value;
             break;
         case 'm':
-        case 'N': return applyLimitOption(letter, value, req.read, kTool.name, err);
-        default: return applyNumberOption(req, letter, value, err);
+        case 'N':
+            return applyLimitOption(letter, value, req.read, kTool.name, err);
+        default:
+            return applyNumberOption(req, letter, value, err);
     }
     return true;
 }
@@ -313,9 +331,10 @@ int join(const Request& req, const std::vector<std::string>& names, std::FILE* o
 
 int runSwfcombine(int argc, char** argv, std::FILE* out, std::FILE* err) {
     Request req;
-    return runTool(kTool, argc, argv, out, err,
-                   [&](char letter, const char* value) { return applyOption(req, letter, value, err); },
-                   [&](const std::vector<std::string>& inputs) { return join(req, inputs, out, err); });
+    return runTool(
+        kTool, argc, argv, out, err,
+        [&](char letter, const char* value) { return applyOption(req, letter, value, err); },
+        [&](const std::vector<std::string>& inputs) { return join(req, inputs, out, err); });
 }
 
 }  // namespace tools

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "base/text_out.h"
 #include "command_line.h"
 #include "dump/dump.h"
 #include "dump/facts.h"
-#include "tags/loaded_movie.h"
 #include "file/mapped_file_guard.h"
 #include "read_limits.h"
-#include "base/text_out.h"
+#include "tags/loaded_movie.h"
 #include "vantorel_version.h"
 
 namespace tools {
@@ -33,8 +33,7 @@ constexpr const char* kOptions =
     "  -h          this help\n"
     "  -V          version\n";
 
-constexpr const char* kAfterOptions =
-    "Exit code: 0 dumped, 1 the file cannot be read, 2 usage error.\n";
+constexpr const char* kAfterOptions = "Exit code: 0 dumped, 1 the file cannot be read, 2 usage error.\n";
 
 struct Request {
     swf::DumpOptions dump;
@@ -46,16 +45,35 @@ const ToolSpec kTool = {"swfdump", kVersion, kOptions, kAfterOptions, "DatpXYrfF
 
 bool applyOption(Request& req, char letter, const char* value, std::FILE* err) {
     switch (letter) {
-        case 'D': req.dump = {true, true, true, true, true}; break;
-        case 'a': req.dump.actions = true; break;
-        case 't': req.dump.texts = true; break;
-        case 'p': req.dump.placements = true; break;
-        case 'X': req.width = true; break;
-        case 'Y': req.height = true; break;
-        case 'r': req.rate = true; break;
-        case 'f': req.frames = true; break;
-        case 'F': req.facts = true; break;
-        default: return applyLimitOption(letter, value, req.read, kTool.name, err);
+        case 'D':
+            req.dump = {true, true, true, true, true};
+            break;
+        case 'a':
+            req.dump.actions = true;
+            break;
+        case 't':
+            req.dump.texts = true;
+            break;
+        case 'p':
+            req.dump.placements = true;
+            break;
+        case 'X':
+            req.width = true;
+            break;
+        case 'Y':
+            req.height = true;
+            break;
+        case 'r':
+            req.rate = true;
+            break;
+        case 'f':
+            req.frames = true;
+            break;
+        case 'F':
+            req.facts = true;
+            break;
+        default:
+            return applyLimitOption(letter, value, req.read, kTool.name, err);
     }
     return true;
 }

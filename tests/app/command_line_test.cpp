@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the program's command line, without a window.
+#include "inputlist/command_line.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "inputlist/command_line.h"
 #include "qt_print.h"
 #include "vantorel_version.h"
 
@@ -50,10 +51,14 @@ TEST_F(ReadCommandLine, NamedFilesAndFoldersStartTheWindowInTheOrderGiven) {
         {"nothing", {}, {}, {}},
         {"files in the order given, not sorted", {"b.swf", "a.swf", "b.swf"}, {"b.swf", "a.swf", "b.swf"}, {}},
         {"a folder, with or without its slash", {"D", "D/"}, {"D", "D/"}, {}},
-        {"relative paths in their many spellings", {"./a.swf", "D/../b.swf", "D//inner.swf", "."},
-         {"a.swf", "D/../b.swf", "D/inner.swf", ""}, {}},
-        {"spaces, quotes and other scripts in names", {"with space.swf", "quote\"d 'x'.swf", "ünï–cödé.swf"},
-         {"with space.swf", "quote\"d 'x'.swf", "ünï–cödé.swf"}, {}},
+        {"relative paths in their many spellings",
+         {"./a.swf", "D/../b.swf", "D//inner.swf", "."},
+         {"a.swf", "D/../b.swf", "D/inner.swf", ""},
+         {}},
+        {"spaces, quotes and other scripts in names",
+         {"with space.swf", "quote\"d 'x'.swf", "ünï–cödé.swf"},
+         {"with space.swf", "quote\"d 'x'.swf", "ünï–cödé.swf"},
+         {}},
         {"names like options after --", {"--", "-dash.swf", "--help", "-"}, {"-dash.swf", "--help", "-"}, {}},
         {"a lone dash is a name", {"-", "a.swf"}, {"-", "a.swf"}, {}},
         {"missing paths among found ones keep both orders",
@@ -131,7 +136,8 @@ TEST_F(ReadCommandLine, HelpVersionAndUsageErrorsEndWithoutAWindow) {
 
 TEST_F(ReadCommandLine, TheMissingMessageNamesEveryPathOnce) {
     const QStringList one{QStringLiteral("/x/gone.swf")};
-    const QStringList three{QStringLiteral("/x/gone.swf"), QStringLiteral("/y/with space/"), QStringLiteral("/z/ü.swf")};
+    const QStringList three{QStringLiteral("/x/gone.swf"), QStringLiteral("/y/with space/"),
+                            QStringLiteral("/z/ü.swf")};
     EXPECT_EQ(missingInputsMessage(one),
               QStringLiteral("This file or folder named on the command line does not exist and was not added to "
                              "the list:\n\n/x/gone.swf"));
@@ -171,12 +177,14 @@ TEST(ReadPlayCommandLine, PlaysOneExistingFileAndNothingElse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CommandLineRequest request = readCommandLine(QStringList{QStringLiteral("vantorel")} + c.arguments, dir.path());
+        const CommandLineRequest request =
+            readCommandLine(QStringList{QStringLiteral("vantorel")} + c.arguments, dir.path());
         EXPECT_EQ(request.exitCode, c.exitCode) << request.text.toStdString();
         EXPECT_EQ(request.play, c.play.isEmpty() ? QString() : dir.filePath(c.play));
         EXPECT_FALSE(request.startsWindow());
         if (request.exitCode == 1) {
-            EXPECT_TRUE(request.text.startsWith(QStringLiteral("vantorel: cannot play "))) << request.text.toStdString();
+            EXPECT_TRUE(request.text.startsWith(QStringLiteral("vantorel: cannot play ")))
+                << request.text.toStdString();
         }
     }
 }

@@ -49,13 +49,19 @@ TEST_F(CommandLineStart, InputsAreListedAsADropOfThemListsThem) {
     const Case cases[] = {
         {"files in the order given", {"b.swf", "a.swf"}, {"b.swf", "a.swf"}, {}},
         {"a folder is scanned as a drop scans it", {"D"}, {"D/one.swf", "D/sub/two.swf"}, {}},
-        {"files and folders interleaved", {"E", "a.swf", "D/"}, {"E/three.swf", "a.swf", "D/one.swf", "D/sub/two.swf"},
+        {"files and folders interleaved",
+         {"E", "a.swf", "D/"},
+         {"E/three.swf", "a.swf", "D/one.swf", "D/sub/two.swf"},
          {}},
-        {"names with spaces, quotes and other scripts", {"with space.swf", "quote\"d 'x'.swf", "ünï–cödé.swf"},
-         {"with space.swf", "quote\"d 'x'.swf", "ünï–cödé.swf"}, {}},
+        {"names with spaces, quotes and other scripts",
+         {"with space.swf", "quote\"d 'x'.swf", "ünï–cödé.swf"},
+         {"with space.swf", "quote\"d 'x'.swf", "ünï–cödé.swf"},
+         {}},
         {"a leading dash after --", {"--", "-dash.swf", "a.swf"}, {"-dash.swf", "a.swf"}, {}},
         {"relative spellings", {"./a.swf", "D/../b.swf"}, {"a.swf", "D/../b.swf"}, {}},
-        {"missing paths among found ones", {"gone.swf", "a.swf", "F/", "b.swf"}, {"a.swf", "b.swf"},
+        {"missing paths among found ones",
+         {"gone.swf", "a.swf", "F/", "b.swf"},
+         {"a.swf", "b.swf"},
          {"gone.swf", "F/"}},
         {"only missing paths", {"gone.swf"}, {}, {"gone.swf"}},
     };
@@ -84,15 +90,16 @@ TEST_F(CommandLineStart, InputsAreListedAsADropOfThemListsThem) {
 }
 
 TEST_F(CommandLineStart, TheSameRowsAsAnActualDropOfTheSamePaths) {
-    for (const char* file : {"D/one.swf", "D/.hidden", "D/sub/two.swf", "D/sub/deeper/three.bin", "x.swf"}) tree.file(file);
+    for (const char* file : {"D/one.swf", "D/.hidden", "D/sub/two.swf", "D/sub/deeper/three.bin", "x.swf"})
+        tree.file(file);
     start({"x.swf", "D", "x.swf"});
     const QStringList fromCommandLine = items();
 
     form.reset();
     create().show();
-    window().ListView1_OLEDragDrop(
-        fileDrag({tree.path(QStringLiteral("x.swf")), tree.path(QStringLiteral("D")), tree.path(QStringLiteral("x.swf"))})
-            .get());
+    window().ListView1_OLEDragDrop(fileDrag({tree.path(QStringLiteral("x.swf")), tree.path(QStringLiteral("D")),
+                                             tree.path(QStringLiteral("x.swf"))})
+                                       .get());
     EXPECT_EQ(fromCommandLine, items());
     EXPECT_EQ(relativeToTree(fromCommandLine, tree),
               QStringList({"x.swf", "D/.hidden", "D/one.swf", "D/sub/two.swf", "D/sub/deeper/three.bin", "x.swf"}));
@@ -112,9 +119,8 @@ TEST_F(CommandLineStart, TheMissingPathsAreNamedAfterStartUpHasReportedItsOwnFai
     start({"gone.swf", "a.swf"});
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Application Error"));
-    EXPECT_EQ(dialogs.messages[0].text,
-              errorReportText(QStringLiteral("Invalid procedure call or argument"),
-                              QStringLiteral("in Quobrix2021/08/31.Form1.Form_Load "), 132));
+    EXPECT_EQ(dialogs.messages[0].text, errorReportText(QStringLiteral("Invalid procedure call or argument"),
+                                                        QStringLiteral("in Quobrix2021/08/31.Form1.Form_Load "), 132));
     EXPECT_EQ(dialogs.messages[1].text, missingInputsMessage({tree.path(QStringLiteral("gone.swf"))}));
     EXPECT_EQ(relativeItems(), QStringList({"a.swf"}));
 }

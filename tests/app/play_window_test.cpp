@@ -33,8 +33,7 @@ protected:
     // entries by text.
     QMap<QString, QAction*> menuAt(int position) {
         InputListView& list = *form->ListView1;
-        const QPoint point = position == 0 ? QPoint(5, list.viewport()->height() - 3)
-                                           : list.rowRect(position).center();
+        const QPoint point = position == 0 ? QPoint(5, list.viewport()->height() - 3) : list.rowRect(position).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, point, list.viewport()->mapToGlobal(point));
         QCoreApplication::sendEvent(list.viewport(), &event);
         QMap<QString, QAction*> entries;

@@ -24,8 +24,8 @@
 #include <cstdio>
 
 #include "app/form1.h"
-#include "widgets/qt_dialogs.h"
 #include "widgets/input_list_view.h"
+#include "widgets/qt_dialogs.h"
 
 namespace {
 
@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
         // "Play" is chosen; the program ends a while after, once the browser has had the address.
         QTimer::singleShot(2500, &window, [&] {
             const QString shot = qEnvironmentVariable("SHOT_OUT");
-            if (!shot.isEmpty()) QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+            if (!shot.isEmpty())
+                QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
             for (QAction* entry : window.ListView1Menu->actions())
                 if (entry->text() == QLatin1String("Play")) entry->trigger();
             window.ListView1Menu->hide();

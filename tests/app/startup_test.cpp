@@ -12,8 +12,8 @@
 #include "core/error_report.h"
 #include "core/settings_store.h"
 #include "form_fixture.h"
-#include "widgets/input_list_view.h"
 #include "widgets/artwork.h"
+#include "widgets/input_list_view.h"
 
 namespace vantorel {
 namespace {

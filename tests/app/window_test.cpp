@@ -11,12 +11,12 @@
 #include <QTest>
 
 #include "app/control_layout.h"
-#include "widgets/icon_push_button.h"
-#include "widgets/progress_bar.h"
 #include "form_fixture.h"
-#include "widgets/input_list_view.h"
-#include "widgets/artwork.h"
 #include "wait_limits.h"
+#include "widgets/artwork.h"
+#include "widgets/icon_push_button.h"
+#include "widgets/input_list_view.h"
+#include "widgets/progress_bar.h"
 
 namespace vantorel {
 namespace {
@@ -26,14 +26,21 @@ using MainWindow = testing::FormFixture;
 // The Qt class each kind of control must be.
 const char* qtClassOf(ControlKind kind) {
     switch (kind) {
-        case ControlKind::PushButton: return "QPushButton";
+        case ControlKind::PushButton:
+            return "QPushButton";
         case ControlKind::UpArrowButton:
-        case ControlKind::DownArrowButton: return "vantorel::IconPushButton";
-        case ControlKind::ListView: return "QTreeView";
-        case ControlKind::Frame: return "QGroupBox";
-        case ControlKind::OptionButton: return "QRadioButton";
-        case ControlKind::TextBox: return "QLineEdit";
-        case ControlKind::ProgressBar: return "QProgressBar";
+        case ControlKind::DownArrowButton:
+            return "vantorel::IconPushButton";
+        case ControlKind::ListView:
+            return "QTreeView";
+        case ControlKind::Frame:
+            return "QGroupBox";
+        case ControlKind::OptionButton:
+            return "QRadioButton";
+        case ControlKind::TextBox:
+            return "QLineEdit";
+        case ControlKind::ProgressBar:
+            return "QProgressBar";
     }
     return "";
 }
@@ -75,8 +82,7 @@ TEST_F(MainWindow, ControlsLieInsideTheirContainerWithoutOverlapAndShowTheirWhol
         controls.push_back(window.findChild<QWidget*>(QString::fromLatin1(row.name)));
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->objectName().toStdString());
-        EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()))
-            << "inside its container";
+        EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry())) << "inside its container";
         for (QWidget* other : controls) {
             if (other == control || other->parentWidget() != control->parentWidget()) continue;
             EXPECT_FALSE(control->geometry().intersects(other->geometry()))

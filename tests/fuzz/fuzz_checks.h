@@ -9,8 +9,8 @@
 #include <optional>
 #include <span>
 
-#include "tags/character_table.h"
 #include "base/read_stats.h"
+#include "tags/character_table.h"
 #include "tags/loaded_movie.h"
 
 namespace fuzzing {

@@ -3,12 +3,12 @@
 // that reads back and passes the invariant checker.
 #include <string>
 
-#include "join/combine.h"
-#include "fuzz_checks.h"
-#include "join/invariants.h"
-#include "swf_builder.h"
 #include "base/tag_codes.h"
+#include "fuzz_checks.h"
+#include "join/combine.h"
+#include "join/invariants.h"
 #include "join/write_joined.h"
+#include "swf_builder.h"
 
 namespace {
 
@@ -17,6 +17,7 @@ const fuzzing::Accepted& knownFile() {
     using fixtures::Body;
     namespace C = swf::TagCode;
     static const fuzzing::Accepted known = [] {
+        // clang-format off
         auto bytes = fixtures::movie({
             fixtures::tag(C::DefineShape, Body().u16(1).rect(0, 20, 0, 20).u8(0).u8(0).u8(0).ub(6, 0).align()),
             fixtures::tag(C::DefineSprite, Body().u16(2).u16(1)
@@ -25,6 +26,7 @@ const fuzzing::Accepted& knownFile() {
             fixtures::tag(C::PlaceObject2, Body().u8(0x06).u16(1).u16(2).translate(10, 10)),
             fixtures::tag(C::ShowFrame, {}),
         });
+        // clang-format on
         return *fuzzing::readAccepted(bytes);
     }();
     return known;

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception& e) {
         fuzzing::fail("the dump of an accepted file failed:", e.what());
     }
-    if (out.bytesWritten() > 128 * accepted->movie.image.size() + (64u << 10)) fuzzing::fail("the dump grew out of bounds");
+    if (out.bytesWritten() > 128 * accepted->movie.image.size() + (64u << 10))
+        fuzzing::fail("the dump grew out of bounds");
     return 0;
 }

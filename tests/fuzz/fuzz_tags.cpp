@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::span<const swf::IdSite> sites : {chars.defines, chars.refers})
             for (const swf::IdSite& s : sites) {
                 if (std::uint64_t(s.offset) + 2 > body.size()) fuzzing::fail("a character site outside its tag");
-                if ((body[s.offset] | body[s.offset + 1] << 8) != s.id) fuzzing::fail("a site that does not hold its ID");
+                if ((body[s.offset] | body[s.offset + 1] << 8) != s.id)
+                    fuzzing::fail("a site that does not hold its ID");
             }
     }
     swf::findReferenceProblems(m, accepted->table);

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "swf_builder.h"
 #include "base/tag_codes.h"
+#include "swf_builder.h"
 
 namespace C = swf::TagCode;
 using fixtures::Body;
@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_seeds FOLDER\n");
         return 2;
     }
+    // clang-format off
     const std::vector<std::pair<std::string, Bytes>> seeds = {
         {"shapes-text-buttons",
          fixtures::movie({
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
                           fixtures::tag(C::SymbolClass, Body().u16(1).u16(0).str("Main")),
                           fixtures::tag(C::ShowFrame, {})})},
     };
+    // clang-format on
     for (const auto& [name, bytes] : seeds)
         for (swf::Container c : {swf::Container::Uncompressed, swf::Container::Zlib, swf::Container::Lzma}) {
             const std::string path = std::string(argv[1]) + "/" + name + "-" + swf::containerSignature(c) + ".swf";

@@ -48,7 +48,8 @@ TEST_F(FolderFilesAheadTest, GivesEachFolderTheNamesListedOnTheSpot) {
         FolderFilesAhead ahead(folders, pattern);
         ScanSession session(dialogs, nullptr);
         for (qsizetype i = 0; i < folders.size(); ++i)
-            EXPECT_EQ(ahead.take(i, session), GetFolderFiles(folders[i], pattern)) << folders[i].toStdString() << " " << pattern.toStdString();
+            EXPECT_EQ(ahead.take(i, session), GetFolderFiles(folders[i], pattern))
+                << folders[i].toStdString() << " " << pattern.toStdString();
     }
 }
 
@@ -57,7 +58,8 @@ TEST_F(FolderFilesAheadTest, ASlowFolderLetsWindowMessagesRunWhileItIsAwaited) {
     // happen (the limit of a minute only ends a broken run).
     std::atomic<bool> messageRan{false};
     FolderFilesAhead ahead({QStringLiteral("/slow")}, QStringLiteral("*.swf"), [&](const QString&) {
-        for (int waited = 0; waited < 60'000 && !messageRan; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int waited = 0; waited < 60'000 && !messageRan; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return QStringList{QStringLiteral("late.swf")};
     });
     ScanSession session(dialogs, nullptr);

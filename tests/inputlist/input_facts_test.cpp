@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Each input at a glance: the facts the dump tool reads, what the row's tooltip says of them, and
 // the reading in the background (kept while the file stays the same, never waited for).
+#include "inputlist/input_facts.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -11,9 +13,8 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "input_list_fixture.h"
-#include "inputlist/input_facts.h"
 #include "base/tag_codes.h"
+#include "input_list_fixture.h"
 #include "swf_builder.h"
 #include "wait_limits.h"
 
@@ -61,8 +62,7 @@ TEST(InputFacts, TheToolsLinesAndEndingBecomeTheTooltipsText) {
          "version 6\ncompression none\nstage 320 241.5\nrate 12.50\nframes 1\ncode older\n", "",
          "Stage 320 x 241.5 pixels, 12.5 frames a second, 1 frame (0.1 s)\nSWF version 6, uncompressed\n"
          "Code: older ActionScript (1 and 2)"},
-        {"no code, LZMA, rate 0", 0,
-         "version 13\ncompression lzma\nstage 1 1\nrate 0.00\nframes 3\ncode none\n", "",
+        {"no code, LZMA, rate 0", 0, "version 13\ncompression lzma\nstage 1 1\nrate 0.00\nframes 3\ncode none\n", "",
          "Stage 1 x 1 pixels, 0 frames a second, 3 frames\nSWF version 13, compressed (LZMA)\nCode: none"},
         {"unreadable", 1, "", "swfdump: /m/x.swf: not a SWF file (unknown signature)\n",
          "Cannot be read: /m/x.swf: not a SWF file (unknown signature)"},
@@ -72,8 +72,7 @@ TEST(InputFacts, TheToolsLinesAndEndingBecomeTheTooltipsText) {
          "version ten\ncompression zlib\nstage 550 400\nrate 24.00\nframes 120\ncode as3\n", "",
          "Cannot be read: the dump tool gave no facts for the file"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(describeFacts(factsFromDump(c.exitCode, c.out, c.err)), c.text) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(describeFacts(factsFromDump(c.exitCode, c.out, c.err)), c.text) << c.what;
 }
 
 InputFacts failed(const char* why) {
@@ -94,8 +93,8 @@ protected:
 
     // The tooltip a row (0: below the rows) shows when hovered.
     QString hover(int position) {
-        const QPoint point = position == 0 ? QPoint(5, list().viewport()->height() - 3)
-                                           : list().rowRect(position).center();
+        const QPoint point =
+            position == 0 ? QPoint(5, list().viewport()->height() - 3) : list().rowRect(position).center();
         QHelpEvent event(QEvent::ToolTip, point, list().viewport()->mapToGlobal(point));
         QCoreApplication::sendEvent(list().viewport(), &event);
         return QToolTip::text();
@@ -163,7 +162,8 @@ TEST_F(InputFactsReading, WithoutAWorkingToolEachFileSaysWhy) {
         QString error;
     } cases[] = {
         {"no tool", QString(), "the dump tool is missing"},
-        {"a tool that cannot start", scratchFolder() + QStringLiteral("/absent-tool"), "the dump tool cannot be started"},
+        {"a tool that cannot start", scratchFolder() + QStringLiteral("/absent-tool"),
+         "the dump tool cannot be started"},
         {"a tool that never answers", slow, "the file takes too long to read"},
     };
     for (const auto& c : cases) {

@@ -7,8 +7,8 @@
 #include <QUrl>
 
 #include "form_fixture.h"
-#include "widgets/input_list_view.h"
 #include "qt_print.h"
+#include "widgets/input_list_view.h"
 
 namespace vantorel::testing {
 

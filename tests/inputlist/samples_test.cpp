@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sample files: the list recorded at start-up, loading it, and the samples the build draws.
 #include "inputlist/samples.h"
-#include "app/form1_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +10,14 @@
 #include <QSettings>
 #include <set>
 
+#include "app/form1_samples.h"
 #include "core/error_report.h"
 #include "core/settings_store.h"
-#include "tags/character_table.h"
 #include "input_list_fixture.h"
 #include "inputlist/folder_scan.h"
 #include "inputlist/scramble.h"
 #include "join/invariants.h"
+#include "tags/character_table.h"
 #include "tags/loaded_movie.h"
 #include "wait_limits.h"
 

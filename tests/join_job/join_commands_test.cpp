@@ -76,9 +76,15 @@ TEST(JoinCommands, CombineArgumentsInTheirFixedOrder) {
         JoinFlag flag;
         QStringList inputs, expected, preview;
     } cases[] = {
-        {"concatenate", JoinFlag::Concatenate, inputs, {"-o", out, "-a", "/i/1.swf", "/i/2 two.swf", "/i/3.swf"},
+        {"concatenate",
+         JoinFlag::Concatenate,
+         inputs,
+         {"-o", out, "-a", "/i/1.swf", "/i/2 two.swf", "/i/3.swf"},
          {"-n", "-a", "/i/1.swf", "/i/2 two.swf", "/i/3.swf"}},
-        {"stack", JoinFlag::Stack, inputs, {"-o", out, "-t", "/i/1.swf", "/i/2 two.swf", "/i/3.swf"},
+        {"stack",
+         JoinFlag::Stack,
+         inputs,
+         {"-o", out, "-t", "/i/1.swf", "/i/2 two.swf", "/i/3.swf"},
          {"-n", "-t", "/i/1.swf", "/i/2 two.swf", "/i/3.swf"}},
         {"no mode: no flag and no inputs", JoinFlag::None, inputs, {"-o", out}, {"-n"}},
         {"no readable input", JoinFlag::Concatenate, {}, {"-o", out, "-a"}, {"-n", "-a"}},
@@ -121,7 +127,8 @@ TEST(JoinCommands, NotesAreTheToolsLinesWithoutItsName) {
         {"only blank lines", QStringLiteral("\n  \n"), QString()},
         {"notes and an error",
          QStringLiteral("swfcombine: note: b.swf plays at 12 frames per second\nswfcombine: cannot join c.swf: bad\n"),
-         QStringLiteral("Notes on /out/joined.swf:\n- b.swf plays at 12 frames per second\n- cannot join c.swf: bad\n")},
+         QStringLiteral(
+             "Notes on /out/joined.swf:\n- b.swf plays at 12 frames per second\n- cannot join c.swf: bad\n")},
         {"a line of another kind is kept whole", QStringLiteral("something else\r\n"),
          QStringLiteral("Notes on /out/joined.swf:\n- something else\n")},
     };

@@ -90,9 +90,7 @@ QString JoinFixture::writeInput(const QString& name, const Bytes& bytes) {
                             QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
-void JoinFixture::addItems(const QStringList& paths) {
-    form->inputList->appendAll(paths);
-}
+void JoinFixture::addItems(const QStringList& paths) { form->inputList->appendAll(paths); }
 
 void JoinFixture::join() {
     if (!yieldActions_.empty()) yieldTimer_.start();

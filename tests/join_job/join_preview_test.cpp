@@ -33,10 +33,13 @@ TEST(JoinNotes, TheTooltipLeavesOutThePathItShowsAlready) {
     } cases[] = {
         {"no notes", {}, QString()},
         {"notes that start with the path, with or without a colon",
-         {"/m/b.swf plays at 12 frames per second", "/m/b.swf: renamed what an earlier input already names: class T as T_2"},
-         "In the join:\n- plays at 12 frames per second\n- renamed what an earlier input already names: class T as T_2"},
+         {"/m/b.swf plays at 12 frames per second",
+          "/m/b.swf: renamed what an earlier input already names: class T as T_2"},
+         "In the join:\n- plays at 12 frames per second\n- renamed what an earlier input already names: class T as "
+         "T_2"},
         {"the path elsewhere, or a longer path that starts with it",
-         {"the inputs mix ActionScript 3 (/m/b.swf) with older ActionScript (/m/a.swf)", "/m/b.swf2 is a version 7 file"},
+         {"the inputs mix ActionScript 3 (/m/b.swf) with older ActionScript (/m/a.swf)",
+          "/m/b.swf2 is a version 7 file"},
          "In the join:\n- the inputs mix ActionScript 3 (/m/b.swf) with older ActionScript (/m/a.swf)\n"
          "- /m/b.swf2 is a version 7 file"},
     };
@@ -98,10 +101,21 @@ TEST_F(JoinPreviewRun, EachNoteLandsOnTheInputItIsAbout) {
         JoinFlag mode;
         QStringList slowNotes, fastNotes;  // a part of each, in order
     } cases[] = {
-        {"concatenated: the faster one plays slower", {slow_, fast_}, JoinFlag::Concatenate, {}, {" plays at 12 frames"}},
-        {"stacked the other way: the slower one keeps its frames", {fast_, slow_}, JoinFlag::Stack,
-         {" plays at 24 frames"}, {}},
-        {"a file twice", {slow_, fast_, fast_}, JoinFlag::Concatenate, {}, {" plays at 12 frames", " plays at 12 frames"}},
+        {"concatenated: the faster one plays slower",
+         {slow_, fast_},
+         JoinFlag::Concatenate,
+         {},
+         {" plays at 12 frames"}},
+        {"stacked the other way: the slower one keeps its frames",
+         {fast_, slow_},
+         JoinFlag::Stack,
+         {" plays at 24 frames"},
+         {}},
+        {"a file twice",
+         {slow_, fast_, fast_},
+         JoinFlag::Concatenate,
+         {},
+         {" plays at 12 frames", " plays at 12 frames"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,13 +135,14 @@ TEST_F(JoinPreviewRun, EachNoteLandsOnTheInputItIsAbout) {
 TEST_F(JoinPreviewRun, ANewerRequestEndsTheRunningOne) {
     // Holds its first run (as a long join would be) and runs the tool for the others.
     const QString held = folder_.filePath(QStringLiteral("held"));
-    const QString wrapper = writeFile(
-        QStringLiteral("holding-tool"),
-        QStringLiteral("#!/bin/sh\nif [ ! -e '%1' ]; then echo $$ > '%1.part' && mv '%1.part' '%1'; exec sleep 600; fi\n"
-                       "exec '%2' \"$@\"\n")
-            .arg(held, tool_)
-            .toUtf8(),
-        true);
+    const QString wrapper =
+        writeFile(QStringLiteral("holding-tool"),
+                  QStringLiteral(
+                      "#!/bin/sh\nif [ ! -e '%1' ]; then echo $$ > '%1.part' && mv '%1.part' '%1'; exec sleep 600; fi\n"
+                      "exec '%2' \"$@\"\n")
+                      .arg(held, tool_)
+                      .toUtf8(),
+                  true);
     JoinPreview preview([&] { return wrapper; });
     preview.delayMs = 0;
     QSignalSpy changed(&preview, &JoinPreview::previewChanged);
@@ -143,7 +158,8 @@ TEST_F(JoinPreviewRun, ANewerRequestEndsTheRunningOne) {
     EXPECT_EQ(changed.size(), 1);
     EXPECT_TRUE(preview.notesFor(fast_).isEmpty());
     EXPECT_EQ(preview.notesFor(slow_).size(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(heldRun, 0) != 0; }, testing::kChildWaitMs)) << "the held run goes on";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(heldRun, 0) != 0; }, testing::kChildWaitMs))
+        << "the held run goes on";
 }
 
 TEST_F(JoinPreviewRun, WhateverFailsTheListGetsNoNotes) {
@@ -158,7 +174,10 @@ TEST_F(JoinPreviewRun, WhateverFailsTheListGetsNoNotes) {
         JoinFlag mode;
     } cases[] = {
         {"no tool", QString(), {slow_, fast_}, JoinFlag::Concatenate},
-        {"a tool that cannot start", folder_.filePath(QStringLiteral("absent-tool")), {slow_, fast_}, JoinFlag::Concatenate},
+        {"a tool that cannot start",
+         folder_.filePath(QStringLiteral("absent-tool")),
+         {slow_, fast_},
+         JoinFlag::Concatenate},
         {"a tool that never answers", sleeper, {slow_, fast_}, JoinFlag::Concatenate},
         {"an input that cannot be read", tool_, {slow_, fast_, broken}, JoinFlag::Stack},
         {"more inputs than are previewed", tool_, overTheCap, JoinFlag::Concatenate},

@@ -67,11 +67,13 @@ TEST_F(Responsiveness, LongestEventLoopGapDuringALongJoin) {
 
     EXPECT_EQ(lastMessage(), QStringLiteral("Done."));
     EXPECT_GT(ticks, 20) << "the event loop hardly ran during the join";
-    EXPECT_LT(longest, kLongestGapMs) << "longest work between event-loop runs: " << longest << " ms of processor time in a "
-                                      << clock.elapsed() << " ms join";
+    EXPECT_LT(longest, kLongestGapMs) << "longest work between event-loop runs: " << longest
+                                      << " ms of processor time in a " << clock.elapsed() << " ms join";
     RecordProperty("longest_gap_ms", static_cast<int>(longest));
-    std::printf("longest work between event-loop runs %lld ms (processor time) during a %lld ms join of 20 inputs of %zu bytes\n",
-                static_cast<long long>(longest), static_cast<long long>(clock.elapsed()), large.size());
+    std::printf(
+        "longest work between event-loop runs %lld ms (processor time) during a %lld ms join of 20 inputs of %zu "
+        "bytes\n",
+        static_cast<long long>(longest), static_cast<long long>(clock.elapsed()), large.size());
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the play server answers, request by request, without a socket.
+#include "play/play_routes.h"
+
 #include <gtest/gtest.h>
 
 #include "play/play_page.h"
-#include "play/play_routes.h"
 #include "player_folder.h"
 
 namespace vantorel {
@@ -88,7 +89,8 @@ TEST(PlayRoutes, PageNamesTheFileAndFindsThePlayerUnderTheToken) {
     const int movie = routes.addMovie(QStringLiteral("/music/<b>Tom & \"Jerry\"<i>.swf"));
     const PlayAnswer page = routes.answer({"GET", routes.pagePath(movie), kHost});
     ASSERT_EQ(page.status, 200);
-    EXPECT_TRUE(page.body.contains("<title>&lt;b&gt;Tom &amp; &quot;Jerry&quot;&lt;i&gt;.swf</title>")) << page.body.constData();
+    EXPECT_TRUE(page.body.contains("<title>&lt;b&gt;Tom &amp; &quot;Jerry&quot;&lt;i&gt;.swf</title>"))
+        << page.body.constData();
     EXPECT_FALSE(page.body.contains("<b>Tom"));
     EXPECT_TRUE(page.body.contains(QByteArray("<script src=\"/") + kToken + "/player/ruffle.js\">"));
     EXPECT_TRUE(page.body.contains("url: \"movie.swf\""));

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The play server over real sockets: what a browser, or anything else on this computer, gets.
+#include "play/play_server.h"
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -10,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "play/play_server.h"
 #include "player_folder.h"
 
 namespace vantorel {

@@ -4,8 +4,8 @@
 // file-private class, a package function and a package constant, with the pool indices named.
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -33,21 +33,23 @@ struct Abc : fixtures::BasicBody<Abc> {
 
 // Pool indices of the fixture below, named after what they hold.
 namespace str {
+// clang-format off
 enum : std::uint32_t {
     Empty = 1, Game, Player, Test, GamePlayer, Helper, FlashDisplay, Sprite, Hidden, FilePrivate, Score, Max, End
 };
-}
+// clang-format on
+}  // namespace str
 namespace ns {
 enum : std::uint32_t {
-    Public = 1,         // package ""
-    GamePackage,        // package game
-    PlayerProtected,    // game.Player's protected namespace "game:Player"
-    FlashDisplay,       // package flash.display
-    FilePrivate,        // private to the file: classes outside any package
-    TestProtected,      // Test's protected namespace "Test"
-    PlayerStatic,       // game.Player's static protected namespace, also "game:Player"
-    PlayerPrivate,      // game.Player's private namespace, also "game:Player"
-    GameInternal,       // package game's internal namespace
+    Public = 1,       // package ""
+    GamePackage,      // package game
+    PlayerProtected,  // game.Player's protected namespace "game:Player"
+    FlashDisplay,     // package flash.display
+    FilePrivate,      // private to the file: classes outside any package
+    TestProtected,    // Test's protected namespace "Test"
+    PlayerStatic,     // game.Player's static protected namespace, also "game:Player"
+    PlayerPrivate,    // game.Player's private namespace, also "game:Player"
+    GameInternal,     // package game's internal namespace
     End
 };
 }
@@ -84,6 +86,7 @@ struct GameAbc {
     GameAbc() {
         abc.u16(16).u16(46);
         abc.u30(0).u30(0).u30(0);  // no ints, uints or doubles
+        // clang-format off
         abc.u30(str::End)
             .str("").str("game").str("Player").str("Test").str("game:Player").str("helper")
             .str("flash.display").str("Sprite").str("hidden").str("Test.as$1").str("score").str("MAX");
@@ -114,6 +117,7 @@ struct GameAbc {
             .u8(0x09).u30(str::Test).u30(nsset::WithGame)
             .u8(0x0D).u30(ns::GameInternal).u30(str::Player)
             .u8(0x07).u30(ns::GamePackage).u30(str::Max);
+        // clang-format on
         poolEnd = abc.size();
         abc.u30(3);  // methods, none with parameters
         for (int i = 0; i < 3; ++i) abc.u30(0).u30(0).u30(0).u8(0);
@@ -121,8 +125,10 @@ struct GameAbc {
         abc.u30(0);  // metadata
         abc.u30(3);  // classes
         instanceNameAt.push_back(abc.size());
+        // clang-format off
         abc.u30(mn::Player).u30(mn::Sprite).u8(0x08).u30(ns::PlayerProtected).u30(0).u30(0)
             .u30(1).u30(mn::Score).u8(0x00).u30(1).u30(0).u30(0);  // a protected slot
+        // clang-format on
         instanceNameAt.push_back(abc.size());
         abc.u30(mn::Test).u30(mn::Player).u8(0x08).u30(ns::TestProtected).u30(0).u30(1).u30(0);
         instanceNameAt.push_back(abc.size());
@@ -130,8 +136,8 @@ struct GameAbc {
         for (int i = 0; i < 3; ++i) abc.u30(0).u30(0);  // the static halves
         scriptsAt = abc.size();
         abc.u30(1).u30(2).u30(5);
-        const std::uint32_t traits[][3] = {{mn::Player, 0x04, 0}, {mn::Test, 0x04, 1}, {mn::Hidden, 0x04, 2},
-                                           {mn::Helper, 0x05, 2}};
+        const std::uint32_t traits[][3] = {
+            {mn::Player, 0x04, 0}, {mn::Test, 0x04, 1}, {mn::Hidden, 0x04, 2}, {mn::Helper, 0x05, 2}};
         std::uint32_t slot = 1;
         for (const auto& t : traits) {
             scriptTraitAt.push_back(abc.size());
@@ -140,9 +146,11 @@ struct GameAbc {
         scriptTraitAt.push_back(abc.size());
         abc.u30(mn::Max).u8(0x06).u30(slot).u30(0).u30(0);
         bodiesAt = abc.size();
+        // clang-format off
         abc.u30(1).u30(2).u30(2).u30(1).u30(0).u30(1)
             .u30(6).raw({0x2C, str::Test, 0x5D, mn::TestBySet, 0x29, 0x47})  // pushstring, findpropstrict, pop, returnvoid
             .u30(0).u30(0);
+        // clang-format on
     }
 };
 

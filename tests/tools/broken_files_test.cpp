@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tools on slightly broken files that players show: one warning line on stderr, the dump and
 // the join go ahead without the broken part; what players refuse stays unreadable.
+#include "swf/file/broken_files.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,11 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tags/character_table.h"
 #include "child_process.h"
 #include "join/invariants.h"
+#include "tags/character_table.h"
 #include "tags/loaded_movie.h"
-#include "swf/file/broken_files.h"
 #include "temp_folder.h"
 #include "test_names.h"
 
@@ -52,7 +53,8 @@ TEST_P(BrokenKindsInTheTools, DumpAndJoinWithOneWarningLine) {
         ASSERT_EQ(dump.exitCode, 0) << dump.err;
         EXPECT_EQ(lines(dump.err), 1u) << dump.err;
         EXPECT_EQ(dump.err.rfind("swfdump: warning: " + broken + ": ", 0), 0u) << dump.err;
-        for (const char* part : c.says) EXPECT_NE(dump.err.find(part), std::string::npos) << "missing: " << part << "\n" << dump.err;
+        for (const char* part : c.says)
+            EXPECT_NE(dump.err.find(part), std::string::npos) << "missing: " << part << "\n" << dump.err;
         EXPECT_FALSE(firstLine(dump.out).empty());
         EXPECT_EQ(firstLine(dump.out).rfind(soundStart, 0), 0u) << firstLine(dump.out);
         EXPECT_EQ(dump.out.find("warning"), std::string::npos) << "a warning on stdout:\n" << dump.out;
@@ -65,7 +67,8 @@ TEST_P(BrokenKindsInTheTools, DumpAndJoinWithOneWarningLine) {
     EXPECT_EQ(join.err.rfind("swfcombine: warning: " + broken + ": ", 0), 0u) << join.err;
     const std::string firstErrLine = firstLine(join.err);
     EXPECT_EQ(join.err.find("warning", firstErrLine.size()), std::string::npos) << join.err;
-    for (const char* part : c.says) EXPECT_NE(firstErrLine.find(part), std::string::npos) << "missing: " << part << "\n" << join.err;
+    for (const char* part : c.says)
+        EXPECT_NE(firstErrLine.find(part), std::string::npos) << "missing: " << part << "\n" << join.err;
     swf::Movie out = swf::readMovieFile(joined);
     EXPECT_TRUE(out.warnings.empty()) << ::testing::PrintToString(out.warnings);
     const std::vector<std::string> problems = swf::checkInvariants(out, swf::buildCharacterTable(out, joined));
@@ -89,7 +92,8 @@ TEST_P(RefusedKindsInTheTools, StayUnreadable) {
     EXPECT_EQ(dump.err.find("warning"), std::string::npos) << dump.err;
 
     const fs::path joined = dir_ / "joined.swf";
-    const ChildRun join = fixtures::runChild({SWFCOMBINE_PATH, "-o", joined.string(), "-a", refused, good}, dir_.string());
+    const ChildRun join =
+        fixtures::runChild({SWFCOMBINE_PATH, "-o", joined.string(), "-a", refused, good}, dir_.string());
     EXPECT_EQ(join.exitCode, 1);
     EXPECT_EQ(lines(join.err), 1u) << join.err;
     EXPECT_FALSE(fs::exists(joined));

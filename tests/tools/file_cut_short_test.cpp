@@ -110,12 +110,15 @@ TEST_P(FileCutShort, NamesTheFileExitsWithOneAndLeavesNoOutput) {
         // Some hundred KB over many pages, so that the cut takes away pages still to be used.
         const fixtures::Bytes bytes = fixtures::largeMovie(40 + 10 * i);
         inputs.push_back((dir_ / ("input" + std::to_string(i) + ".swf")).string());
-        std::ofstream(inputs.back(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        std::ofstream(inputs.back(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     }
     const std::string output = (dir_ / "out" / "joined.swf").string();
     std::vector<std::string> args = {c.tool};
-    if (std::string(c.tool) == "swfcombine") args.insert(args.end(), {"-o", output, "-a"});
-    else args.push_back("-D");
+    if (std::string(c.tool) == "swfcombine")
+        args.insert(args.end(), {"-o", output, "-a"});
+    else
+        args.push_back("-D");
     args.insert(args.end(), inputs.begin(), inputs.end());
 
     const fs::path marker = dir_ / "paused";
@@ -138,7 +141,8 @@ TEST_P(FileCutShort, NamesTheFileExitsWithOneAndLeavesNoOutput) {
     EXPECT_EQ(outputNamed, namesItsOutput && c.pauseAfter == kAtOutput) << "an unfinished output has no name";
 
     const std::string err = slurp(dir_ / "tool.stderr");
-    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "; " << err;
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "; "
+                                   << err;
     EXPECT_EQ(WEXITSTATUS(status), 1) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(err.rfind(std::string(c.tool) + ": ", 0), 0u) << err;

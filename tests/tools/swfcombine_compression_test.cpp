@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "child_process.h"
-#include "tags/loaded_movie.h"
-#include "swf_builder.h"
 #include "base/tag_codes.h"
+#include "child_process.h"
+#include "swf_builder.h"
+#include "tags/loaded_movie.h"
 #include "temp_folder.h"
 #include "test_names.h"
 
@@ -62,17 +62,17 @@ const Container FWS = Container::Uncompressed, CWS = Container::Zlib, ZWS = Cont
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompressionDecision,
-    ::testing::Values(
-        DecisionCase{"all uncompressed stay uncompressed", {{FWS, 10}, {FWS, 8}}, {}, FWS, 10},
-        DecisionCase{"one zlib input compresses the output", {{FWS, 10}, {CWS, 9}}, {}, CWS, 10},
-        DecisionCase{"an LZMA input compresses the output with zlib", {{ZWS, 13}, {FWS, 10}}, {}, CWS, 13},
-        DecisionCase{"u keeps a compressed join uncompressed", {{CWS, 10}, {CWS, 10}}, {"-u"}, FWS, 10},
-        DecisionCase{"z compresses uncompressed inputs", {{FWS, 10}}, {"-z"}, CWS, 10},
-        DecisionCase{"z raises version 5 to 6", {{FWS, 5}, {FWS, 4}}, {"-z"}, CWS, 6},
-        DecisionCase{"a version 5 zlib input comes out as version 6", {{CWS, 5}}, {}, CWS, 6},
-        DecisionCase{"F below 6 keeps the default uncompressed", {{CWS, 10}}, {"-F", "5"}, FWS, 5},
-        DecisionCase{"z wins over F below 6 and raises it", {{FWS, 10}}, {"-F", "5", "-z"}, CWS, 6},
-        DecisionCase{"the last of z and u counts", {{FWS, 10}}, {"-z", "-u"}, FWS, 10}),
+    ::testing::Values(DecisionCase{"all uncompressed stay uncompressed", {{FWS, 10}, {FWS, 8}}, {}, FWS, 10},
+                      DecisionCase{"one zlib input compresses the output", {{FWS, 10}, {CWS, 9}}, {}, CWS, 10},
+                      DecisionCase{
+                          "an LZMA input compresses the output with zlib", {{ZWS, 13}, {FWS, 10}}, {}, CWS, 13},
+                      DecisionCase{"u keeps a compressed join uncompressed", {{CWS, 10}, {CWS, 10}}, {"-u"}, FWS, 10},
+                      DecisionCase{"z compresses uncompressed inputs", {{FWS, 10}}, {"-z"}, CWS, 10},
+                      DecisionCase{"z raises version 5 to 6", {{FWS, 5}, {FWS, 4}}, {"-z"}, CWS, 6},
+                      DecisionCase{"a version 5 zlib input comes out as version 6", {{CWS, 5}}, {}, CWS, 6},
+                      DecisionCase{"F below 6 keeps the default uncompressed", {{CWS, 10}}, {"-F", "5"}, FWS, 5},
+                      DecisionCase{"z wins over F below 6 and raises it", {{FWS, 10}}, {"-F", "5", "-z"}, CWS, 6},
+                      DecisionCase{"the last of z and u counts", {{FWS, 10}}, {"-z", "-u"}, FWS, 10}),
     [](const auto& info) { return fixtures::testName(info.param.name); });
 
 }  // namespace

@@ -2,15 +2,16 @@
 // swfcombine as the join runs it: arguments, exit codes, what reaches stdout and stderr, and
 // the output file appearing whole or not at all.
 #include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 
-#include "tags/character_table.h"
+#include "base/tag_codes.h"
 #include "child_process.h"
 #include "join/invariants.h"
-#include "tags/loaded_movie.h"
 #include "swf_builder.h"
-#include "base/tag_codes.h"
+#include "tags/character_table.h"
+#include "tags/loaded_movie.h"
 #include "temp_folder.h"
 
 namespace {
@@ -36,8 +37,9 @@ protected:
     }
 
     static Bytes frames(int n, std::uint8_t version = 10) {
-        std::vector<Bytes> tags = {fixtures::tag(C::DefineShape, Body().u16(1).rect(0, 20, 0, 20).u8(0).u8(0).u8(0).ub(6, 0).align()),
-                                   fixtures::tag(C::PlaceObject2, Body().u8(0x02).u16(1).u16(1))};
+        std::vector<Bytes> tags = {
+            fixtures::tag(C::DefineShape, Body().u16(1).rect(0, 20, 0, 20).u8(0).u8(0).u8(0).ub(6, 0).align()),
+            fixtures::tag(C::PlaceObject2, Body().u8(0x02).u16(1).u16(1))};
         for (int i = 0; i < n; ++i) tags.push_back(fixtures::tag(C::ShowFrame, {}));
         fixtures::MovieSpec spec;
         spec.version = version;
@@ -55,7 +57,8 @@ protected:
 TEST_F(Swfcombine, JoinsInTheOrderTheJoinJobUses) {
     const std::string a = write("a.swf", frames(2)), b = write("b.swf", frames(3, 6));
     const std::string out = (dir_ / "out" / "joined.swf").string();
-    for (const auto& [flag, expectedFrames] : std::vector<std::pair<std::string, int>>{{"-a", 5}, {"-t", 2}, {"-T", 1}}) {
+    for (const auto& [flag, expectedFrames] :
+         std::vector<std::pair<std::string, int>>{{"-a", 5}, {"-t", 2}, {"-T", 1}}) {
         ChildRun r = run({"-o", out, flag, a, b});
         ASSERT_EQ(r.exitCode, 0) << flag << ": " << r.err;
         EXPECT_EQ(r.out, "") << "stdout is for -v only";
@@ -130,10 +133,10 @@ TEST_F(Swfcombine, UsageErrorsExitWithTwoAndWriteNothing) {
     const std::string a = write("a.swf", frames(1));
     const std::string out = (dir_ / "out" / "j.swf").string();
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"-o", out, "-a"},            // no inputs: what the join runs when nothing was readable
-             {"-o", out, "-q", a},         // unknown option
-             {"-o"},                       // -o without a name
-             {"-o", out, "-r", "fast", a}, // not a number
+             {"-o", out, "-a"},             // no inputs: what the join runs when nothing was readable
+             {"-o", out, "-q", a},          // unknown option
+             {"-o"},                        // -o without a name
+             {"-o", out, "-r", "fast", a},  // not a number
              {"-o", out, "-X", "0", a}}) {
         ChildRun r = run(args);
         EXPECT_EQ(r.exitCode, 2);
@@ -159,7 +162,8 @@ TEST_F(Swfcombine, DoubleDashEndsTheOptions) {
 
 TEST_F(Swfcombine, TooManyCharactersIsAnErrorWithoutOutput) {
     std::vector<Bytes> tags;
-    for (int id = 1; id <= 33000; ++id) tags.push_back(fixtures::tag(C::DefineBinaryData, Body().u16(std::uint16_t(id)).u32(0)));
+    for (int id = 1; id <= 33000; ++id)
+        tags.push_back(fixtures::tag(C::DefineBinaryData, Body().u16(std::uint16_t(id)).u32(0)));
     const std::string big = write("big.swf", fixtures::movie(tags));
     ChildRun r = run({"-o", (dir_ / "out" / "j.swf").string(), "-a", big, big});
     EXPECT_EQ(r.exitCode, 1);
@@ -171,7 +175,8 @@ TEST_F(Swfcombine, NotesProblemsTheOutputStillCarries) {
     Bytes as3 = fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
                                  fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
                                  fixtures::tag(C::ShowFrame, {})});
-    Bytes avm1 = fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0x00})), fixtures::tag(C::ShowFrame, {})});
+    Bytes avm1 =
+        fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0x00})), fixtures::tag(C::ShowFrame, {})});
     // One timeline runs one kind of code.
     ChildRun r = run({"-o", (dir_ / "out" / "j.swf").string(), "-A", write("as3.swf", as3), write("avm1.swf", avm1)});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -217,16 +222,23 @@ TEST_F(SwfcombineDryRun, SaysWhatTheJoinNotesWithTheInputsPosition) {
         std::vector<Bytes> inputs;
         std::vector<Expected> lines;
     } cases[] = {
-        {"a rate asked for: the faster input plays slower", {"-a", "-r", "12"}, {at(12, 10, {}), at(24, 10, {})},
+        {"a rate asked for: the faster input plays slower",
+         {"-a", "-r", "12"},
+         {at(12, 10, {}), at(24, 10, {})},
          {{"note 2", input(2) + " plays at 12 frames per second in the joined file, not at its own 24"}}},
-        {"stacked, an older input's code keeps its version in a movie of its own", {"-t"},
+        {"stacked, an older input's code keeps its version in a movie of its own",
+         {"-t"},
          {at(24, 8, {}), at(24, 7, {stop}), at(24, 8, {stop})},
          {{"note 1", input(1) + " plays as a movie of its own, carried whole: the joined file runs ActionScript 3"},
           {"note 2", input(2) + " plays as a movie of its own, carried whole: its code is written for SWF version 7"},
           {"note 3", input(3) + " plays as a movie of its own, carried whole: the joined file runs ActionScript 3"}}},
-        {"a version asked for: an older input's code runs under it", {"-t", "-F", "8"}, {at(24, 8, {}), at(24, 7, {stop})},
+        {"a version asked for: an older input's code runs under it",
+         {"-t", "-F", "8"},
+         {at(24, 8, {}), at(24, 7, {stop})},
          {{"note 2", input(2) + " is a version 7 file; its code runs under version 8"}}},
-        {"one timeline runs one kind of code: about the whole join", {"-A"}, {at(24, 10, {as3Flag, as3}), at(24, 10, {stop})},
+        {"one timeline runs one kind of code: about the whole join",
+         {"-A"},
+         {at(24, 10, {as3Flag, as3}), at(24, 10, {stop})},
          {{"note", "the inputs mix ActionScript 3 (" + input(1) + ") with older ActionScript (" + input(2) + ")"}}},
         {"a repaired input", {"-T"}, {at(24, 10, {}), repaired}, {{"warning 2", input(2) + ": "}}},
         {"nothing to say", {"-a"}, {at(24, 10, {}), at(24, 10, {})}, {}},

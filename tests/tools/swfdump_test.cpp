@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // swfdump as a user and the join run it: a child process, its stdout, stderr and exit code.
 #include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 
+#include "base/tag_codes.h"
 #include "child_process.h"
 #include "swf_builder.h"
-#include "base/tag_codes.h"
 #include "temp_folder.h"
 
 namespace {
@@ -29,6 +30,7 @@ protected:
 
     // One input with something of everything the dump shows.
     Bytes richMovie() {
+        // clang-format off
         return fixtures::movie({
             fixtures::tag(C::FileAttributes, Body().u32(0)),
             fixtures::tag(C::SetBackgroundColor, Body().raw({0x11, 0x22, 0x33})),
@@ -47,6 +49,7 @@ protected:
             fixtures::tag(C::RemoveObject2, Body().u16(3)),
             fixtures::tag(C::ShowFrame, {}),
         });
+        // clang-format on
     }
 };
 
@@ -56,18 +59,13 @@ TEST_F(Swfdump, FullDumpShowsWhatTheFileHolds) {
     EXPECT_EQ(r.err, "");
     const std::string firstLine = r.out.substr(0, r.out.find('\n'));
     EXPECT_NE(firstLine.find("version 10"), std::string::npos) << firstLine;
-    for (const char* expected : {
-             "stage 550 x 400 px", "24.00 fps, 2 frames declared",
-             "background #112233",
-             "DefineEditText (37), ",
-             "variable \"score\", text \"Hello\\nthere\"",
-             "[5] DefineSprite (39), 18 bytes; defines 4; refers to 1",
-             "    place depth 1, character 1, matrix [1.0000 0.0000 0.0000 1.0000 40 -40]",
-             "export 4 \"Spinner\"",
-             "label \"intro\"",
-             "place depth 3, character 4, name \"spinner\", matrix [1.0000 0.0000 0.0000 1.0000 100 200]",
-             "\"hello\"", "Trace", "Stop",
-             "end of frame 1", "remove depth 3", "end of frame 2", "2 frames in the tag stream"})
+    for (const char* expected :
+         {"stage 550 x 400 px", "24.00 fps, 2 frames declared", "background #112233", "DefineEditText (37), ",
+          "variable \"score\", text \"Hello\\nthere\"", "[5] DefineSprite (39), 18 bytes; defines 4; refers to 1",
+          "    place depth 1, character 1, matrix [1.0000 0.0000 0.0000 1.0000 40 -40]", "export 4 \"Spinner\"",
+          "label \"intro\"",
+          "place depth 3, character 4, name \"spinner\", matrix [1.0000 0.0000 0.0000 1.0000 100 200]", "\"hello\"",
+          "Trace", "Stop", "end of frame 1", "remove depth 3", "end of frame 2", "2 frames in the tag stream"})
         EXPECT_NE(r.out.find(expected), std::string::npos) << "missing: " << expected << "\n" << r.out;
 }
 
@@ -121,8 +119,10 @@ TEST_F(Swfdump, FactsNameTheFiguresAndTheCodeAPlayerRuns) {
     const Bytes as3Flag = fixtures::tag(C::FileAttributes, Body().u32(0x08));
     const Bytes noFlag = fixtures::tag(C::FileAttributes, Body().u32(0));
     const Bytes frame = fixtures::tag(C::ShowFrame, {});
+    // clang-format off
     const Bytes olderInClip = fixtures::tag(C::DefineSprite, Body().u16(1).u16(1)
         .raw(fixtures::tag(C::DoAction, Body().raw({0x07, 0x00}))).raw(frame).raw({0, 0}));
+    // clang-format on
     fixtures::MovieSpec odd;
     odd.widthTwips = 320 * 20;
     odd.heightTwips = 241 * 20 + 10;
@@ -140,13 +140,17 @@ TEST_F(Swfdump, FactsNameTheFiguresAndTheCodeAPlayerRuns) {
     } cases[] = {
         {"plain.swf", fixtures::movie({frame, frame}, odd),
          "version 10\ncompression none\nstage 320 241.5\nrate 12.50\nframes 2\ncode none\n"},
-        {"as3.swf", fixtures::compress(fixtures::movie({as3Flag, doAbc, frame}, spec(9, swf::Container::Uncompressed)), swf::Container::Zlib),
+        {"as3.swf",
+         fixtures::compress(fixtures::movie({as3Flag, doAbc, frame}, spec(9, swf::Container::Uncompressed)),
+                            swf::Container::Zlib),
          "version 9\ncompression zlib\nstage 550 400\nrate 24.00\nframes 1\ncode as3\n"},
         {"flag-without-code.swf", fixtures::movie({as3Flag, frame}, spec(9, swf::Container::Uncompressed)),
          "version 9\ncompression none\nstage 550 400\nrate 24.00\nframes 1\ncode none\n"},
         {"bytecode-unflagged.swf", fixtures::movie({noFlag, doAbc, frame}, spec(9, swf::Container::Uncompressed)),
          "version 9\ncompression none\nstage 550 400\nrate 24.00\nframes 1\ncode none\n"},
-        {"older-in-a-clip.swf", fixtures::compress(fixtures::movie({olderInClip, frame}, spec(13, swf::Container::Uncompressed)), swf::Container::Lzma),
+        {"older-in-a-clip.swf",
+         fixtures::compress(fixtures::movie({olderInClip, frame}, spec(13, swf::Container::Uncompressed)),
+                            swf::Container::Lzma),
          "version 13\ncompression lzma\nstage 550 400\nrate 24.00\nframes 1\ncode older\n"},
     };
     for (const auto& c : cases) {
@@ -188,6 +192,7 @@ TEST_F(Swfdump, UnreadableFilesLeaveStdoutEmpty) {
 // Details that no character finder reads can be damaged in a file that loads: the dump shows
 // what comes before the damage, then says why it stops.
 TEST_F(Swfdump, DamagedDetailsShowWhatComesBeforeTheDamage) {
+    // clang-format off
     const Bytes file = fixtures::movie({
         fixtures::tag(C::DefineShape, Body().u16(3).rect(0, 0, 0, 0).u8(0).u8(0).u8(0).u8(0)),
         fixtures::tag(C::DefineButton2, Body().u16(5).u8(0).u16(10).u8(0x08).u16(3).u16(2).translate(0, 0).u8(0).u8(0)
@@ -197,10 +202,12 @@ TEST_F(Swfdump, DamagedDetailsShowWhatComesBeforeTheDamage) {
                                                            .raw({'c', 'u', 't'})),  // a name without its end
         fixtures::tag(C::ShowFrame, {}),
     });
+    // clang-format on
     ToolRun r = run({"-D", write("damaged.swf", file).string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (const char* expected : {
-             "  on conditions 0x0008:\n    ", ": Stop\n",
+             "  on conditions 0x0008:\n    ",
+             ": Stop\n",
              "  (cannot decode the rest: at byte ",
              ": button condition action runs past the end of the tag)\n[2] DefineSceneAndFrameLabelData",
              "  scene at frame 0 \"Scene 1\"\n  label at frame 5   (cannot decode the rest: at byte ",
@@ -212,8 +219,8 @@ TEST_F(Swfdump, DamagedDetailsShowWhatComesBeforeTheDamage) {
 
 TEST_F(Swfdump, UsageErrorsExitWithTwo) {
     const std::string file = write("ok.swf", richMovie()).string();
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"-Q", file}, {}, {"-D"}, {file, file}, {"-m", file + "x"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"-Q", file}, {}, {"-D"}, {file, file}, {"-m", file + "x"}}) {
         ToolRun r = run(args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.out, "");

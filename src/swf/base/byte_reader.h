@@ -23,8 +23,8 @@ inline std::uint16_t u16At(std::span<const std::uint8_t> b, std::size_t at) {
     return at + 2 <= b.size() ? std::uint16_t(b[at] | b[at + 1] << 8) : 0;
 }
 inline std::uint32_t u32At(std::span<const std::uint8_t> b, std::size_t at) {
-    return at + 4 <= b.size() ? std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 |
-                                    std::uint32_t(b[at + 2]) << 16 | std::uint32_t(b[at + 3]) << 24
+    return at + 4 <= b.size() ? std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+                                    std::uint32_t(b[at + 3]) << 24
                               : 0;
 }
 
@@ -87,7 +87,8 @@ public:
     std::uint32_t u24() {
         if (!need(3, "a 24-bit value")) return 0;
         pos_ += 3;
-        return std::uint32_t(data_[pos_ - 3]) | std::uint32_t(data_[pos_ - 2]) << 8 | std::uint32_t(data_[pos_ - 1]) << 16;
+        return std::uint32_t(data_[pos_ - 3]) | std::uint32_t(data_[pos_ - 2]) << 8 |
+               std::uint32_t(data_[pos_ - 1]) << 16;
     }
     std::uint32_t u32() {
         if (!need(4, "a 32-bit value")) return 0;

@@ -10,7 +10,7 @@
 namespace swf {
 
 struct ErrorPlace {
-    std::string file;                  // empty when the data did not come from a file
+    std::string file;                     // empty when the data did not come from a file
     std::optional<std::size_t> tagIndex;  // position in the tag stream (nested tags: the sprite's)
     std::optional<std::uint16_t> tagCode;
     std::optional<std::uint64_t> offset;  // byte offset in the uncompressed file

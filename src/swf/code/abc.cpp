@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "code/abc.h"
 
-#include "code/abc_reader.h"
-
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "code/abc_reader.h"
 
 namespace swf {
 
@@ -58,10 +58,14 @@ std::string stopNote(const abc::Block& block, const char* part) {
 // The parts before the class list, with the name each has in a note.
 const char* partBeforeClassNames(abc::Part part) {
     switch (part) {
-        case abc::Part::ConstantPool: return "constant pool";
-        case abc::Part::Methods: return "method list";
-        case abc::Part::Metadata: return "metadata";
-        default: return nullptr;
+        case abc::Part::ConstantPool:
+            return "constant pool";
+        case abc::Part::Methods:
+            return "method list";
+        case abc::Part::Metadata:
+            return "metadata";
+        default:
+            return nullptr;
     }
 }
 

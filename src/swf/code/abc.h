@@ -12,7 +12,7 @@ struct AbcSummary {
     std::uint16_t minorVersion = 0;
     std::uint16_t majorVersion = 0;
     std::vector<std::string> classNames;  // qualified where a namespace is known: "pkg.Name"
-    std::string note;  // empty when the class list was read completely; else why it stops
+    std::string note;                     // empty when the class list was read completely; else why it stops
 };
 
 // Never throws: reads as much of the block as it can.

@@ -20,13 +20,20 @@ void addQNames(ConstantPool& pool, std::span<const std::pair<Index, Index>> name
 }
 
 Instance classOf(Index name, Index base, std::uint8_t flags, Index constructor) {
-    return {.name = name, .superName = base, .flags = flags, .protectedNs = 0, .interfaces = {}, .init = constructor, .traits = {}};
+    return {.name = name,
+            .superName = base,
+            .flags = flags,
+            .protectedNs = 0,
+            .interfaces = {},
+            .init = constructor,
+            .traits = {}};
 }
 
 namespace {
 
 Trait traitOf(Index name, std::uint8_t kind, Index id, Index index) {
-    return {.name = name, .kindAndAttributes = kind, .id = id, .index = index, .value = 0, .valueKind = 0, .metadata = {}};
+    return {
+        .name = name, .kindAndAttributes = kind, .id = id, .index = index, .value = 0, .valueKind = 0, .metadata = {}};
 }
 
 }  // namespace

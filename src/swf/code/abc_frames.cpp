@@ -19,20 +19,22 @@ using abc::Instruction;
 namespace op = abc::opcode;
 
 // What pushes one value and takes none: the scan only knows it is some value.
-constexpr std::uint8_t kPushesAValue[] = {0x20, 0x21, 0x26, 0x27, 0x28, 0x31, 0x40, 0x57, 0x62, 0x64,
-                                          0x65, 0x67, 0x6E, 0xD0, 0xD1, 0xD2, 0xD3};
+constexpr std::uint8_t kPushesAValue[] = {0x20, 0x21, 0x26, 0x27, 0x28, 0x31, 0x40, 0x57, 0x62,
+                                          0x64, 0x65, 0x67, 0x6E, 0xD0, 0xD1, 0xD2, 0xD3};
 // What takes one value and gives one back (conversions, unary operators, slot reads).
-constexpr std::uint8_t kReplacesOne[] = {0x6C, 0x70, 0x73, 0x74, 0x75, 0x76, 0x77, 0x80, 0x81, 0x82, 0x83, 0x84,
-                                         0x85, 0x86, 0x88, 0x89, 0x90, 0x91, 0x93, 0x95, 0x96, 0x97, 0xB2, 0xC0,
-                                         0xC1, 0xC4};
+constexpr std::uint8_t kReplacesOne[] = {0x6C, 0x70, 0x73, 0x74, 0x75, 0x76, 0x77, 0x80, 0x81, 0x82, 0x83, 0x84, 0x85,
+                                         0x86, 0x88, 0x89, 0x90, 0x91, 0x93, 0x95, 0x96, 0x97, 0xB2, 0xC0, 0xC1, 0xC4};
 // What takes two values and gives one (binary operators).
 constexpr std::uint8_t kCombinesTwo[] = {0x87, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA,
                                          0xAB, 0xAC, 0xAD, 0xAE, 0xAF, 0xB0, 0xB1, 0xB3, 0xB4, 0xC5, 0xC6, 0xC7};
 // What takes one value (setlocal, the conditional branches on one value, setglobalslot, switches).
+// clang-format off
 constexpr std::uint8_t kTakesOne[] = {0x63, 0xD4, 0xD5, 0xD6, 0xD7, 0x6F, op::IfTrue, op::IfFalse, op::LookupSwitch,
                                       op::Pop, op::PushScope, op::PushWith};
+// clang-format on
 // What changes nothing on the stack.
-constexpr std::uint8_t kLeavesIt[] = {0x01, 0x02, 0x08, 0x09, 0x1D, 0x92, 0x94, 0xC2, 0xC3, 0xEF, 0xF0, 0xF1, 0xF2, 0xF3};
+constexpr std::uint8_t kLeavesIt[] = {0x01, 0x02, 0x08, 0x09, 0x1D, 0x92, 0x94,
+                                      0xC2, 0xC3, 0xEF, 0xF0, 0xF1, 0xF2, 0xF3};
 
 template <std::size_t N>
 bool among(const std::uint8_t (&set)[N], std::uint8_t opcode) {
@@ -44,13 +46,20 @@ struct FrameCountingName {
     std::string_view name, said;
 };
 constexpr FrameCountingName kFrameCountingNames[] = {
-    {"currentFrame", "currentFrame"},       {"totalFrames", "totalFrames"},
-    {"framesLoaded", "framesLoaded"},       {"nextFrame", "nextFrame()"},
-    {"prevFrame", "prevFrame()"},           {"nextScene", "nextScene()"},
-    {"prevScene", "prevScene()"},           {"currentScene", "currentScene"},
-    {"scenes", "scenes"},                   {"ENTER_FRAME", "an enterFrame listener"},
-    {"enterFrame", "an enterFrame listener"}, {"EXIT_FRAME", "an exitFrame listener"},
-    {"exitFrame", "an exitFrame listener"}, {"FRAME_CONSTRUCTED", "a frameConstructed listener"},
+    {"currentFrame", "currentFrame"},
+    {"totalFrames", "totalFrames"},
+    {"framesLoaded", "framesLoaded"},
+    {"nextFrame", "nextFrame()"},
+    {"prevFrame", "prevFrame()"},
+    {"nextScene", "nextScene()"},
+    {"prevScene", "prevScene()"},
+    {"currentScene", "currentScene"},
+    {"scenes", "scenes"},
+    {"ENTER_FRAME", "an enterFrame listener"},
+    {"enterFrame", "an enterFrame listener"},
+    {"EXIT_FRAME", "an exitFrame listener"},
+    {"exitFrame", "an exitFrame listener"},
+    {"FRAME_CONSTRUCTED", "a frameConstructed listener"},
     {"frameConstructed", "a frameConstructed listener"},
 };
 constexpr std::string_view kGotoNames[] = {"gotoAndPlay", "gotoAndStop"};
@@ -143,7 +152,8 @@ private:
         namespace k = abc::multiname_kind;
         const abc::Multiname* m = multiname(index);
         if (!m) return 0;
-        if (m->kind == k::RTQName || m->kind == k::RTQNameA || m->kind == k::MultinameL || m->kind == k::MultinameLA) return 1;
+        if (m->kind == k::RTQName || m->kind == k::RTQNameA || m->kind == k::MultinameL || m->kind == k::MultinameLA)
+            return 1;
         if (m->kind == k::RTQNameL || m->kind == k::RTQNameLA) return 2;
         return 0;
     }
@@ -161,8 +171,10 @@ private:
         if (among(kTakesOne, o)) return drop(1);
         if (among(kLeavesIt, o)) return;
         switch (o) {
-            case op::PushByte: return pushNumber(std::int8_t(in.first), AbcFrameConstant::Form::PushByte, in);
-            case op::PushShort: return pushNumber(std::int16_t(in.first), AbcFrameConstant::Form::PushShort, in);
+            case op::PushByte:
+                return pushNumber(std::int8_t(in.first), AbcFrameConstant::Form::PushByte, in);
+            case op::PushShort:
+                return pushNumber(std::int16_t(in.first), AbcFrameConstant::Form::PushShort, in);
             case op::PushInt:
             case op::PushUint:
             case op::PushDouble: {
@@ -170,7 +182,8 @@ private:
                 v.kind = Value::Kind::PooledNumber;
                 return stack_.push_back(v);
             }
-            case op::PushString: return pushString(in.first);
+            case op::PushString:
+                return pushString(in.first);
             case op::Dup: {
                 // The value goes two ways: rewriting it would change both.
                 drop(1);
@@ -182,16 +195,17 @@ private:
                 stack_.push_back(a);
                 return stack_.push_back(b);
             }
-            default: break;
+            default:
+                break;
         }
         if (multinameOperand(o)) return withMultiname(in);
         argumentCall(in);
     }
 
     static bool multinameOperand(std::uint8_t o) {
-        return isCall(o) || o == op::GetSuper || o == op::SetSuper || o == op::FindPropStrict || o == op::FindProperty ||
-               o == op::FindDef || o == op::GetLex || o == op::SetProperty || o == op::GetProperty ||
-               o == op::InitProperty || o == op::DeleteProperty || o == op::GetDescendants;
+        return isCall(o) || o == op::GetSuper || o == op::SetSuper || o == op::FindPropStrict ||
+               o == op::FindProperty || o == op::FindDef || o == op::GetLex || o == op::SetProperty ||
+               o == op::GetProperty || o == op::InitProperty || o == op::DeleteProperty || o == op::GetDescendants;
     }
 
     void pushNumber(std::int32_t n, AbcFrameConstant::Form form, const Instruction& in) {
@@ -225,12 +239,15 @@ private:
             case op::FindPropStrict:
             case op::FindProperty:
             case op::FindDef:
-            case op::GetLex: return replace(parts);
+            case op::GetLex:
+                return replace(parts);
             case op::GetProperty:
             case op::GetSuper:
             case op::GetDescendants:
-            case op::DeleteProperty: return replace(parts + 1);
-            default: return drop(parts + 2);  // setproperty, initproperty, setsuper: the value and the object
+            case op::DeleteProperty:
+                return replace(parts + 1);
+            default:
+                return drop(parts + 2);  // setproperty, initproperty, setsuper: the value and the object
         }
     }
 
@@ -251,18 +268,26 @@ private:
     // call, construct, callmethod and the like: values the scan does not follow.
     void argumentCall(const Instruction& in) {
         switch (in.opcode) {
-            case op::Call: return replace(in.first + 2);
-            case op::Construct: return replace(in.first + 1);
-            case op::ConstructSuper: return drop(in.first + 1);
+            case op::Call:
+                return replace(in.first + 2);
+            case op::Construct:
+                return replace(in.first + 1);
+            case op::ConstructSuper:
+                return drop(in.first + 1);
             case op::CallMethod:
-            case op::CallStatic: return replace(in.second + 1);
-            case op::NewObject: return replace(2 * std::size_t(in.first));
-            case op::NewArray: return replace(in.first);
+            case op::CallStatic:
+                return replace(in.second + 1);
+            case op::NewObject:
+                return replace(2 * std::size_t(in.first));
+            case op::NewArray:
+                return replace(in.first);
             case op::Jump:
             case op::ReturnVoid:
             case op::ReturnValue:
             case op::Throw:
-            default: stack_.clear(); return;  // what follows is reached by a branch, or not followed
+            default:
+                stack_.clear();
+                return;  // what follows is reached by a branch, or not followed
         }
     }
 
@@ -317,8 +342,9 @@ std::optional<std::vector<std::uint8_t>> operandFor(const AbcFrameConstant& c, s
 
 AbcFrameUse findAbcFrameUse(std::span<const std::uint8_t> abc) { return AbcFrameScan(abc).run(); }
 
-std::optional<std::vector<std::uint8_t>> withAbcFramesMapped(std::span<const std::uint8_t> abc, const AbcFrameUse& use,
-                                                             const std::function<std::size_t(std::size_t)>& outputFrame) {
+std::optional<std::vector<std::uint8_t>> withAbcFramesMapped(
+    std::span<const std::uint8_t> abc, const AbcFrameUse& use,
+    const std::function<std::size_t(std::size_t)>& outputFrame) {
     std::vector<std::uint8_t> out(abc.begin(), abc.end());
     for (const AbcFrameConstant& c : use.constants) {
         const std::size_t number = outputFrame(c.frame) + (c.oneBased ? 1 : 0);

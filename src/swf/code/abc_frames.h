@@ -34,7 +34,8 @@ AbcFrameUse findAbcFrameUse(std::span<const std::uint8_t> abc);
 
 // The block with each constant of `use` naming output frame `outputFrame(frame)` (0-based both);
 // nullopt when a new number does not fit the instruction that pushes it.
-std::optional<std::vector<std::uint8_t>> withAbcFramesMapped(std::span<const std::uint8_t> abc, const AbcFrameUse& use,
-                                                             const std::function<std::size_t(std::size_t)>& outputFrame);
+std::optional<std::vector<std::uint8_t>> withAbcFramesMapped(
+    std::span<const std::uint8_t> abc, const AbcFrameUse& use,
+    const std::function<std::size_t(std::size_t)>& outputFrame);
 
 }  // namespace swf

@@ -18,6 +18,7 @@ struct Row {
 using enum Operands;
 
 // Every instruction of the format (the memory instructions of the alchemy extension included).
+// clang-format off
 constexpr Row kRows[] = {
     {0x01, "bkpt", None}, {0x02, "nop", None}, {0x03, "throw", None}, {0x04, "getsuper", U30},
     {0x05, "setsuper", U30}, {0x06, "dxns", U30}, {0x07, "dxnslate", None}, {0x08, "kill", U30},
@@ -65,6 +66,7 @@ constexpr Row kRows[] = {
     {0xD7, "setlocal3", None}, {0xEF, "debug", Debug}, {0xF0, "debugline", U30}, {0xF1, "debugfile", U30},
     {0xF2, "bkptline", U30}, {0xF3, "timestamp", None},
 };
+// clang-format on
 
 constexpr std::array<InstructionFacts, 256> makeFacts() {
     std::array<InstructionFacts, 256> facts{};
@@ -88,9 +90,14 @@ bool addTarget(Instruction& in, std::size_t from, std::int32_t offset, std::size
 // Reads the operands after the opcode; false when they run past the code or a branch leaves it.
 bool readOperands(ByteReader& r, Instruction& in, Operands operands, std::size_t codeSize) {
     switch (operands) {
-        case None: return true;
-        case U8: in.first = r.u8(); return r.ok();
-        case U30: in.first = r.u30(); return r.ok();
+        case None:
+            return true;
+        case U8:
+            in.first = r.u8();
+            return r.ok();
+        case U30:
+            in.first = r.u30();
+            return r.ok();
         case U30U30:
             in.first = r.u30();
             in.second = r.u30();
@@ -102,7 +109,8 @@ bool readOperands(ByteReader& r, Instruction& in, Operands operands, std::size_t
         case LookupSwitch: {
             bool inside = addTarget(in, in.offset, s24(r.u24()), codeSize);
             const std::uint32_t cases = r.u30();
-            for (std::uint32_t i = 0; i <= cases && r.ok() && inside; ++i) inside = addTarget(in, in.offset, s24(r.u24()), codeSize);
+            for (std::uint32_t i = 0; i <= cases && r.ok() && inside; ++i)
+                inside = addTarget(in, in.offset, s24(r.u24()), codeSize);
             return r.ok() && inside;
         }
         case Debug:
@@ -111,7 +119,8 @@ bool readOperands(ByteReader& r, Instruction& in, Operands operands, std::size_t
             r.u8();
             r.u30();
             return r.ok();
-        case Unknown: return false;
+        case Unknown:
+            return false;
     }
     return false;
 }
@@ -120,7 +129,8 @@ bool readOperands(ByteReader& r, Instruction& in, Operands operands, std::size_t
 
 const InstructionFacts& instructionFacts(std::uint8_t opcode) { return kFacts[opcode]; }
 
-bool walkInstructions(std::span<const std::uint8_t> code, const std::function<bool(const Instruction&)>& onInstruction) {
+bool walkInstructions(std::span<const std::uint8_t> code,
+                      const std::function<bool(const Instruction&)>& onInstruction) {
     ByteReader r(code, 0, ShortData::ReadsZero);
     while (!r.atEnd()) {
         Instruction in;

@@ -31,9 +31,9 @@ const InstructionFacts& instructionFacts(std::uint8_t opcode);
 
 struct Instruction {
     std::uint8_t opcode = 0;
-    std::size_t offset = 0;     // of the opcode, in the code
-    std::size_t length = 0;     // opcode and operands
-    std::size_t operandAt = 0;  // of the first operand
+    std::size_t offset = 0;               // of the opcode, in the code
+    std::size_t length = 0;               // opcode and operands
+    std::size_t operandAt = 0;            // of the first operand
     std::uint32_t first = 0, second = 0;  // the first two operands as read (u8, u30; an s24 as its 24 bits)
     std::vector<std::size_t> targets;     // where a branch or switch may go, in the code
 };

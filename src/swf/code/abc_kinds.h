@@ -32,10 +32,10 @@ struct MultinameLayout {
 };
 
 inline constexpr MultinameLayout kMultinameLayouts[] = {
-    {multiname_kind::QName, true, true, false, false},      {multiname_kind::QNameA, true, true, false, false},
-    {multiname_kind::RTQName, false, true, false, false},   {multiname_kind::RTQNameA, false, true, false, false},
-    {multiname_kind::RTQNameL, false, false, false, false}, {multiname_kind::RTQNameLA, false, false, false, false},
-    {multiname_kind::Multiname, false, true, true, false},  {multiname_kind::MultinameA, false, true, true, false},
+    {multiname_kind::QName, true, true, false, false},       {multiname_kind::QNameA, true, true, false, false},
+    {multiname_kind::RTQName, false, true, false, false},    {multiname_kind::RTQNameA, false, true, false, false},
+    {multiname_kind::RTQNameL, false, false, false, false},  {multiname_kind::RTQNameLA, false, false, false, false},
+    {multiname_kind::Multiname, false, true, true, false},   {multiname_kind::MultinameA, false, true, true, false},
     {multiname_kind::MultinameL, false, false, true, false}, {multiname_kind::MultinameLA, false, false, true, false},
     {multiname_kind::TypeName, false, false, false, true},
 };
@@ -77,7 +77,8 @@ constexpr std::uint8_t Throw = 0x03, GetSuper = 0x04, SetSuper = 0x05, Jump = 0x
 constexpr std::uint8_t LookupSwitch = 0x1B, PushWith = 0x1C, PushByte = 0x24, PushShort = 0x25, Pop = 0x29, Dup = 0x2A;
 constexpr std::uint8_t Swap = 0x2B, PushString = 0x2C, PushInt = 0x2D, PushUint = 0x2E, PushDouble = 0x2F;
 constexpr std::uint8_t PushScope = 0x30, Call = 0x41, Construct = 0x42, CallMethod = 0x43, CallStatic = 0x44;
-constexpr std::uint8_t CallSuper = 0x45, CallProperty = 0x46, ReturnVoid = 0x47, ReturnValue = 0x48, ConstructSuper = 0x49;
+constexpr std::uint8_t CallSuper = 0x45, CallProperty = 0x46, ReturnVoid = 0x47, ReturnValue = 0x48,
+                       ConstructSuper = 0x49;
 constexpr std::uint8_t ConstructProp = 0x4A, CallPropLex = 0x4C, CallSuperVoid = 0x4E, CallPropVoid = 0x4F;
 constexpr std::uint8_t NewObject = 0x55, NewArray = 0x56, NewClass = 0x58, GetDescendants = 0x59, FindPropStrict = 0x5D;
 constexpr std::uint8_t FindProperty = 0x5E, FindDef = 0x5F, GetLex = 0x60, SetProperty = 0x61, GetProperty = 0x66;

@@ -265,10 +265,12 @@ Block readBlock(std::span<const std::uint8_t> abc) {
     Block b;
     ByteReader r(abc, 0, ShortData::ReadsZero);
     std::uint32_t classCount = 0;
-    readPart(r, b, Part::Version, [&] {
-        b.minorVersion = r.u16();
-        b.majorVersion = r.u16();
-    }) && readPart(r, b, Part::ConstantPool, [&] { readConstantPool(r, b.pool); }) &&
+    readPart(r, b, Part::Version,
+             [&] {
+                 b.minorVersion = r.u16();
+                 b.majorVersion = r.u16();
+             }) &&
+        readPart(r, b, Part::ConstantPool, [&] { readConstantPool(r, b.pool); }) &&
         readPart(r, b, Part::Methods, [&] { readMethodSignatures(r, b.methods); }) &&
         readPart(r, b, Part::Metadata, [&] { readMetadata(r, b.metadata); }) &&
         readPart(r, b, Part::Instances, [&] { readInstances(r, classCount = r.u30(), b.instances); }) &&

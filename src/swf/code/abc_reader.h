@@ -34,9 +34,9 @@ struct Namespace {
 
 struct Multiname {
     std::uint32_t start = 0;  // where the entry lies in the block
-    Index name = 0;   // string index; 0 when the kind has no name of its own
-    Index ns = 0;     // namespace index of a QName; 0 for every other kind
-    Index nsSet = 0;  // namespace set index of a Multiname, MultinameL and their A forms
+    Index name = 0;           // string index; 0 when the kind has no name of its own
+    Index ns = 0;             // namespace index of a QName; 0 for every other kind
+    Index nsSet = 0;          // namespace set index of a Multiname, MultinameL and their A forms
     std::uint8_t kind = 0;
 
     friend bool operator==(const Multiname&, const Multiname&) = default;
@@ -110,10 +110,10 @@ struct Metadata {
 struct Trait {
     Index name = 0;
     std::uint8_t kindAndAttributes = 0;
-    Index id = 0;     // slot id, or dispatch id of a method, getter or setter
-    Index index = 0;  // type name of a slot or const; method, class or function index of the others
-    Index value = 0;  // a slot's or const's default value, 0 for none
-    std::uint8_t valueKind = 0;  // only with a default value
+    Index id = 0;                 // slot id, or dispatch id of a method, getter or setter
+    Index index = 0;              // type name of a slot or const; method, class or function index of the others
+    Index value = 0;              // a slot's or const's default value, 0 for none
+    std::uint8_t valueKind = 0;   // only with a default value
     std::vector<Index> metadata;  // with trait_attribute::Metadata
 
     std::uint8_t kind() const { return kindAndAttributes & trait_kind::KindMask; }
@@ -158,8 +158,8 @@ struct MethodBody {
     friend bool operator==(const MethodBody& a, const MethodBody& b) {
         return a.method == b.method && a.maxStack == b.maxStack && a.localCount == b.localCount &&
                a.initScopeDepth == b.initScopeDepth && a.maxScopeDepth == b.maxScopeDepth &&
-               std::equal(a.code.begin(), a.code.end(), b.code.begin(), b.code.end()) &&
-               a.exceptions == b.exceptions && a.traits == b.traits;
+               std::equal(a.code.begin(), a.code.end(), b.code.begin(), b.code.end()) && a.exceptions == b.exceptions &&
+               a.traits == b.traits;
     }
 };
 

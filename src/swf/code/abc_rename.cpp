@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "code/abc_rename.h"
 
-#include "code/abc_reader.h"
-#include "base/byte_writer.h"
-
 #include <algorithm>
 #include <exception>
 #include <limits>
 #include <set>
 #include <string_view>
 #include <utility>
+
+#include "base/byte_writer.h"
+#include "code/abc_reader.h"
 
 namespace swf {
 
@@ -120,7 +120,8 @@ public:
     explicit PoolRenaming(const ConstantPool& pool) : pool_(pool) {}
 
     void addTarget(const GlobalName& old, std::string_view newLocal) {
-        const std::uint32_t package = packageIds_.try_emplace(old.package, std::uint32_t(packageIds_.size())).first->second;
+        const std::uint32_t package =
+            packageIds_.try_emplace(old.package, std::uint32_t(packageIds_.size())).first->second;
         if (!targets_.try_emplace({package, old.local}, appendString(newLocal)).second) return;
         renamedLocals_.insert(old.local);
         // A class's protected namespace, and the static protected and private ones the compiler
@@ -262,9 +263,10 @@ AbcDefinedNames abcDefinedNames(std::span<const std::uint8_t> abc) {
     try {
         const ParsedAbc parsed = parseAbc(abc);
         std::set<std::string, std::less<>> listed;
-        const bool allNamed = forEachGlobalDefinition(parsed, abc.size(), [&](const GlobalName&, const std::string& qualified) {
-            if (listed.insert(qualified).second) result.names.push_back(qualified);
-        });
+        const bool allNamed =
+            forEachGlobalDefinition(parsed, abc.size(), [&](const GlobalName&, const std::string& qualified) {
+                if (listed.insert(qualified).second) result.names.push_back(qualified);
+            });
         result.complete = parsed.complete && allNamed;
     } catch (const std::exception&) {
         result.complete = false;
@@ -280,16 +282,18 @@ std::optional<std::vector<std::uint8_t>> renameAbcDefinitions(std::span<const st
         const ParsedAbc parsed = parseAbc(abc);
         if (!parsed.complete) return std::nullopt;
         PoolRenaming renaming(parsed.block.pool);
-        const bool allNamed = forEachGlobalDefinition(parsed, abc.size(), [&](const GlobalName& name, const std::string& qualified) {
-            const auto rename = renames.find(qualified);
-            if (rename != renames.end()) renaming.addTarget(name, rename->second);
-        });
+        const bool allNamed =
+            forEachGlobalDefinition(parsed, abc.size(), [&](const GlobalName& name, const std::string& qualified) {
+                const auto rename = renames.find(qualified);
+                if (rename != renames.end()) renaming.addTarget(name, rename->second);
+            });
         if (scope == AbcRenameScope::DefinitionsAndReferences)
             for (const auto& [qualified, newLocal] : renames) {
                 const std::size_t dot = qualified.rfind('.');
                 const std::string_view whole(qualified);
-                const GlobalName name = dot == std::string::npos ? GlobalName{{}, whole}
-                                                                 : GlobalName{whole.substr(0, dot), whole.substr(dot + 1)};
+                const GlobalName name = dot == std::string::npos
+                                            ? GlobalName{{}, whole}
+                                            : GlobalName{whole.substr(0, dot), whole.substr(dot + 1)};
                 renaming.addTarget(name, newLocal);  // a name defined here is targeted once only
             }
         if (!allNamed || renaming.empty() || !renaming.decide() || !renaming.changesAnything()) return std::nullopt;

@@ -36,7 +36,7 @@ std::optional<std::vector<std::uint8_t>> rewriteAbcStrings(std::span<const std::
         if (!block.complete()) return std::nullopt;
         abc::ConstantPool& pool = block.pool;
 
-        std::deque<std::string> newTexts;  // stable addresses for the views the pool holds
+        std::deque<std::string> newTexts;                 // stable addresses for the views the pool holds
         std::map<abc::Index, std::string_view> oldTexts;  // by pool index, the rewritten entries
         for (std::size_t i = 0; i < pool.strings.size(); ++i) {
             std::optional<std::string> text = rewrite(pool.strings[i]);

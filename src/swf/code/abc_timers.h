@@ -16,8 +16,8 @@ namespace swf {
 
 // The block with each multiname naming flash.utils.Timer, setInterval or setTimeout naming the
 // same name in `package` instead: a qualified name in flash.utils, or a name looked up in a
-// namespace set holding flash.utils where the block defines none of the three itself. Only the constant pool changes. nullopt when the
-// block names no such Timer or cannot be read completely; never throws.
+// namespace set holding flash.utils where the block defines none of the three itself. Only the constant pool changes.
+// nullopt when the block names no such Timer or cannot be read completely; never throws.
 std::optional<std::vector<std::uint8_t>> withTimersIn(std::span<const std::uint8_t> abc, std::string_view package);
 
 }  // namespace swf

@@ -188,17 +188,37 @@ void putFlagNames(TextOut& out, unsigned flags, std::span<const char* const> nam
 bool putPushValue(ByteReader& p, TextOut& out) {
     const avm1::PushValue v = avm1::readPushValue(p);
     switch (v.type) {
-        case avm1::PushString: putQuoted(out, v.string.text); return true;
-        case avm1::PushFloat: putNumber(out, floatFromBits(v.bits)); return true;
-        case avm1::PushNull: out.put("null"); return true;
-        case avm1::PushUndefined: out.put("undefined"); return true;
-        case avm1::PushRegister: out.printf("r:%u", unsigned(v.bits)); return true;
-        case avm1::PushBoolean: out.put(v.bits ? "true" : "false"); return true;
-        case avm1::PushDouble: putNumber(out, doubleFromHalves(v.bits, v.lowBits)); return true;
-        case avm1::PushInteger: out.printf("%d", int(std::int32_t(v.bits))); return true;
+        case avm1::PushString:
+            putQuoted(out, v.string.text);
+            return true;
+        case avm1::PushFloat:
+            putNumber(out, floatFromBits(v.bits));
+            return true;
+        case avm1::PushNull:
+            out.put("null");
+            return true;
+        case avm1::PushUndefined:
+            out.put("undefined");
+            return true;
+        case avm1::PushRegister:
+            out.printf("r:%u", unsigned(v.bits));
+            return true;
+        case avm1::PushBoolean:
+            out.put(v.bits ? "true" : "false");
+            return true;
+        case avm1::PushDouble:
+            putNumber(out, doubleFromHalves(v.bits, v.lowBits));
+            return true;
+        case avm1::PushInteger:
+            out.printf("%d", int(std::int32_t(v.bits)));
+            return true;
         case avm1::PushConstant8:
-        case avm1::PushConstant16: out.printf("c:%u", unsigned(v.bits)); return true;
-        default: out.printf("<value type %u>", unsigned(v.type)); return false;
+        case avm1::PushConstant16:
+            out.printf("c:%u", unsigned(v.bits));
+            return true;
+        default:
+            out.printf("<value type %u>", unsigned(v.type));
+            return false;
     }
 }
 
@@ -227,7 +247,8 @@ void putGetUrl2(ByteReader& p, TextOut& out) {
     static constexpr const char* kMethods[] = {"none", "GET", "POST", "method 3"};
     const unsigned flags = p.u8();
     out.printf(" flags=0x%02x method=%s%s%s", flags, kMethods[flags & avm1::kGetUrlMethodMask],
-               flags & avm1::kGetUrlLoadTarget ? " loadTarget" : "", flags & avm1::kGetUrlLoadVariables ? " loadVariables" : "");
+               flags & avm1::kGetUrlLoadTarget ? " loadTarget" : "",
+               flags & avm1::kGetUrlLoadVariables ? " loadVariables" : "");
 }
 
 void putGotoFrame2(ByteReader& p, TextOut& out) {
@@ -257,9 +278,9 @@ void putDefineFunction(ByteReader& p, TextOut& out, ListedBlocks& listed) {
 }
 
 void putDefineFunction2(ByteReader& p, TextOut& out, ListedBlocks& listed) {
-    static constexpr const char* kFlags[] = {"preloadThis",  "suppressThis",  "preloadArguments",
-                                             "suppressArguments", "preloadSuper", "suppressSuper",
-                                             "preloadRoot",  "preloadParent", "preloadGlobal"};
+    static constexpr const char* kFlags[] = {"preloadThis",       "suppressThis",  "preloadArguments",
+                                             "suppressArguments", "preloadSuper",  "suppressSuper",
+                                             "preloadRoot",       "preloadParent", "preloadGlobal"};
     const avm1::DefineFunction2Fields f = avm1::readDefineFunction2(p);
     putNameAndParams(out, f.name, f.params, [&out](const avm1::RegisterParam& param) {
         if (const unsigned reg = param.reg) out.printf("r:%u=", reg);
@@ -297,16 +318,24 @@ ListedBlocks putArguments(std::uint8_t action, ByteReader& p, TextOut& out, std:
     using namespace avm1;
     ListedBlocks listed;
     switch (action) {
-        case GotoFrame: out.printf(" %u", unsigned(p.u16())); break;
+        case GotoFrame:
+            out.printf(" %u", unsigned(p.u16()));
+            break;
         case GetURL:
             out.put(' ');
             putQuoted(out, p.cstring());
             out.put(' ');
             putQuoted(out, p.cstring());
             break;
-        case StoreRegister: out.printf(" r:%u", unsigned(p.u8())); break;
-        case ConstantPool: putConstantPool(p, out); break;
-        case StrictMode: out.printf(" %u", unsigned(p.u8())); break;
+        case StoreRegister:
+            out.printf(" r:%u", unsigned(p.u8()));
+            break;
+        case ConstantPool:
+            putConstantPool(p, out);
+            break;
+        case StrictMode:
+            out.printf(" %u", unsigned(p.u8()));
+            break;
         case WaitForFrame: {
             const unsigned frame = p.u16();
             out.printf(" %u skip=%u", frame, unsigned(p.u8()));
@@ -317,17 +346,36 @@ ListedBlocks putArguments(std::uint8_t action, ByteReader& p, TextOut& out, std:
             out.put(' ');
             putQuoted(out, p.cstring());
             break;
-        case WaitForFrame2: out.printf(" skip=%u", unsigned(p.u8())); break;
-        case DefineFunction2: putDefineFunction2(p, out, listed); break;
-        case Try: putTry(p, out, listed); break;
-        case With: putWith(p, out, listed); break;
-        case Push: putPush(p, out); break;
+        case WaitForFrame2:
+            out.printf(" skip=%u", unsigned(p.u8()));
+            break;
+        case DefineFunction2:
+            putDefineFunction2(p, out, listed);
+            break;
+        case Try:
+            putTry(p, out, listed);
+            break;
+        case With:
+            putWith(p, out, listed);
+            break;
+        case Push:
+            putPush(p, out);
+            break;
         case Jump:
-        case If: putBranch(p, out, recordEnd); break;
-        case GetURL2: putGetUrl2(p, out); break;
-        case DefineFunction: putDefineFunction(p, out, listed); break;
-        case GotoFrame2: putGotoFrame2(p, out); break;
-        default: break;  // no arguments
+        case If:
+            putBranch(p, out, recordEnd);
+            break;
+        case GetURL2:
+            putGetUrl2(p, out);
+            break;
+        case DefineFunction:
+            putDefineFunction(p, out, listed);
+            break;
+        case GotoFrame2:
+            putGotoFrame2(p, out);
+            break;
+        default:
+            break;  // no arguments
     }
     return listed;
 }

@@ -49,7 +49,8 @@ constexpr FrameProperty kFrameProperties[] = {{4, "_currentframe"}, {5, "_totalf
 constexpr double kMaxFrameNumber = 0xFFFF;
 
 bool isGotoName(std::string_view s) {
-    return std::any_of(std::begin(kGotoNames), std::end(kGotoNames), [s](std::string_view n) { return sameIgnoringCase(s, n); });
+    return std::any_of(std::begin(kGotoNames), std::end(kGotoNames),
+                       [s](std::string_view n) { return sameIgnoringCase(s, n); });
 }
 
 // A goto's text names a frame by number ("3", "clip:3") rather than by label.
@@ -119,8 +120,12 @@ private:
         using namespace avm1;
         ByteReader payload = payloadReader(r);
         switch (r.action) {
-            case Push: push(r); break;
-            case ConstantPool: pool(r); break;
+            case Push:
+                push(r);
+                break;
+            case ConstantPool:
+                pool(r);
+                break;
             case GotoFrame:
             case WaitForFrame: {
                 const std::uint16_t frame = payload.u16();
@@ -133,31 +138,56 @@ private:
                 if (payload.u8() & kGotoFrameSceneBias) block("a goto with a scene bias");
                 gotoArgument(pop());
                 break;
-            case WaitForFrame2: gotoArgument(pop()); break;
-            case NextFrame: block("nextFrame()"); break;
-            case PreviousFrame: block("prevFrame()"); break;
-            case GetProperty: property(); break;
-            case CallMethod: call(true); break;
-            case CallFunction: call(false); break;
+            case WaitForFrame2:
+                gotoArgument(pop());
+                break;
+            case NextFrame:
+                block("nextFrame()");
+                break;
+            case PreviousFrame:
+                block("prevFrame()");
+                break;
+            case GetProperty:
+                property();
+                break;
+            case CallMethod:
+                call(true);
+                break;
+            case CallFunction:
+                call(false);
+                break;
             case Play:
             case Stop:
             case GotoLabel:
             case SetTarget:
-            case StopSounds: break;
+            case StopSounds:
+                break;
             case Pop:
             case Trace:
             case DefineLocal2:
-            case If: drop(1); break;
+            case If:
+                drop(1);
+                break;
             case SetVariable:
-            case DefineLocal: drop(2); break;
-            case SetMember: drop(3); break;
-            case GetVariable: replaceTop(1); break;
-            case GetMember: replaceTop(2); break;
+            case DefineLocal:
+                drop(2);
+                break;
+            case SetMember:
+                drop(3);
+                break;
+            case GetVariable:
+                replaceTop(1);
+                break;
+            case GetMember:
+                replaceTop(2);
+                break;
             // The value lives on in a register too: rewriting it would change that use as well.
             case StoreRegister:
                 if (!stack_.empty()) stack_.back() = Value{};
                 break;
-            default: stack_.clear(); break;  // what it does to the stack is not followed
+            default:
+                stack_.clear();
+                break;  // what it does to the stack is not followed
         }
     }
 
@@ -174,12 +204,14 @@ private:
     Value valueOf(const avm1::PushValue& v, std::size_t at) {
         Value value;
         switch (v.type) {
-            case avm1::PushString: return pushedString(v.string.text);
+            case avm1::PushString:
+                return pushedString(v.string.text);
             case avm1::PushConstant8:
             case avm1::PushConstant16:
                 if (v.bits < pool_.size()) return pushedString(pool_[v.bits]);
                 return value;
-            case avm1::PushInteger: return number(double(std::int32_t(v.bits)), FrameConstant::Form::PushInteger, at);
+            case avm1::PushInteger:
+                return number(double(std::int32_t(v.bits)), FrameConstant::Form::PushInteger, at);
             case avm1::PushDouble: {
                 const std::uint64_t bits = std::uint64_t(v.bits) << 32 | v.lowBits;
                 double d;
@@ -191,7 +223,8 @@ private:
                 std::memcpy(&f, &v.bits, sizeof f);
                 return number(double(f), FrameConstant::Form::PushFloat, at);
             }
-            default: return value;
+            default:
+                return value;
         }
     }
 
@@ -260,7 +293,8 @@ private:
             if (namesFrameNumber(v.text)) block("a goto to a frame number given as text");
             return;  // a label: it moves with its frame
         }
-        if (v.kind != Value::Kind::Number || v.number < 1 || v.number > kMaxFrameNumber || v.number != std::floor(v.number))
+        if (v.kind != Value::Kind::Number || v.number < 1 || v.number > kMaxFrameNumber ||
+            v.number != std::floor(v.number))
             return block("a computed goto");
         use_.constants.push_back({v.form, v.offset, std::size_t(v.number) - 1});
     }
@@ -278,8 +312,12 @@ void putValue(std::vector<std::uint8_t>& code, const FrameConstant& c, std::size
     const double number = double(outputFrame + 1);  // pushed frame numbers count from 1
     switch (c.form) {
         // A goto past a timeline's end stays past it.
-        case FrameConstant::Form::Index16: w.u16(std::uint16_t(std::min<std::size_t>(outputFrame, 0xFFFF))); break;
-        case FrameConstant::Form::PushInteger: w.u32(std::uint32_t(outputFrame + 1)); break;
+        case FrameConstant::Form::Index16:
+            w.u16(std::uint16_t(std::min<std::size_t>(outputFrame, 0xFFFF)));
+            break;
+        case FrameConstant::Form::PushInteger:
+            w.u32(std::uint32_t(outputFrame + 1));
+            break;
         case FrameConstant::Form::PushFloat: {
             const float f = float(number);
             std::uint32_t bits;

@@ -116,8 +116,16 @@ constexpr bool hasPayload(std::uint8_t action) { return action >= kFirstActionWi
 
 // The type byte in front of each value of a Push, numbered from 0 in this order.
 enum PushType : std::uint8_t {
-    PushString, PushFloat, PushNull, PushUndefined, PushRegister,
-    PushBoolean, PushDouble, PushInteger, PushConstant8, PushConstant16,
+    PushString,
+    PushFloat,
+    PushNull,
+    PushUndefined,
+    PushRegister,
+    PushBoolean,
+    PushDouble,
+    PushInteger,
+    PushConstant8,
+    PushConstant16,
 };
 static_assert(PushConstant16 == 9);
 

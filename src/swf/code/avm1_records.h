@@ -27,9 +27,9 @@ namespace swf::avm1 {
 // One record as it lies in its block.
 struct Record {
     std::uint8_t action = 0;
-    std::size_t offset = 0;          // of the action byte, in the block
-    std::size_t length = 0;          // the payload length the header declares; 0 below 0x80
-    bool headerCut = false;          // a record from 0x80 on without both length bytes
+    std::size_t offset = 0;                 // of the action byte, in the block
+    std::size_t length = 0;                 // the payload length the header declares; 0 below 0x80
+    bool headerCut = false;                 // a record from 0x80 on without both length bytes
     std::span<const std::uint8_t> payload;  // the part of the declared payload that is present
 
     bool complete() const { return !headerCut && payload.size() == length; }
@@ -75,7 +75,7 @@ PushValue readPushValue(ByteReader& r);
 void appendPushValue(ByteWriter& w, const PushValue& v);
 
 struct ConstantPoolEntries {
-    unsigned count = 0;  // as declared
+    unsigned count = 0;                  // as declared
     std::vector<PayloadString> entries;  // as many as were present, the last possibly cut short
 };
 ConstantPoolEntries readConstantPool(ByteReader& r);

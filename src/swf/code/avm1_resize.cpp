@@ -111,7 +111,8 @@ private:
                     out.bytes(p.subspan(text.size() + 1));
                     break;
                 }
-                default: continue;
+                default:
+                    continue;
             }
             if (!ok || out.buffer().size() > kMaxPayload) return false;
             r.payload = std::move(out.buffer());
@@ -143,8 +144,9 @@ private:
         const std::optional<std::size_t> target = newOffsetOf(oldTarget);
         if (!target || fieldAt + 2 > r.payload.size()) return false;
         const long long span = static_cast<long long>(*target) - static_cast<long long>(from);
-        if (isSigned ? span < std::numeric_limits<std::int16_t>::min() || span > std::numeric_limits<std::int16_t>::max()
-                     : span < 0 || span > std::numeric_limits<std::uint16_t>::max())
+        if (isSigned
+                ? span < std::numeric_limits<std::int16_t>::min() || span > std::numeric_limits<std::int16_t>::max()
+                : span < 0 || span > std::numeric_limits<std::uint16_t>::max())
             return false;
         const auto bits = static_cast<std::uint16_t>(span);
         r.payload[fieldAt] = std::uint8_t(bits & 0xFF);
@@ -164,7 +166,8 @@ private:
                 case avm1::Jump:
                 case avm1::If: {
                     const auto offset = static_cast<std::int16_t>(u16At(old, 0));
-                    if (!setSpan(r, 0, newEnd, std::size_t(static_cast<long long>(oldEnd) + offset), true)) return false;
+                    if (!setSpan(r, 0, newEnd, std::size_t(static_cast<long long>(oldEnd) + offset), true))
+                        return false;
                     break;
                 }
                 case avm1::DefineFunction:
@@ -189,7 +192,8 @@ private:
                     }
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         return true;

@@ -49,8 +49,8 @@ void addClipEventSites(std::uint16_t tagCode, std::span<const std::uint8_t> body
     }
 }
 
-std::optional<std::vector<std::uint8_t>> withSpriteCodeRewritten(std::span<const std::uint8_t> body, std::uint8_t version,
-                                                                 const CodeSiteRewrite& rewrite) {
+std::optional<std::vector<std::uint8_t>> withSpriteCodeRewritten(std::span<const std::uint8_t> body,
+                                                                 std::uint8_t version, const CodeSiteRewrite& rewrite) {
     std::optional<SpriteRewriter> sprite;
     try {
         sprite.emplace(body);
@@ -78,8 +78,10 @@ bool mayHoldAvm1Code(std::uint16_t tagCode) {
         case C::DefineButton:
         case C::DefineButton2:
         case C::PlaceObject2:
-        case C::PlaceObject3: return true;
-        default: return false;
+        case C::PlaceObject3:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -87,16 +89,23 @@ std::vector<CodeSite> avm1CodeSites(std::uint16_t tagCode, std::span<const std::
     std::vector<CodeSite> sites;
     try {
         switch (tagCode) {
-            case C::DoAction: sites.push_back({0, body, std::nullopt}); break;
+            case C::DoAction:
+                sites.push_back({0, body, std::nullopt});
+                break;
             case C::DoInitAction:
                 if (body.size() >= kInitActionSpriteSize)
                     sites.push_back({kInitActionSpriteSize, body.subspan(kInitActionSpriteSize), std::nullopt});
                 break;
             case C::DefineButton:
-            case C::DefineButton2: addButtonSites(tagCode, body, sites); break;
+            case C::DefineButton2:
+                addButtonSites(tagCode, body, sites);
+                break;
             case C::PlaceObject2:
-            case C::PlaceObject3: addClipEventSites(tagCode, body, version, sites); break;
-            default: break;
+            case C::PlaceObject3:
+                addClipEventSites(tagCode, body, version, sites);
+                break;
+            default:
+                break;
         }
     } catch (const SwfError&) {
         // The sites read before the damage stand; what follows it is not code that runs.
@@ -104,8 +113,9 @@ std::vector<CodeSite> avm1CodeSites(std::uint16_t tagCode, std::span<const std::
     return sites;
 }
 
-std::optional<std::vector<std::uint8_t>> withAvm1CodeRewritten(std::uint16_t tagCode, std::span<const std::uint8_t> body,
-                                                               std::uint8_t version, const CodeSiteRewrite& rewrite) {
+std::optional<std::vector<std::uint8_t>> withAvm1CodeRewritten(std::uint16_t tagCode,
+                                                               std::span<const std::uint8_t> body, std::uint8_t version,
+                                                               const CodeSiteRewrite& rewrite) {
     if (tagCode == C::DefineSprite) return withSpriteCodeRewritten(body, version, rewrite);
     std::vector<std::uint8_t> out;
     std::size_t copied = 0;  // of the body

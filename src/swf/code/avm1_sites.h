@@ -16,8 +16,8 @@ namespace swf {
 
 // A field in front of a site that counts its bytes, where code of another length must change it.
 struct SiteSizeField {
-    std::size_t offset = 0;  // from the start of the body
-    std::size_t width = 2;   // bytes, little-endian
+    std::size_t offset = 0;   // from the start of the body
+    std::size_t width = 2;    // bytes, little-endian
     std::size_t besides = 0;  // what the field counts besides the code
 };
 
@@ -39,7 +39,8 @@ std::vector<CodeSite> avm1CodeSites(std::uint16_t tagCode, std::span<const std::
 using CodeSiteRewrite = std::function<std::optional<std::vector<std::uint8_t>>(std::span<const std::uint8_t> code)>;
 
 // The body with every site rewritten, a sprite's inner tags too; nullopt when nothing changed.
-std::optional<std::vector<std::uint8_t>> withAvm1CodeRewritten(std::uint16_t tagCode, std::span<const std::uint8_t> body,
-                                                               std::uint8_t version, const CodeSiteRewrite& rewrite);
+std::optional<std::vector<std::uint8_t>> withAvm1CodeRewritten(std::uint16_t tagCode,
+                                                               std::span<const std::uint8_t> body, std::uint8_t version,
+                                                               const CodeSiteRewrite& rewrite);
 
 }  // namespace swf

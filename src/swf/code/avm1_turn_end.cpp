@@ -36,8 +36,10 @@ CodeWriter globalMember(std::string_view name) {
 // while (record.length) clearInterval(record.pop()); clearInterval clears timeouts too.
 CodeWriter clearTimers(std::size_t input) {
     CodeWriter clear;
+    // clang-format off
     clear.pushInteger(0).pushRegister(kTimersRegister).pushStrings({"pop"}).action(A::CallMethod)
         .pushInteger(1).pushStrings({"clearInterval"}).action(A::CallFunction).action(A::Pop);
+    // clang-format on
     CodeWriter test;
     test.pushRegister(kTimersRegister).pushStrings({"length"}).action(A::GetMember).action(A::Not);
     const auto back = -std::int16_t(test.size() + avm1::kBranchSize + clear.size() + avm1::kBranchSize);
@@ -50,7 +52,9 @@ CodeWriter clearTimers(std::size_t input) {
 
 CodeWriter callMethod0(std::string_view object, std::string_view method) {
     CodeWriter w;
+    // clang-format off
     w.pushInteger(0).pushStrings({object}).action(A::GetVariable).pushStrings({method}).action(A::CallMethod).action(A::Pop);
+    // clang-format on
     return w;
 }
 
@@ -66,6 +70,7 @@ CodeWriter onlyIf(std::string_view name, const CodeWriter& block) {
 // the tree).
 CodeWriter haltChild() {
     CodeWriter removal;
+    // clang-format off
     removal.pushInteger(kRemovableDepth).pushInteger(1).pushStrings({"o"}).action(A::GetVariable)
         .pushStrings({"swapDepths"}).action(A::CallMethod).action(A::Pop);
     removal.code(callMethod0("o", "removeMovieClip"));
@@ -83,6 +88,7 @@ CodeWriter haltChild() {
     w.pushStrings({"o", "c"}).action(A::GetVariable).pushRegister(kKeyRegister).action(A::GetMember).action(A::DefineLocal);
     w.pushStrings({"o"}).action(A::GetVariable).action(A::TypeOf).pushStrings({"movieclip"}).action(A::Equals2)
         .action(A::Not).branchOver(A::If, ownChild).code(ownChild);
+    // clang-format on
     return w;
 }
 
@@ -110,12 +116,14 @@ CodeWriter haltBody() {
 //     e.onEnterFrame = function () { halt(_root, true); _root._visible = false; };
 CodeWriter endFirstInNextFrame() {
     CodeWriter last;
+    // clang-format off
     last.pushBoolean(true).pushStrings({"_root"}).action(A::GetVariable).pushInteger(2).pushStrings({"halt"})
         .action(A::CallFunction).action(A::Pop);
     last.pushStrings({"_root"}).action(A::GetVariable).pushStrings({"_visible"}).pushBoolean(false).action(A::SetMember);
     CodeWriter w;
     w.pushInteger(kEndDepth).pushStrings({"vantorelTurnEnd"}).pushInteger(2).pushStrings({"_root"}).action(A::GetVariable)
         .pushStrings({"createEmptyMovieClip"}).action(A::CallMethod).storeRegister(kEndRegister).action(A::Pop);
+    // clang-format on
     w.pushRegister(kEndRegister).pushStrings({"onEnterFrame"}).defineFunction("", {}, last).action(A::SetMember);
     return w;
 }
@@ -125,12 +133,14 @@ CodeWriter endFirstInNextFrame() {
 CodeWriter haltOn(std::uint32_t frame, bool last, std::size_t input) {
     CodeWriter ending;
     if (!last) ending.code(clearTimers(input)).code(endFirstInNextFrame());
+    // clang-format off
     ending.pushBoolean(last).pushStrings({"_root"}).action(A::GetVariable).storeRegister(kRootRegister)
         .pushInteger(2).pushStrings({"halt"}).action(A::CallFunction).action(A::Pop);
     if (last) ending.pushRegister(kRootRegister).pushStrings({"_visible"}).pushBoolean(false).action(A::SetMember);
     CodeWriter w;
     w.pushStrings({"n"}).action(A::GetVariable).pushInteger(std::int32_t(frame)).action(A::Equals2).action(A::Not)
         .branchOver(A::If, ending).code(ending);
+    // clang-format on
     return w;
 }
 
@@ -138,7 +148,9 @@ CodeWriter haltOn(std::uint32_t frame, bool last, std::size_t input) {
 
 std::vector<std::uint8_t> turnEndActions(std::uint32_t turnFrames, std::size_t input) {
     CodeWriter w;
+    // clang-format off
     w.pushStrings({"n", "n"}).action(A::GetVariable).pushInteger(0).action(A::BitOr).action(A::Increment).action(A::SetVariable);
+    // clang-format on
     w.defineFunction("halt", {"c", "last"}, haltBody());
     w.code(haltOn(turnFrames, false, input));
     w.code(haltOn(turnFrames + 1, true, input));
@@ -151,6 +163,7 @@ std::vector<std::uint8_t> turnEndActions(std::uint32_t turnFrames, std::size_t i
 // };                                                     (and the same for setTimeout)
 std::vector<std::uint8_t> timerRecordingActions(std::size_t input) {
     CodeWriter w;
+    // clang-format off
     w.pushStrings({"_global"}).action(A::GetVariable).pushStrings({recordName(input)}).pushInteger(0)
         .action(A::InitArray).action(A::SetMember);
     for (std::string_view function : kTimerFunctions) {
@@ -163,6 +176,7 @@ std::vector<std::uint8_t> timerRecordingActions(std::size_t input) {
         w.pushStrings({"_global"}).action(A::GetVariable).pushStrings({recordingName(function, input)})
             .defineFunction("", {}, body).action(A::SetMember);
     }
+    // clang-format on
     return w.end();
 }
 

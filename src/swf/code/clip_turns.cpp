@@ -15,6 +15,7 @@ namespace swf {
 namespace {
 
 // Constant pool indices (0 is the implicit empty entry of each pool).
+// clang-format off
 namespace str {
 enum : std::uint8_t {
     Empty = 1, FlashDisplay, MovieClip, Container, FlashMedia, SoundMixer, FlashUtils, Timer, Package, Turns, Private,
@@ -42,6 +43,7 @@ enum : std::uint8_t {
     ScriptInit, Constructor, ClassInit, Ended, Halt, Drain, StopTimer, Listen, Release, Arrived, NoteRate, End
 };
 }
+// clang-format on
 constexpr std::uint8_t kIntZero = 1;  // in the int pool
 
 using namespace abc::opcode;
@@ -85,6 +87,7 @@ private:
 std::vector<InputNames> addPool(abc::ConstantPool& pool, std::string_view keys, std::span<const std::string> packages,
                                 std::span<const std::string> listening) {
     pool.ints = {0};
+    // clang-format off
     pool.strings = {"", "flash.display", "MovieClip", "DisplayObjectContainer", "flash.media", "SoundMixer",
                     "flash.utils", "Timer", std::string_view(abc::kJoinPackage), "Turns", "vantorel.join:Turns",
                     "addEventListener", "removed", "ended", "halt", "target", "parent", "stop", "numChildren",
@@ -118,6 +121,7 @@ std::vector<InputNames> addPool(abc::ConstantPool& pool, std::string_view keys, 
         {ns::Private, str::Release},        {ns::Public, str::Split},             {ns::Public, str::Callee},
         {ns::Public, str::Name},            {ns::Private, str::Arrived},          {ns::Private, str::NoteRate},
         {ns::Private, str::Rate},           {ns::Public, str::Rate}};
+    // clang-format on
     abc::addQNames(pool, qnames);
     // o[name], the name computed: a public one, as every property put on a prototype is.
     pool.nsSetMembers = {ns::Public};
@@ -143,9 +147,8 @@ std::vector<InputNames> addPool(abc::ConstantPool& pool, std::string_view keys, 
     return inputs;
 }
 
-
 void addMethods(abc::Block& block, std::size_t inputs) {
-    block.methods.resize(method::End + 4 * inputs);  // any return type, no name, no flags
+    block.methods.resize(method::End + 4 * inputs);     // any return type, no name, no flags
     block.methods[method::Ended].paramTypes = {0};      // the event
     block.methods[method::Halt].paramTypes = {0};       // a display object
     block.methods[method::Drain].paramTypes = {0, 0};   // a list, what to call with each entry
@@ -161,9 +164,9 @@ void addMethods(abc::Block& block, std::size_t inputs) {
         }
     }
     block.methods[method::Listen].flags = abc::method_flag::NeedArguments;  // passed on whole; callee holds the list
-    block.methods[method::Release].paramTypes = {0};                         // the clip
-    block.methods[method::Arrived].paramTypes = {0};                         // the event
-    block.methods[method::NoteRate].paramTypes = {0};                        // the event
+    block.methods[method::Release].paramTypes = {0};                        // the clip
+    block.methods[method::Arrived].paramTypes = {0};                        // the event
+    block.methods[method::NoteRate].paramTypes = {0};                       // the event
 }
 
 void addClasses(abc::Block& block, std::span<const InputNames> inputs) {
@@ -269,6 +272,7 @@ std::vector<std::uint8_t> clipTurnsCode(std::size_t inputs) {
     const std::vector<InputNames> names = addPool(block.pool, keys, packages, listening);
     addMethods(block, inputs);
     addClasses(block, names);
+    // clang-format off
     const abc::AssembledBody bodies[] = {
         // super(); addEventListener("removed", ended); addEventListener("added", arrived);
         // addEventListener("enterFrame", noteRate);
@@ -386,6 +390,7 @@ std::vector<std::uint8_t> clipTurnsCode(std::size_t inputs) {
           GetLocal1, CallProperty, mn::Shift, 0, GetLocal1, CallProperty, mn::Shift, 0, CallPropVoid, mn::Push, 4,
           ReturnVoid}},
     };
+    // clang-format on
     abc::addBodies(block, bodies);
     std::deque<std::vector<std::uint8_t>> storage;  // the bodies made for each input, until written
     addInputBodies(block, names, storage);

@@ -3,8 +3,8 @@
 
 #include <initializer_list>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "code/abc_assembly.h"
 #include "code/abc_kinds.h"
@@ -15,8 +15,10 @@ namespace {
 
 // Constant pool indices (0 is the implicit empty entry of each pool).
 namespace str {
+// clang-format off
 enum : std::uint8_t { Empty = 1, FlashDisplay, MovieClip, FlashUtils, ByteArray, Loader, AddChild, LoadBytes, Package, Host, Movie, End };
-}
+// clang-format on
+}  // namespace str
 namespace ns {
 enum : std::uint8_t { Public = 1, FlashDisplay, FlashUtils, Package, End };
 }
@@ -30,13 +32,13 @@ enum : std::uint8_t { ScriptInit, HostConstructor, HostClassInit, MovieConstruct
 using namespace abc::opcode;
 
 void addPool(abc::ConstantPool& pool, const std::string& host, const std::string& movie) {
-    pool.strings = {"", "flash.display", "MovieClip", "flash.utils", "ByteArray", "Loader", "addChild", "loadBytes",
-                    abc::kJoinPackage, host, movie};
+    pool.strings = {"",         "flash.display", "MovieClip",       "flash.utils", "ByteArray", "Loader",
+                    "addChild", "loadBytes",     abc::kJoinPackage, host,          movie};
     for (std::uint8_t name : {str::Empty, str::FlashDisplay, str::FlashUtils, str::Package})
         pool.namespaces.push_back({.start = 0, .name = name, .kind = abc::namespace_kind::Package});
     const std::pair<abc::Index, abc::Index> qnames[] = {
-        {ns::Package, str::Host},     {ns::FlashDisplay, str::MovieClip}, {ns::Package, str::Movie},
-        {ns::FlashUtils, str::ByteArray}, {ns::FlashDisplay, str::Loader}, {ns::Public, str::AddChild},
+        {ns::Package, str::Host},         {ns::FlashDisplay, str::MovieClip}, {ns::Package, str::Movie},
+        {ns::FlashUtils, str::ByteArray}, {ns::FlashDisplay, str::Loader},    {ns::Public, str::AddChild},
         {ns::Public, str::LoadBytes}};
     abc::addQNames(pool, qnames);
 }
@@ -56,7 +58,9 @@ std::vector<std::uint8_t> movieHostCode(std::size_t index) {
     block.instances = {abc::classOf(mn::Host, mn::MovieClip, abc::instance_flag::Sealed, method::HostConstructor),
                        abc::classOf(mn::Movie, mn::ByteArray, abc::instance_flag::Sealed, method::MovieConstructor)};
     block.classes = {{.init = method::HostClassInit, .traits = {}}, {.init = method::MovieClassInit, .traits = {}}};
-    block.scripts = {{.init = method::ScriptInit, .traits = {abc::classSlot(mn::Host, 1, 0), abc::classSlot(mn::Movie, 2, 1)}}};
+    block.scripts = {
+        {.init = method::ScriptInit, .traits = {abc::classSlot(mn::Host, 1, 0), abc::classSlot(mn::Movie, 2, 1)}}};
+    // clang-format off
     const abc::AssembledBody bodies[] = {
         // The script makes both classes and stores them in its slots.
         {method::ScriptInit, 2, 1,
@@ -71,6 +75,7 @@ std::vector<std::uint8_t> movieHostCode(std::size_t index) {
         {method::MovieConstructor, 1, 1, {GetLocal0, PushScope, GetLocal0, ConstructSuper, 0, ReturnVoid}},
         {method::MovieClassInit, 1, 1, {GetLocal0, PushScope, ReturnVoid}},
     };
+    // clang-format on
     abc::addBodies(block, bodies);
     return abc::doAbcBody(block);
 }

@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/byte_reader.h"
+#include "base/tag_codes.h"
 #include "code/abc.h"
 #include "code/avm1.h"
+#include "file/sprite_head.h"
+#include "file/tag_stream.h"
 #include "tags/button.h"
-#include "base/byte_reader.h"
 #include "tags/edit_text.h"
 #include "tags/file_attributes.h"
 #include "tags/frame_labels.h"
@@ -18,9 +21,6 @@
 #include "tags/place_object.h"
 #include "tags/records.h"
 #include "tags/small_tags.h"
-#include "base/tag_codes.h"
-#include "file/sprite_head.h"
-#include "file/tag_stream.h"
 
 namespace swf {
 
@@ -67,9 +67,9 @@ class Dumper;
 enum Shown : unsigned {
     Never = 0,
     Always = 1,
-    InFullDump = 2,     // -D
-    WithActions = 4,    // -a
-    WithTexts = 8,      // -t
+    InFullDump = 2,       // -D
+    WithActions = 4,      // -a
+    WithTexts = 8,        // -t
     WithPlacements = 16,  // -p
 };
 
@@ -244,16 +244,17 @@ private:
 
     void namedIds(ByteReader& r, int indent, const char* what) {
         NamedIds list;
-        showAsRead(list, [&](NamedIds& l) { readNamedIds(r, l); },
-                   [&](const NamedIds& l) {
-                       for (std::size_t i = 0; i < l.entries.size(); ++i) {
-                           out_.indent(indent);
-                           out_.printf("%s %u ", what, unsigned(l.entries[i].id));
-                           if (l.lastNameMissing && i + 1 == l.entries.size()) return;
-                           putQuoted(out_, l.entries[i].name);
-                           out_.put('\n');
-                       }
-                   });
+        showAsRead(
+            list, [&](NamedIds& l) { readNamedIds(r, l); },
+            [&](const NamedIds& l) {
+                for (std::size_t i = 0; i < l.entries.size(); ++i) {
+                    out_.indent(indent);
+                    out_.printf("%s %u ", what, unsigned(l.entries[i].id));
+                    if (l.lastNameMissing && i + 1 == l.entries.size()) return;
+                    putQuoted(out_, l.entries[i].name);
+                    out_.put('\n');
+                }
+            });
     }
 
     void buttonActions(ByteReader& r, std::uint16_t code, int indent) {
@@ -262,13 +263,14 @@ private:
             disassembleActions(button.actions, button.actionsAt, out_, indent);
             return;
         }
-        showAsRead(button, [&](Button& b) { readButtonConditions(r, b); },
-                   [&](const Button& b) {
-                       for (const ButtonCondition& c : b.conditions) {
-                           line(indent, "on conditions 0x%04x:", unsigned(c.conditions));
-                           disassembleActions(c.actions, c.actionsAt, out_, indent + 1);
-                       }
-                   });
+        showAsRead(
+            button, [&](Button& b) { readButtonConditions(r, b); },
+            [&](const Button& b) {
+                for (const ButtonCondition& c : b.conditions) {
+                    line(indent, "on conditions 0x%04x:", unsigned(c.conditions));
+                    disassembleActions(c.actions, c.actionsAt, out_, indent + 1);
+                }
+            });
     }
 
     void abc(ByteReader& r, std::uint16_t code, int indent) {
@@ -297,10 +299,11 @@ private:
 
     void scenes(ByteReader& r, std::uint16_t, int indent) {
         ScenesAndLabels found;
-        showAsRead(found, [&](ScenesAndLabels& s) { readScenesAndLabels(r, s); },
-                   [&](const ScenesAndLabels& s) {
-                       if (frameNames(s.scenes, indent, "scene")) frameNames(s.labels, indent, "label");
-                   });
+        showAsRead(
+            found, [&](ScenesAndLabels& s) { readScenesAndLabels(r, s); },
+            [&](const ScenesAndLabels& s) {
+                if (frameNames(s.scenes, indent, "scene")) frameNames(s.labels, indent, "label");
+            });
     }
 
     // False when the last name is missing: the line stops there, before the error.
@@ -353,7 +356,9 @@ struct DumpTable {
         {{C::Metadata}, Never, InFullDump, &Dumper::metadata},
         {{C::ScriptLimits}, Never, InFullDump, &Dumper::scriptLimits},
         {{C::PlaceObject, C::PlaceObject2, C::PlaceObject3, C::PlaceObject4},
-         kPlacementLine, InFullDump | kPlacementLine, &Dumper::placement},
+         kPlacementLine,
+         InFullDump | kPlacementLine,
+         &Dumper::placement},
         // Listed with actions too, as are placements; the depth it empties is shown with placements.
         {{C::RemoveObject, C::RemoveObject2}, kPlacementLine, InFullDump | WithPlacements, &Dumper::removal},
         {{C::DefineEditText}, WithTexts, InFullDump | WithTexts, &Dumper::editText},

@@ -3,9 +3,9 @@
 // The text dump of a read file, written as it goes.
 #include <string>
 
-#include "tags/character_table.h"
-#include "file/movie.h"
 #include "base/text_out.h"
+#include "file/movie.h"
+#include "tags/character_table.h"
 
 namespace swf {
 

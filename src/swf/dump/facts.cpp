@@ -9,18 +9,24 @@ namespace {
 
 const char* codeName(CodeKind kind) {
     switch (kind) {
-        case CodeKind::As3: return "as3";
-        case CodeKind::Older: return "older";
-        case CodeKind::None: break;
+        case CodeKind::As3:
+            return "as3";
+        case CodeKind::Older:
+            return "older";
+        case CodeKind::None:
+            break;
     }
     return "none";
 }
 
 const char* compressionName(Container c) {
     switch (c) {
-        case Container::Zlib: return "zlib";
-        case Container::Lzma: return "lzma";
-        case Container::Uncompressed: break;
+        case Container::Zlib:
+            return "zlib";
+        case Container::Lzma:
+            return "lzma";
+        case Container::Uncompressed:
+            break;
     }
     return "none";
 }

@@ -158,7 +158,8 @@ void readDynamicTables(BitCursor& in, HuffmanTable& literals, HuffmanTable& dist
     if (literalCount > 286 || distanceCount > 30) malformed("too many codes in a block's header", at);
     static constexpr std::array<int, 19> kOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
     std::array<std::uint8_t, 19> lengthCodeLengths{};
-    for (int i = 0; i < lengthCodeCount; ++i) lengthCodeLengths[std::size_t(kOrder[std::size_t(i)])] = std::uint8_t(in.take(3));
+    for (int i = 0; i < lengthCodeCount; ++i)
+        lengthCodeLengths[std::size_t(kOrder[std::size_t(i)])] = std::uint8_t(in.take(3));
     HuffmanTable lengthCodes;
     lengthCodes.build(lengthCodeLengths, at);
 

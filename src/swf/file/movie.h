@@ -35,7 +35,7 @@ struct IdSite {
 
 struct Tag {
     std::uint16_t code = 0;
-    bool longHeader = false;  // kept so an unchanged file writes back byte for byte
+    bool longHeader = false;   // kept so an unchanged file writes back byte for byte
     std::uint64_t offset = 0;  // absolute offset of the tag's record header in the uncompressed file
     std::span<const std::uint8_t> body;
 
@@ -48,8 +48,8 @@ struct Movie {
     Header header;
     std::vector<Tag> tags;
     std::vector<std::string> warnings;
-    bool endTagPresent = false;  // the stream closed with an End tag
-    std::uint64_t uncompressedSize = 0;  // actual length of the uncompressed file
+    bool endTagPresent = false;           // the stream closed with an End tag
+    std::uint64_t uncompressedSize = 0;   // actual length of the uncompressed file
     std::span<const std::uint8_t> image;  // the uncompressed file, "FWS" header included
     std::shared_ptr<const void> storage;  // keeps `image` alive
 

@@ -57,7 +57,7 @@ private:
 
     std::mutex lock_;
     std::condition_variable workToDo_, pieceDone_;
-    std::deque<Piece> pieces_;  // submitted and not yet written, oldest first
+    std::deque<Piece> pieces_;        // submitted and not yet written, oldest first
     std::size_t nextToCompress_ = 0;  // index into pieces_ of the first piece no worker took
     bool stopping_ = false;
     std::vector<std::thread> workers_;

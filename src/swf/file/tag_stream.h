@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "base/byte_reader.h"
-#include "file/movie.h"
 #include "base/read_stats.h"
+#include "file/movie.h"
 
 namespace swf {
 
 struct TagStreamLimits {
-    std::size_t maxTags = 0;  // 0: no limit
+    std::size_t maxTags = 0;     // 0: no limit
     ReadStats* stats = nullptr;  // accounts the tag list's storage when set
     // A record whose body runs past the end of the data is left out (and the stream ends there)
     // instead of refused: a player stops at the end of the data. Its header must be whole.
@@ -30,8 +30,8 @@ struct CutTag {
 };
 
 struct TagStreamResult {
-    bool endTagPresent = false;  // stopped at an End tag (not included in the tags)
-    std::size_t trailingBytes = 0;  // bytes after the End tag
+    bool endTagPresent = false;        // stopped at an End tag (not included in the tags)
+    std::size_t trailingBytes = 0;     // bytes after the End tag
     std::optional<CutTag> cutLastTag;  // set only with leaveOutCutLastTag
 };
 

@@ -10,9 +10,9 @@
 
 #include "base/byte_writer.h"
 #include "base/error.h"
+#include "base/tag_codes.h"
 #include "file/parallel_deflate.h"
 #include "file/rect.h"
-#include "base/tag_codes.h"
 
 namespace swf {
 

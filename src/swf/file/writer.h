@@ -49,7 +49,7 @@ struct IdOverwrites {
 struct WriteOptions {
     Container container = Container::Uncompressed;  // Uncompressed or Zlib
     bool recomputeFrameCount = false;               // count the ShowFrame tags instead of keeping the header's
-    int zlibLevel = 1;  // 0 to 12; 1 costs the least time, and higher levels gain a few percent
+    int zlibLevel = 1;     // 0 to 12; 1 costs the least time, and higher levels gain a few percent
     unsigned threads = 0;  // that compress (0: one per core); the bytes written are the same for any
     IdOverwrites overwrites;
 };

@@ -21,7 +21,8 @@ std::uint32_t deflatePiece(libdeflate_compressor& compressor, std::span<const st
                            std::vector<std::uint8_t>& out) {
     // Room for the worst case and for the empty stored block that ends a piece.
     out.resize(libdeflate_deflate_compress_bound(&compressor, piece.size()) + 5);
-    const std::size_t size = libdeflate_deflate_compress(&compressor, piece.data(), piece.size(), out.data(), out.size());
+    const std::size_t size =
+        libdeflate_deflate_compress(&compressor, piece.data(), piece.size(), out.data(), out.size());
     if (size == 0) throw SwfError("zlib compression failed");
     out.resize(size);
     if (!last) {

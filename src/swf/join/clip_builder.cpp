@@ -6,14 +6,14 @@
 #include "base/byte_reader.h"
 #include "base/error.h"
 #include "base/tag_codes.h"
-#include "file/writer.h"
+#include "code/abc_assembly.h"
 #include "code/abc_listeners.h"
 #include "code/abc_timers.h"
 #include "code/avm1_init_root.h"
 #include "code/avm1_levels.h"
 #include "code/avm1_sites.h"
-#include "code/abc_assembly.h"
 #include "code/clip_turns.h"
+#include "file/writer.h"
 #include "join/code_kinds.h"
 #include "join/frame_code.h"
 #include "tags/named_ids.h"
@@ -35,11 +35,12 @@ constexpr std::size_t kInitActionSpriteIdSize = 2;
 constexpr std::uint8_t kFirstInitCodeRootVersion = 6;
 
 // A retimed input's tag, with its IDs in place (see retimedBody).
-void retime(Relocated& r, const FrameRetiming& timing, bool mainRepeats, std::uint8_t codeVersion, bool as3, IdSpace& ids,
-            std::deque<std::vector<std::uint8_t>>& storage) {
+void retime(Relocated& r, const FrameRetiming& timing, bool mainRepeats, std::uint8_t codeVersion, bool as3,
+            IdSpace& ids, std::deque<std::vector<std::uint8_t>>& storage) {
     if (!timing.active() || !retimingTouches(r.tag.code, as3)) return;
     ids.materialize(r);
-    if (auto body = retimedBody(r.tag, timing, mainRepeats, codeVersion, as3)) r.tag.body = storage.emplace_back(std::move(*body));
+    if (auto body = retimedBody(r.tag, timing, mainRepeats, codeVersion, as3))
+        r.tag.body = storage.emplace_back(std::move(*body));
 }
 
 }  // namespace
@@ -163,7 +164,8 @@ void ClipBuilder::recordWhatTurnsStart(std::size_t i, Relocated& r) {
 }
 
 void ClipBuilder::retimeCode(std::size_t i, Relocated& r, const FrameRetiming& timing, bool mainRepeats) {
-    retime(r, timing, mainRepeats, parts_.tags.codeVersion(i), parts_.plan.kinds(i).runsAs3Code(), parts_.ids, parts_.out.storage());
+    retime(r, timing, mainRepeats, parts_.tags.codeVersion(i), parts_.plan.kinds(i).runsAs3Code(), parts_.ids,
+           parts_.out.storage());
 }
 
 // Binds the input's document class (the entry for ID 0) to the input's own clip.

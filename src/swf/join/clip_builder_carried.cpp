@@ -27,7 +27,8 @@ constexpr std::uint16_t kHostClipFrames = 1;
 void level0AsRoot(std::vector<Tag>& tags, std::uint8_t version, std::deque<std::vector<std::uint8_t>>& storage) {
     for (Tag& t : tags) {
         if (!codeMentionsLevel0(t.code, t.body)) continue;
-        if (auto body = withAvm1CodeRewritten(t.code, t.body, version, withLevel0AsRoot)) t.body = storage.emplace_back(std::move(*body));
+        if (auto body = withAvm1CodeRewritten(t.code, t.body, version, withLevel0AsRoot))
+            t.body = storage.emplace_back(std::move(*body));
     }
 }
 
@@ -55,7 +56,8 @@ void ClipBuilder::carry(std::size_t i) {
     parts_.out.emitMade(C::DoABC, movieHostCode(i));
     const MovieHostClasses classes = movieHostClasses(i);
     // The host clip and the binary data, each bound to its class.
-    parts_.out.emitMade(C::SymbolClass, symbolClass({{.id = clip, .name = classes.host}, {.id = dataId, .name = classes.movie}}));
+    parts_.out.emitMade(C::SymbolClass,
+                        symbolClass({{.id = clip, .name = classes.host}, {.id = dataId, .name = classes.movie}}));
     show(i, clip, parts_.plan.shownFrames(i));
     if (std::string names = carriedNames_.summary(); !names.empty())
         parts_.out.note(i, parts_.inputs[i].name + ": " + names);

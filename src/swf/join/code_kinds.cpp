@@ -38,9 +38,13 @@ bool hasAs3Code(const Movie& m) { return std::any_of(m.tags.begin(), m.tags.end(
 
 bool isOlderCode(const Tag& t) {
     switch (t.code) {
-        case C::DoAction: case C::DoInitAction: case C::DefineButton: case C::DefineButton2:
+        case C::DoAction:
+        case C::DoInitAction:
+        case C::DefineButton:
+        case C::DefineButton2:
             return true;
-        case C::PlaceObject2: case C::PlaceObject3:
+        case C::PlaceObject2:
+        case C::PlaceObject3:
             return !t.body.empty() && (t.body[0] & kPlacementHasClipActions);
         default:
             return false;

@@ -43,18 +43,21 @@ std::string tagBlocker(const Tag& t, std::uint8_t version) {
 std::string as3Blocker(const Movie& m) {
     for (const Tag& t : m.tags)
         if (isAs3Code(t))
-            if (std::string blocker = findAbcFrameUse(t.body.subspan(abcBlockStart(t.code, t.body))).blocker; !blocker.empty())
+            if (std::string blocker = findAbcFrameUse(t.body.subspan(abcBlockStart(t.code, t.body))).blocker;
+                !blocker.empty())
                 return blocker;
     return {};
 }
 
 std::optional<std::vector<std::uint8_t>> withAbcRetimed(std::uint16_t code, std::span<const std::uint8_t> body,
                                                         const FrameRetiming& timing) {
-    return withAbcRewritten(code, body, [&timing](std::span<const std::uint8_t> abc) -> std::optional<std::vector<std::uint8_t>> {
-        const AbcFrameUse use = findAbcFrameUse(abc);
-        if (!use.blocker.empty() || use.constants.empty()) return std::nullopt;
-        return withAbcFramesMapped(abc, use, [&timing](std::size_t frame) { return timing.firstOutputFrame(frame); });
-    });
+    return withAbcRewritten(code, body,
+                            [&timing](std::span<const std::uint8_t> abc) -> std::optional<std::vector<std::uint8_t>> {
+                                const AbcFrameUse use = findAbcFrameUse(abc);
+                                if (!use.blocker.empty() || use.constants.empty()) return std::nullopt;
+                                return withAbcFramesMapped(
+                                    abc, use, [&timing](std::size_t frame) { return timing.firstOutputFrame(frame); });
+                            });
 }
 
 }  // namespace
@@ -89,15 +92,18 @@ bool retimedCodeFits(const Movie& m, const CodeKinds& kinds, const FrameRetiming
 }
 
 std::optional<std::vector<std::uint8_t>> withCodeRetimed(std::uint16_t code, std::span<const std::uint8_t> body,
-                                                         std::uint8_t codeVersion, bool as3, const FrameRetiming& timing) {
+                                                         std::uint8_t codeVersion, bool as3,
+                                                         const FrameRetiming& timing) {
     if (!timing.active()) return std::nullopt;
     if (as3) return holdsAs3Code(code) ? withAbcRetimed(code, body, timing) : std::nullopt;
-    return withAvm1CodeRewritten(code, body, codeVersion, [&timing](std::span<const std::uint8_t> site)
-                                     -> std::optional<std::vector<std::uint8_t>> {
-        const Avm1FrameUse use = findAvm1FrameUse(site);
-        if (!use.blocker.empty() || use.constants.empty()) return std::nullopt;
-        return withAvm1FramesMapped(site, use, [&timing](std::size_t frame) { return timing.firstOutputFrame(frame); });
-    });
+    return withAvm1CodeRewritten(
+        code, body, codeVersion,
+        [&timing](std::span<const std::uint8_t> site) -> std::optional<std::vector<std::uint8_t>> {
+            const Avm1FrameUse use = findAvm1FrameUse(site);
+            if (!use.blocker.empty() || use.constants.empty()) return std::nullopt;
+            return withAvm1FramesMapped(site, use,
+                                        [&timing](std::size_t frame) { return timing.firstOutputFrame(frame); });
+        });
 }
 
 bool retimingTouches(std::uint16_t code, bool as3) {
@@ -115,14 +121,16 @@ std::optional<std::vector<std::uint8_t>> retimedBody(const Tag& t, const FrameRe
     return out;
 }
 
-std::vector<Tag> retimedTags(const Movie& m, const FrameRetiming& timing, std::deque<std::vector<std::uint8_t>>& storage) {
+std::vector<Tag> retimedTags(const Movie& m, const FrameRetiming& timing,
+                             std::deque<std::vector<std::uint8_t>>& storage) {
     const bool repeats = timing.repeats(m.frameCountFromTags());
     std::vector<Tag> tags;
     std::size_t ownFrames = 0;
     for (const Tag& t : m.tags) {
         const std::size_t copies = t.code == C::ShowFrame && repeats ? timing.copies(ownFrames++) : 1;
         Tag retimed = t;
-        if (auto body = retimedBody(t, timing, repeats, m.header.version, false)) retimed.body = storage.emplace_back(std::move(*body));
+        if (auto body = retimedBody(t, timing, repeats, m.header.version, false))
+            retimed.body = storage.emplace_back(std::move(*body));
         tags.insert(tags.end(), copies, retimed);
     }
     return tags;

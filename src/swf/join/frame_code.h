@@ -30,7 +30,8 @@ bool retimedCodeFits(const Movie& m, const CodeKinds& kinds, const FrameRetiming
 // output frames `timing` shows them in; nullopt when it names none. `codeVersion`: the version its
 // clip events are read with; `as3`: the input runs ActionScript 3 (else older code).
 std::optional<std::vector<std::uint8_t>> withCodeRetimed(std::uint16_t code, std::span<const std::uint8_t> body,
-                                                         std::uint8_t codeVersion, bool as3, const FrameRetiming& timing);
+                                                         std::uint8_t codeVersion, bool as3,
+                                                         const FrameRetiming& timing);
 
 // A retimed input's tag: a clip's frames repeated, the stream of its own timeline announced per
 // shown frame (`mainRepeats`: that timeline's frames are repeated, which one frame's are not),
@@ -41,6 +42,7 @@ std::optional<std::vector<std::uint8_t>> retimedBody(const Tag& t, const FrameRe
                                                      std::uint8_t codeVersion, bool as3);
 
 // A whole movie's tags retimed so, its own timeline's frames repeated too (where it has more than one).
-std::vector<Tag> retimedTags(const Movie& m, const FrameRetiming& timing, std::deque<std::vector<std::uint8_t>>& storage);
+std::vector<Tag> retimedTags(const Movie& m, const FrameRetiming& timing,
+                             std::deque<std::vector<std::uint8_t>>& storage);
 
 }  // namespace swf

@@ -54,7 +54,8 @@ std::uint8_t InputTags::codeVersion(std::size_t i) const {
 }
 
 bool InputTags::widensClipEvents(std::size_t i) const {
-    return movie(i).header.version < kFirstWideClipEventsVersion && plan_.header().version >= kFirstWideClipEventsVersion;
+    return movie(i).header.version < kFirstWideClipEventsVersion &&
+           plan_.header().version >= kFirstWideClipEventsVersion;
 }
 
 bool InputTags::dropped(std::size_t i, const Tag& t) {
@@ -65,15 +66,19 @@ bool InputTags::dropped(std::size_t i, const Tag& t) {
         return true;
     const TagFacts* facts = tagFacts(t.code);
     switch (facts ? facts->inJoin : InJoin::Copied) {
-        case InJoin::Copied: return false;
-        case InJoin::Merged: return true;  // FileAttributes, JPEGTables (into the DefineBits images)
+        case InJoin::Copied:
+            return false;
+        case InJoin::Merged:
+            return true;  // FileAttributes, JPEGTables (into the DefineBits images)
         // Scenes and labels of the main timeline: clips have none of their own.
-        case InJoin::FirstMainTimeline: return i > 0 || plan_.clipModes();
+        case InJoin::FirstMainTimeline:
+            return i > 0 || plan_.clipModes();
         // Each clip shows its own background, over the first input's.
         case InJoin::OnceUnlessClips:
             if (plan_.clipModes()) return true;
             break;
-        case InJoin::Once: break;
+        case InJoin::Once:
+            break;
     }
     return !seenOnce_.insert(t.code).second;
 }
@@ -86,12 +91,12 @@ Relocated InputTags::relocated(std::size_t i, std::size_t index) {
         r.tag.code = C::DefineBitsJPEG2;
         r.tag.longHeader = true;
     }
-    if (widensClipEvents(i) && (mayCarryClipActions(r.tag.code) || r.tag.code == C::DefineSprite))
-        widenClipEvents(r);
+    if (widensClipEvents(i) && (mayCarryClipActions(r.tag.code) || r.tag.code == C::DefineSprite)) widenClipEvents(r);
     // Names may sit between IDs, so a renamed body is made from the one with its IDs in place.
     if (plan_.clipModes() && clashes_.mayRewrite(r.tag.code)) {
         ids_.materialize(r);
-        if (auto renamed = clashes_.rewrite(r.tag.code, r.tag.body)) r.tag.body = storage_.emplace_back(std::move(*renamed));
+        if (auto renamed = clashes_.rewrite(r.tag.code, r.tag.body))
+            r.tag.body = storage_.emplace_back(std::move(*renamed));
     }
     return r;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tags/character_table.h"
 #include "file/movie.h"
+#include "tags/character_table.h"
 
 namespace swf {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "base/byte_writer.h"
+#include "base/tag_codes.h"
 #include "code/avm1_writer.h"
+#include "file/writer.h"
 #include "tags/shape_records.h"
 #include "tags/shape_styles.h"
-#include "file/writer.h"
-#include "base/tag_codes.h"
 
 namespace swf {
 

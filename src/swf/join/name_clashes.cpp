@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/name_clashes.h"
 
-
+#include "base/byte_reader.h"
+#include "base/byte_writer.h"
+#include "base/tag_codes.h"
 #include "code/abc_rename.h"
 #include "code/abc_strings.h"
 #include "code/avm1_rename.h"
 #include "code/avm1_sites.h"
-#include "base/byte_reader.h"
-#include "base/byte_writer.h"
 #include "join/code_kinds.h"
 #include "join/name_rewrite.h"
 #include "tags/named_ids.h"
 #include "tags/small_tags.h"
-#include "base/tag_codes.h"
 #include "tags/sprite.h"
 
 namespace swf {
@@ -20,7 +19,6 @@ namespace swf {
 namespace {
 
 namespace C = TagCode;
-
 
 // Fonts without glyphs name a font of the system the movie plays on; that name must stay.
 bool embedsGlyphs(std::span<const std::uint8_t> body) {
@@ -221,7 +219,8 @@ void NameClashes::renameExports(const std::vector<std::string>& exports) {
         exportsTaken_.insert(exportRenames_.count(name) ? exportRenames_[name] : name);
 }
 
-std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code, std::span<const std::uint8_t> body) const {
+std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code,
+                                                              std::span<const std::uint8_t> body) const {
     switch (code) {
         case C::DoABC:
         case C::DoABCDefine: {
@@ -232,10 +231,10 @@ std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code
                 abc = renameAbcDefinitions(body.subspan(start), abcRenames_, AbcRenameScope::DefinitionsAndReferences);
             // Its code names its fonts by texts: a TextFormat's font, CSS, HTML.
             if (!fontRenames_.empty())
-                if (auto fonts = rewriteAbcStrings(abc ? std::span<const std::uint8_t>(*abc) : body.subspan(start),
-                                                   [this](std::string_view text) {
-                                                       return withCodeTextFontsRenamed(text, fontTextRenames_, definitionTexts_);
-                                                   }))
+                if (auto fonts = rewriteAbcStrings(
+                        abc ? std::span<const std::uint8_t>(*abc) : body.subspan(start), [this](std::string_view text) {
+                            return withCodeTextFontsRenamed(text, fontTextRenames_, definitionTexts_);
+                        }))
                     abc = std::move(fonts);
             if (!abc) return std::nullopt;
             return joined(body.first(start), *abc);
@@ -268,7 +267,8 @@ std::optional<std::vector<std::uint8_t>> NameClashes::rewrite(std::uint16_t code
             return withAvm1CodeRewritten(code, body, codeVersion_, [this](std::span<const std::uint8_t> code) {
                 return withAvm1StringsRenamed(code, codeRenames_);
             });
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 

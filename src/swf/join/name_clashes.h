@@ -59,15 +59,15 @@ private:
     int input_ = 0;
     std::uint8_t codeVersion_ = 0;
     std::set<std::string> abcTaken_, exportsTaken_;
-    std::set<std::string> fontsTaken_;  // by fontNameKey
-    std::map<std::string, std::string> abcRenames_;    // qualified old name -> new local name
-    std::map<std::string, std::string> symbolRenames_; // qualified old name -> qualified new name
-    std::map<std::string, std::string> fontRenames_;  // as the input declares them
-    FontRenames fontTextRenames_;                      // the same, as texts name them
+    std::set<std::string> fontsTaken_;                    // by fontNameKey
+    std::map<std::string, std::string> abcRenames_;       // qualified old name -> new local name
+    std::map<std::string, std::string> symbolRenames_;    // qualified old name -> qualified new name
+    std::map<std::string, std::string> fontRenames_;      // as the input declares them
+    FontRenames fontTextRenames_;                         // the same, as texts name them
     std::set<std::string, std::less<>> definitionTexts_;  // texts of code that stay whole
-    std::map<std::string, std::string> exportRenames_;  // same byte length
-    std::map<std::string, std::string> codeRenames_;    // strings of AVM1 code, same byte length
-    std::vector<std::string> unrenamed_;                // names that could not get a new one
+    std::map<std::string, std::string> exportRenames_;    // same byte length
+    std::map<std::string, std::string> codeRenames_;      // strings of AVM1 code, same byte length
+    std::vector<std::string> unrenamed_;                  // names that could not get a new one
 };
 
 }  // namespace swf

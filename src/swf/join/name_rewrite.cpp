@@ -7,9 +7,9 @@
 #include "base/byte_search.h"
 #include "base/byte_writer.h"
 #include "base/error.h"
+#include "base/tag_codes.h"
 #include "tags/edit_text.h"
 #include "tags/named_ids.h"
-#include "base/tag_codes.h"
 
 namespace swf {
 
@@ -69,7 +69,8 @@ bool fitsFaceValue(std::string_view name, bool quoted) {
 // around the names, and quotes where `unquote` is set, stay as they are. `fits` says whether a
 // new name can stand in the list.
 template <typename Fits>
-std::string withFontListRenamed(std::string_view list, const FontRenames& renames, bool unquote, Fits&& fits, bool& changed) {
+std::string withFontListRenamed(std::string_view list, const FontRenames& renames, bool unquote, Fits&& fits,
+                                bool& changed) {
     std::string out;
     for (std::size_t start = 0;;) {
         const std::size_t comma = list.find(',', start);
@@ -77,7 +78,8 @@ std::string withFontListRenamed(std::string_view list, const FontRenames& rename
         std::size_t first = std::size_t(std::find_if_not(item.begin(), item.end(), isHtmlSpace) - item.begin());
         std::size_t last = item.size();
         while (last > first && isHtmlSpace(item[last - 1])) --last;
-        if (unquote && last - first >= 2 && (item[first] == '"' || item[first] == '\'') && item[last - 1] == item[first]) {
+        if (unquote && last - first >= 2 && (item[first] == '"' || item[first] == '\'') &&
+            item[last - 1] == item[first]) {
             ++first;
             --last;
         }
@@ -138,8 +140,9 @@ std::optional<std::string> withFacesRenamed(std::string_view html, const FontRen
             }
             if (!sameIgnoringCase(attribute, "face")) continue;
             bool listChanged = false;
-            std::string list = withFontListRenamed(html.substr(valueStart, valueEnd - valueStart), renames, false,
-                                                   [quoted](std::string_view name) { return fitsFaceValue(name, quoted); }, listChanged);
+            std::string list = withFontListRenamed(
+                html.substr(valueStart, valueEnd - valueStart), renames, false,
+                [quoted](std::string_view name) { return fitsFaceValue(name, quoted); }, listChanged);
             if (!listChanged) continue;
             out.append(html.substr(copied, valueStart - copied)).append(list);
             copied = valueEnd;
@@ -175,7 +178,8 @@ std::optional<std::string> withCssFontsRenamed(std::string_view css, const FontR
         const std::size_t valueStart = pos + 1;
         const std::size_t valueEnd = std::min(css.find_first_of(";}\n\r", valueStart), css.size());
         bool listChanged = false;
-        std::string list = withFontListRenamed(css.substr(valueStart, valueEnd - valueStart), renames, true, fitsCssValue, listChanged);
+        std::string list = withFontListRenamed(css.substr(valueStart, valueEnd - valueStart), renames, true,
+                                               fitsCssValue, listChanged);
         at = valueEnd;
         if (!listChanged) continue;
         out.append(css.substr(copied, valueStart - copied)).append(list);
@@ -278,7 +282,8 @@ const std::string* FontRenames::find(std::string_view name) const {
 bool mentionsFontName(std::string_view text, std::string_view name) {
     if (name.empty()) return false;
     const auto isWordByte = [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (static_cast<unsigned char>(c) & 0x80);
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               (static_cast<unsigned char>(c) & 0x80);
     };
     for (std::size_t at = 0; at + name.size() <= text.size(); ++at) {
         if (!sameIgnoringCase(text.substr(at, name.size()), name)) continue;

@@ -39,7 +39,7 @@ class FontRenames {
 public:
     FontRenames() = default;
     FontRenames(const std::map<std::string, std::string>& renames);  // old name to new name
-    const std::string* find(std::string_view name) const;  // nullptr where the font keeps its name
+    const std::string* find(std::string_view name) const;            // nullptr where the font keeps its name
     bool empty() const { return byKey_.empty(); }
 
 private:

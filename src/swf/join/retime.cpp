@@ -60,7 +60,8 @@ std::vector<std::uint8_t> FrameRetiming::sprite(std::span<const std::uint8_t> bo
         return {body.begin(), body.end()};  // a sprite that cannot be read is copied as it stands
     }
     const std::vector<Tag>& inner = sprite->innerTags();
-    const auto frames = std::size_t(std::count_if(inner.begin(), inner.end(), [](const Tag& t) { return t.code == C::ShowFrame; }));
+    const auto frames =
+        std::size_t(std::count_if(inner.begin(), inner.end(), [](const Tag& t) { return t.code == C::ShowFrame; }));
     if (!repeats(frames) || !fits(frames)) return {body.begin(), body.end()};
     std::size_t frame = 0, shown = 0;
     for (const Tag& t : inner) {

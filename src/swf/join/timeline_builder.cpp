@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "join/timeline_builder.h"
 
-
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "base/error.h"
@@ -112,8 +111,8 @@ Tag TimelineBuilder::withoutDocumentClass(std::size_t i, const Tag& tag) {
     NamedIds classes = readNamedIds(r);
     for (const NamedId& documentClass : takeEntriesOf(classes, 0))
         out_.note(i, inputs_[i].name + ": its document class " + std::string(documentClass.name) +
-                  " cannot take over the main timeline after " + inputs_[0].name +
-                  "; its code is kept but will not run as the document class");
+                         " cannot take over the main timeline after " + inputs_[0].name +
+                         "; its code is kept but will not run as the document class");
     classes.after = {};  // nothing belongs after the list
     ByteWriter kept;
     appendNamedIds(kept, classes);

@@ -29,7 +29,8 @@ using Used = std::bitset<kIds>;
 std::uint16_t firstFree(const Used& used, const char* what) {
     for (std::size_t v = 1; v < kIds; ++v)
         if (!used[v]) return std::uint16_t(v);
-    throw SwfError(std::string("the movie uses every ") + what + ", so the join cannot add the clip that ends its turn");
+    throw SwfError(std::string("the movie uses every ") + what +
+                   ", so the join cannot add the clip that ends its turn");
 }
 
 bool mentions(std::span<const std::uint8_t> bytes, std::string_view text) {
@@ -43,8 +44,9 @@ void recordTimers(std::vector<Tag>& tags, std::uint8_t version, std::size_t inpu
     for (Tag& t : tags) {
         if (!mayHoldAvm1Code(t.code) && t.code != C::DefineSprite) continue;
         if (!mentions(t.body, "setInterval") && !mentions(t.body, "setTimeout")) continue;
-        auto body = withAvm1CodeRewritten(t.code, t.body, version,
-                                          [input](std::span<const std::uint8_t> code) { return withTimersRecorded(code, input); });
+        auto body = withAvm1CodeRewritten(t.code, t.body, version, [input](std::span<const std::uint8_t> code) {
+            return withTimersRecorded(code, input);
+        });
         if (body) t.body = storage.emplace_back(std::move(*body));
     }
 }
@@ -95,7 +97,8 @@ std::vector<Tag> withTurnEnd(std::vector<Tag> tags, std::uint8_t version, std::u
     });
     tags.insert(firstCode, {made(C::DefineSprite, std::move(sprite.buffer()), storage),
                             made(C::DoInitAction, std::move(init.buffer()), storage)});
-    const auto firstFrameEnd = std::ranges::find_if(tags, [](const Tag& t) { return t.code == C::ShowFrame || t.code == C::End; });
+    const auto firstFrameEnd =
+        std::ranges::find_if(tags, [](const Tag& t) { return t.code == C::ShowFrame || t.code == C::End; });
     tags.insert(firstFrameEnd, made(C::PlaceObject2, std::move(place.buffer()), storage));
     return tags;
 }

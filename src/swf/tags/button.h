@@ -21,7 +21,7 @@ struct ButtonRecord {
     std::uint32_t characterOffset = 0;  // offset of the character ID in the body
     std::uint16_t depth = 0;
     Matrix matrix;
-    std::optional<ColorTransform> colorTransform;  // DefineButton2 only
+    std::optional<ColorTransform> colorTransform;          // DefineButton2 only
     std::optional<std::span<const std::uint8_t>> filters;  // the filter list, kept as it stands
     std::optional<std::uint8_t> blendMode;
 };
@@ -39,7 +39,7 @@ struct ButtonCondition {
 };
 
 struct Button {
-    std::uint16_t id = 0;  // at offset 0 of the body
+    std::uint16_t id = 0;      // at offset 0 of the body
     bool trackAsMenu = false;  // DefineButton2 only
     // DefineButton2: where its condition actions start, counted from the field's own offset
     // (3); 0: it has none.

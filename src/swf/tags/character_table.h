@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tags/characters.h"
 #include "file/movie.h"
+#include "tags/characters.h"
 
 namespace swf {
 
@@ -17,7 +17,8 @@ public:
     std::size_t size() const { return firstSite_.size() - 1; }
     TagSites operator[](std::size_t tag) const {
         const IdSite* base = sites_.data();
-        return {{base + firstSite_[tag], base + firstRefer_[tag]}, {base + firstRefer_[tag], base + firstSite_[tag + 1]}};
+        return {{base + firstSite_[tag], base + firstRefer_[tag]},
+                {base + firstRefer_[tag], base + firstSite_[tag + 1]}};
     }
     std::size_t siteCount() const { return sites_.size(); }
 
@@ -25,9 +26,9 @@ public:
     void append(const TagCharacters& chars);
 
 private:
-    std::vector<IdSite> sites_;                  // per tag: its definitions, then its references
+    std::vector<IdSite> sites_;                   // per tag: its definitions, then its references
     std::vector<std::uint32_t> firstSite_ = {0};  // tags + 1 entries
-    std::vector<std::uint32_t> firstRefer_;      // per tag: where its references begin
+    std::vector<std::uint32_t> firstRefer_;       // per tag: where its references begin
 };
 
 // Decodes every tag that can hold character IDs. Throws SwfError naming the file, the tag's

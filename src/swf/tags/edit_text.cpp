@@ -10,20 +10,32 @@ namespace swf {
 namespace {
 
 // The two flag bytes, first byte in the high half.
+// clang-format off
 enum EditTextFlag : std::uint16_t {
     HasText = 0x8000, WordWrap = 0x4000, Multiline = 0x2000, Password = 0x1000,
     ReadOnly = 0x0800, HasColor = 0x0400, HasMaxLength = 0x0200, HasFont = 0x0100,
     HasFontClass = 0x0080, AutoSize = 0x0040, HasLayout = 0x0020, NoSelect = 0x0010,
     Border = 0x0008, WasStatic = 0x0004, Html = 0x0002, UseOutlines = 0x0001,
 };
+// clang-format on
 
 std::uint16_t flagsOf(const EditText& t) {
     const std::pair<bool, EditTextFlag> flags[] = {
-        {t.initialText.has_value(), HasText}, {t.wordWrap, WordWrap}, {t.multiline, Multiline},
-        {t.password, Password}, {t.readOnly, ReadOnly}, {t.color.has_value(), HasColor},
-        {t.maxLength.has_value(), HasMaxLength}, {t.font.has_value(), HasFont},
-        {t.fontClass.has_value(), HasFontClass}, {t.autoSize, AutoSize}, {t.layout.has_value(), HasLayout},
-        {t.noSelect, NoSelect}, {t.border, Border}, {t.wasStatic, WasStatic}, {t.html, Html},
+        {t.initialText.has_value(), HasText},
+        {t.wordWrap, WordWrap},
+        {t.multiline, Multiline},
+        {t.password, Password},
+        {t.readOnly, ReadOnly},
+        {t.color.has_value(), HasColor},
+        {t.maxLength.has_value(), HasMaxLength},
+        {t.font.has_value(), HasFont},
+        {t.fontClass.has_value(), HasFontClass},
+        {t.autoSize, AutoSize},
+        {t.layout.has_value(), HasLayout},
+        {t.noSelect, NoSelect},
+        {t.border, Border},
+        {t.wasStatic, WasStatic},
+        {t.html, Html},
         {t.useOutlines, UseOutlines},
     };
     std::uint16_t bits = 0;

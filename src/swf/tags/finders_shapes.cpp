@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/tag_codes.h"
 #include "tags/finders.h"
 #include "tags/morph_styles.h"
 #include "tags/records.h"
 #include "tags/shape_records.h"
 #include "tags/shape_styles.h"
-#include "base/tag_codes.h"
 
 namespace swf::finders {
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tags/finders.h"
-
 #include "tags/named_ids.h"
 #include "tags/records.h"
 

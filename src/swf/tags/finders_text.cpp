@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/tag_codes.h"
 #include "tags/edit_text.h"
 #include "tags/finders.h"
 #include "tags/records.h"
-#include "base/tag_codes.h"
 
 namespace swf::finders {
 
@@ -14,7 +14,7 @@ void text(ByteReader& r, const ScanContext& ctx) {
     unsigned glyphBits = r.u8(), advanceBits = r.u8();
     while (true) {
         std::uint8_t flags = r.u8();
-        if (flags == 0) break;  // end of text records
+        if (flags == 0) break;                  // end of text records
         if (flags & 0x08) ctx.readReferred(r);  // font
         if (flags & 0x04) alpha ? readRgba(r) : readRgb(r);
         if (flags & 0x01) r.s16();

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tags/character_table.h"
 #include "file/movie.h"
 #include "file/reader.h"
+#include "tags/character_table.h"
 
 namespace swf {
 

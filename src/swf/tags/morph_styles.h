@@ -23,8 +23,8 @@ struct MorphGradient {
 
 struct MorphFillStyle {
     std::uint8_t type = fill_type::Solid;
-    Rgba startColor, endColor;          // a solid fill's
-    Matrix startMatrix, endMatrix;      // a gradient's or a bitmap's
+    Rgba startColor, endColor;      // a solid fill's
+    Matrix startMatrix, endMatrix;  // a gradient's or a bitmap's
     MorphGradient gradient;
     std::uint16_t bitmap = kNoBitmap;
     std::size_t bitmapAt = 0;  // where the bitmap's ID lies, in the data read

@@ -155,8 +155,8 @@ namespace {
 // The whole event records of a clip-action list, read up to the first one that is not whole.
 struct ClipActionScan {
     std::vector<std::span<const std::uint8_t>> records;  // each with its flags and size fields
-    std::uint32_t allEvents = 0;  // the union of the kept records' events
-    std::span<const std::uint8_t> afterEnd;  // what follows the end marker, when reached
+    std::uint32_t allEvents = 0;                         // the union of the kept records' events
+    std::span<const std::uint8_t> afterEnd;              // what follows the end marker, when reached
     bool keyCodeMissing = false;
     std::string stop;  // why the list stopped before its end marker; empty when it reached it
 
@@ -243,7 +243,8 @@ std::optional<ClipActionRepair> repairClipActions(std::span<const std::uint8_t> 
     repair.body.push_back(0);  // reserved
     repair.body.push_back(0);
     putFlags(repair.body, scan.allEvents, wide);
-    for (std::span<const std::uint8_t> record : scan.records) repair.body.insert(repair.body.end(), record.begin(), record.end());
+    for (std::span<const std::uint8_t> record : scan.records)
+        repair.body.insert(repair.body.end(), record.begin(), record.end());
     putFlags(repair.body, 0, wide);  // end marker
     repair.body.insert(repair.body.end(), scan.afterEnd.begin(), scan.afterEnd.end());
     return repair;

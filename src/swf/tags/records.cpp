@@ -99,6 +99,7 @@ void skipFilterList(ByteReader& r) {
     unsigned count = r.u8();
     for (unsigned i = 0; i < count; ++i) {
         std::uint8_t kind = r.u8();
+        // clang-format off
         switch (kind) {
             case 0: r.skip(23); break;  // drop shadow
             case 1: r.skip(9); break;   // blur
@@ -118,22 +119,23 @@ void skipFilterList(ByteReader& r) {
             case 6: r.skip(80); break;  // colour matrix
             default: r.fail("unknown filter kind " + std::to_string(kind));
         }
+        // clang-format on
     }
 }
 
 void skipSoundInfo(ByteReader& r) {
     std::uint8_t flags = r.u8();
-    if (flags & 0x01) r.skip(4);  // in point
-    if (flags & 0x02) r.skip(4);  // out point
-    if (flags & 0x04) r.skip(2);  // loops
+    if (flags & 0x01) r.skip(4);                        // in point
+    if (flags & 0x02) r.skip(4);                        // out point
+    if (flags & 0x04) r.skip(2);                        // loops
     if (flags & 0x08) r.skip(std::size_t(r.u8()) * 8);  // envelope
 }
 
 std::vector<ClipAction> readClipActions(ByteReader& r, std::uint8_t version) {
     const bool wide = version >= 6;
     auto readFlags = [&] { return wide ? r.u32() : std::uint32_t(r.u16()); };
-    r.u16();       // reserved
-    readFlags();   // union of all events
+    r.u16();      // reserved
+    readFlags();  // union of all events
     std::vector<ClipAction> actions;
     while (true) {
         std::uint32_t events = readFlags();

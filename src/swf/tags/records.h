@@ -2,8 +2,8 @@
 #pragma once
 // Readers for the small records that many tags share: RECT, MATRIX, colour transforms, colours,
 // filter lists, sound info, clip actions; and their writers, each the mirror of its reader.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <vector>

@@ -26,7 +26,8 @@ std::string clipActionNote(const ClipActionRepair& repair, std::uint16_t code, s
     std::string note = "the clip-action list of " + std::string(tagName(code)) + " at byte " + std::to_string(offset) +
                        " " + repair.problem + "; the placement was kept ";
     if (repair.keptEvents == 0) return note + "without it";
-    return note + "with its " + std::to_string(repair.keptEvents) + " whole event" + (repair.keptEvents == 1 ? "" : "s");
+    return note + "with its " + std::to_string(repair.keptEvents) + " whole event" +
+           (repair.keptEvents == 1 ? "" : "s");
 }
 
 // The body of a placement with its clip-action list repaired, or nothing when it needs none.
@@ -72,7 +73,8 @@ std::optional<std::vector<std::uint8_t>> repairedSprite(const Tag& sprite, std::
         }
         if (length > r.remaining()) {
             notes.push_back(where + "the last tag (" + std::string(tagName(code)) + " at byte " +
-                            std::to_string(sprite.bodyOffset() + start) + ") runs past the end of the sprite; it was left out");
+                            std::to_string(sprite.bodyOffset() + start) +
+                            ") runs past the end of the sprite; it was left out");
             copyUpTo(start);
             out.push_back(0);  // End
             out.push_back(0);

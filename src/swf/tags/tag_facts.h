@@ -21,19 +21,19 @@ enum class DisplayList : std::uint8_t {
 // How a join treats a tag of an input.
 enum class InJoin : std::uint8_t {
     Copied,
-    Once,             // a file holds it once: the first one met is kept
-    OnceUnlessClips,  // the background: once; with inputs in clips, each clip draws its own instead
-    Merged,           // replaced by what the join makes of all inputs' ones
+    Once,               // a file holds it once: the first one met is kept
+    OnceUnlessClips,    // the background: once; with inputs in clips, each clip draws its own instead
+    Merged,             // replaced by what the join makes of all inputs' ones
     FirstMainTimeline,  // describes the main timeline: kept only where that is the first input's
 };
 
 struct TagFacts {
     std::uint16_t code;
-    bool definition;          // defines a character: stays at the top level of a file
-    bool timeline;            // a control tag of a timeline: may stand inside a sprite
+    bool definition;  // defines a character: stays at the top level of a file
+    bool timeline;    // a control tag of a timeline: may stand inside a sprite
     DisplayList displayList;
     InJoin inJoin;
-    CharacterFinder finder;   // nullptr: the tag holds no character IDs
+    CharacterFinder finder;  // nullptr: the tag holds no character IDs
 };
 
 // nullptr for a code the table does not know (such tags are kept as they are).

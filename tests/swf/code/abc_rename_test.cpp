@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "code/abc_rename.h"
 
-#include "code/abc.h"
-#include "abc_fixture.h"
-#include "allocation_counter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +11,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "abc_fixture.h"
+#include "allocation_counter.h"
+#include "code/abc.h"
 
 namespace {
 
@@ -86,23 +86,41 @@ std::optional<PoolView> viewPool(const Bytes& b) {
     }
     for (std::uint32_t i = count(); i > 0 && ok; --i) {
         std::vector<std::uint32_t>& set = p.sets.emplace_back();
-        for (std::uint32_t j = std::min<std::uint32_t>(u30(), std::uint32_t(b.size())); j > 0 && ok; --j) set.push_back(u30());
+        for (std::uint32_t j = std::min<std::uint32_t>(u30(), std::uint32_t(b.size())); j > 0 && ok; --j)
+            set.push_back(u30());
     }
     for (std::uint32_t i = count(); i > 0 && ok; --i) {
         PoolView::Multiname& m = p.multinames.emplace_back();
         m.kind = u8();
         switch (m.kind) {
-            case 0x07: case 0x0D: m.ns = u30(); m.name = u30(); break;
-            case 0x0F: case 0x10: m.name = u30(); break;
-            case 0x11: case 0x12: break;
-            case 0x09: case 0x0E: m.name = u30(); m.set = u30(); break;
-            case 0x1B: case 0x1C: m.set = u30(); break;
+            case 0x07:
+            case 0x0D:
+                m.ns = u30();
+                m.name = u30();
+                break;
+            case 0x0F:
+            case 0x10:
+                m.name = u30();
+                break;
+            case 0x11:
+            case 0x12:
+                break;
+            case 0x09:
+            case 0x0E:
+                m.name = u30();
+                m.set = u30();
+                break;
+            case 0x1B:
+            case 0x1C:
+                m.set = u30();
+                break;
             case 0x1D:
                 m.ns = u30();
                 for (std::uint32_t j = std::min<std::uint32_t>(u30(), std::uint32_t(b.size())); j > 0 && ok; --j)
                     m.parameters.push_back(u30());
                 break;
-            default: return std::nullopt;
+            default:
+                return std::nullopt;
         }
     }
     if (!ok) return std::nullopt;
@@ -127,9 +145,14 @@ TEST(AbcDefinedNames, EmptyOrUnreadableBlocksSaySo) {
         bool complete;
     } cases[] = {
         {"nothing", {}, {}, false},
-        {"a block without definitions", Abc().u16(16).u16(46).raw({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).bytes(), {}, true},
+        {"a block without definitions",
+         Abc().u16(16).u16(46).raw({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).bytes(),
+         {},
+         true},
         {"a class named by a multiname that is not there",
-         Abc().u16(16).u16(46).raw({0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0}).bytes(), {}, false},
+         Abc().u16(16).u16(46).raw({0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0}).bytes(),
+         {},
+         false},
         {"an unknown multiname kind", Abc().u16(16).u16(46).raw({0, 0, 0, 0, 0, 0, 2, 0x42}).bytes(), {}, false},
     };
     for (const auto& c : cases) {
@@ -159,7 +182,9 @@ const RenameCase kRenameCases[] = {
     {"a class in a package",
      {{"game.Player", "Player_2"}},
      {{mn::Player, "Player_2"}, {mn::PlayerBySet, "Player_2"}, {mn::PlayerInternal, "Player_2"}},
-     {{ns::PlayerProtected, "game:Player_2"}, {ns::PlayerStatic, "game:Player_2"}, {ns::PlayerPrivate, "game:Player_2"}},
+     {{ns::PlayerProtected, "game:Player_2"},
+      {ns::PlayerStatic, "game:Player_2"},
+      {ns::PlayerPrivate, "game:Player_2"}},
      {"Player_2", "game:Player_2"},
      {"game.Player_2", "Test", "game.helper", "game.MAX"}},
     {"a package function and constant, with a name the block does not define",
@@ -171,7 +196,10 @@ const RenameCase kRenameCases[] = {
     {"two classes at once",
      {{"Test", "T"}, {"game.Player", "P"}},
      {{mn::Player, "P"}, {mn::PlayerBySet, "P"}, {mn::PlayerInternal, "P"}, {mn::Test, "T"}, {mn::TestBySet, "T"}},
-     {{ns::PlayerProtected, "game:P"}, {ns::PlayerStatic, "game:P"}, {ns::PlayerPrivate, "game:P"}, {ns::TestProtected, "T"}},
+     {{ns::PlayerProtected, "game:P"},
+      {ns::PlayerStatic, "game:P"},
+      {ns::PlayerPrivate, "game:P"},
+      {ns::TestProtected, "T"}},
      {"P", "T", "game:P"},
      {"game.P", "T", "game.helper", "game.MAX"}},
 };
@@ -192,7 +220,8 @@ TEST(AbcRename, RewritesOnlyTheNamesOfTheRenamedDefinitions) {
         // method body pushes it as a plain value.
         ASSERT_EQ(after->strings.size(), before->strings.size() + c.appendedStrings.size());
         EXPECT_TRUE(std::equal(before->strings.begin(), before->strings.end(), after->strings.begin()));
-        EXPECT_EQ(std::vector<std::string>(after->strings.begin() + std::ptrdiff_t(before->strings.size()), after->strings.end()),
+        EXPECT_EQ(std::vector<std::string>(after->strings.begin() + std::ptrdiff_t(before->strings.size()),
+                                           after->strings.end()),
                   c.appendedStrings);
         EXPECT_EQ(after->strings[str::Test], "Test");
 
@@ -250,10 +279,12 @@ TEST(AbcRename, NewStringIndicesLongerThanTheOldOnesStillGiveAWholeBlock) {
     for (int i = 3; i < 128; ++i) abc.str("s" + std::to_string(i));
     abc.u30(2).u8(0x16).u30(1).u30(0).u30(2).u8(0x07).u30(1).u30(2);
     const std::size_t poolEnd = abc.size();
+    // clang-format off
     abc.u30(1).u30(0).u30(0).u30(0).u8(0).u30(0)                       // one method
         .u30(1).u30(1).u30(0).u8(0).u30(0).u30(0).u30(0).u30(0).u30(0)  // class Test
         .u30(1).u30(0).u30(1).u30(1).u8(0x04).u30(1).u30(0)            // its script
         .u30(0);
+    // clang-format on
     const std::optional<Bytes> renamed = swf::renameAbcDefinitions(abc.bytes(), {{"Test", "Renamed"}});
     ASSERT_TRUE(renamed);
     const std::optional<PoolView> after = viewPool(*renamed);
@@ -286,7 +317,8 @@ TEST(AbcRename, NamesTheBlockDoesNotDefineChangeNothing) {
 TEST(AbcRename, ReferencesFollowARenameMadeInAnotherBlock) {
     const GameAbc game;
     const auto scope = swf::AbcRenameScope::DefinitionsAndReferences;
-    const std::optional<Bytes> renamed = swf::renameAbcDefinitions(game.abc.bytes(), {{"flash.display.Sprite", "Other"}}, scope);
+    const std::optional<Bytes> renamed =
+        swf::renameAbcDefinitions(game.abc.bytes(), {{"flash.display.Sprite", "Other"}}, scope);
     ASSERT_TRUE(renamed);
     const std::optional<PoolView> after = viewPool(*renamed);
     ASSERT_TRUE(after);
@@ -330,7 +362,8 @@ TEST(AbcRename, CutBlocksGiveTheNamesBeforeTheCutAndAreNotRewritten) {
         const swf::AbcDefinedNames defined = swf::abcDefinedNames(prefix);
         EXPECT_FALSE(defined.complete) << "cut after " << length;
         ASSERT_LE(defined.names.size(), kGameNames.size()) << "cut after " << length;
-        EXPECT_TRUE(std::equal(defined.names.begin(), defined.names.end(), kGameNames.begin())) << "cut after " << length;
+        EXPECT_TRUE(std::equal(defined.names.begin(), defined.names.end(), kGameNames.begin()))
+            << "cut after " << length;
         EXPECT_FALSE(swf::renameAbcDefinitions(prefix, renames)) << "cut after " << length;
     }
 }
@@ -349,7 +382,8 @@ TEST(AbcRename, DamagedBlocksAreRewrittenWholeOrNotAtAll) {
             for (std::uint8_t& b : damaged) b = std::uint8_t(random());
         } else {
             damaged = game.abc.bytes();
-            for (int flips = 1 + int(random() % 3); flips > 0; --flips) damaged[random() % damaged.size()] = std::uint8_t(random());
+            for (int flips = 1 + int(random() % 3); flips > 0; --flips)
+                damaged[random() % damaged.size()] = std::uint8_t(random());
         }
         const swf::AbcDefinedNames defined = swf::abcDefinedNames(damaged);
         EXPECT_LE(defined.names.size(), damaged.size()) << "round " << round;
@@ -408,11 +442,13 @@ TEST(AbcRename, MemoryStaysASmallMultipleOfTheBlock) {
     abc.u16(16).u16(46).u30(0).u30(0).u30(0).u30(3).str("").str("Test").u30(2).u8(0x16).u30(1).u30(0);
     abc.u30(kFillers + 2).u8(0x07).u30(1).u30(2);
     for (std::uint32_t i = 0; i < kFillers; ++i) abc.u8(0x11);  // RTQNameL
+    // clang-format off
     abc.u30(1).u30(0).u30(0).u30(0).u8(0)
         .u30(0)
         .u30(1).u30(1).u30(0).u8(0).u30(0).u30(0).u30(0).u30(0).u30(0)
         .u30(1).u30(0).u30(1).u30(1).u8(0x04).u30(1).u30(0)
         .u30(0);
+    // clang-format on
     const std::size_t limit = 32 * abc.size() + 64 * 1024;
 
     allocation_counter::reset();
@@ -441,11 +477,13 @@ TEST(AbcRename, LookupsFarBeyondTheBlockSizeLeaveItAsItIs) {
         abc.u30(1);
         abc.u30(lookups + 2).u8(0x07).u30(1).u30(2);
         for (std::uint32_t i = 0; i < lookups; ++i) abc.u8(0x09).u30(2).u30(1);
+        // clang-format off
         abc.u30(1).u30(0).u30(0).u30(0).u8(0)
             .u30(0)
             .u30(1).u30(1).u30(0).u8(0).u30(0).u30(0).u30(0).u30(0).u30(0)
             .u30(1).u30(0).u30(1).u30(1).u8(0x04).u30(1).u30(0)
             .u30(0);
+        // clang-format on
         return abc.bytes();
     };
     const Bytes small = block(8, 8);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of a bytecode block's pool, rewritten where code uses them as values: the entry takes
 // the new text, so every push of it reads the new one, and names that shared it keep the old.
+#include "code/abc_strings.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,7 +11,6 @@
 
 #include "code/abc_kinds.h"
 #include "code/abc_reader.h"
-#include "code/abc_strings.h"
 #include "code/abc_writer.h"
 
 namespace {
@@ -46,7 +47,9 @@ swf::abc::Block sample() {
     return block;
 }
 
-std::string textOf(const swf::abc::ConstantPool& pool, swf::abc::Index i) { return std::string(pool.strings.at(i - 1)); }
+std::string textOf(const swf::abc::ConstantPool& pool, swf::abc::Index i) {
+    return std::string(pool.strings.at(i - 1));
+}
 
 // "Face" becomes "Face 2" as a text of its own and inside the style sheet.
 std::optional<std::string> renameFace(std::string_view s) {
@@ -94,7 +97,8 @@ TEST(AbcStrings, EveryStringOfThePoolIsVisitedInOrder) {
     EXPECT_TRUE(swf::forEachAbcString(in, [&](std::string_view s) { seen.emplace_back(s); }));
     EXPECT_EQ(seen, (std::vector<std::string>{"", "Face", "font", "p { font-family: Face; }", "flash.text"}));
     seen.clear();
-    EXPECT_FALSE(swf::forEachAbcString(std::span(in).first(in.size() - 1), [&](std::string_view s) { seen.emplace_back(s); }));
+    EXPECT_FALSE(
+        swf::forEachAbcString(std::span(in).first(in.size() - 1), [&](std::string_view s) { seen.emplace_back(s); }));
     EXPECT_EQ(seen.size(), 5u) << "the pool is whole though the block ends early";
 }
 

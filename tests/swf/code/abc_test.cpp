@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "code/abc.h"
 
-#include "abc_fixture.h"
-#include "allocation_counter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "abc_fixture.h"
+#include "allocation_counter.h"
 
 namespace {
 
@@ -38,6 +37,7 @@ struct GameAbc {
 
     GameAbc() {
         abc = version();
+        // clang-format off
         abc.u30(3).s32(-1).s32(300);         // ints
         abc.u30(2).u30(0xFFFFFFFF);          // uints
         abc.u30(2).f64(1.5);                 // doubles
@@ -95,6 +95,7 @@ struct GameAbc {
         for (int i = 0; i < 3; ++i) abc.u30(0).u30(0);      // the static halves
         abc.u30(1).u30(0).u30(0);                           // a script
         abc.u30(0);                                         // no method bodies
+        // clang-format on
     }
 };
 
@@ -112,6 +113,7 @@ TEST(AbcSummary, ListsTheClassesOfABlockWithTheirPackages) {
 }
 
 TEST(AbcSummary, NamesClassesItCannotResolveByTheirIndex) {
+    // clang-format off
     const Abc pool = Abc()
                          .u30(0).u30(0).u30(0)
                          .u30(2).str("Lost")
@@ -122,6 +124,7 @@ TEST(AbcSummary, NamesClassesItCannotResolveByTheirIndex) {
                          .u30(1).u30(0).u8(0).u30(0).u30(0).u30(0)
                          .u30(2).u30(0).u8(0).u30(0).u30(0).u30(0)
                          .u30(99).u30(0).u8(0).u30(0).u30(0).u30(0);
+    // clang-format on
     const swf::AbcSummary s = summarize(version().append(pool).append(rest).bytes());
     EXPECT_EQ(s.classNames, (std::vector<std::string>{"Lost", "(multiname 2)", "(multiname 99)"}));
     EXPECT_EQ(s.note, "");
@@ -132,11 +135,13 @@ TEST(AbcSummary, NamesClassesItCannotResolveByTheirIndex) {
 TEST(AbcSummary, ACutBlockGivesTheClassesBeforeTheCutAndWhereItStopped) {
     const GameAbc game;
     for (std::size_t length = 0; length <= game.abc.size(); ++length) {
-        const std::vector<std::uint8_t> prefix(game.abc.bytes().begin(), game.abc.bytes().begin() + std::ptrdiff_t(length));
+        const std::vector<std::uint8_t> prefix(game.abc.bytes().begin(),
+                                               game.abc.bytes().begin() + std::ptrdiff_t(length));
         const swf::AbcSummary s = summarize(prefix);
         const auto namesRead = std::size_t(std::count_if(game.instanceNameAt.begin(), game.instanceNameAt.end(),
                                                          [&](std::size_t at) { return at < length; }));
-        const std::vector<std::string> expectedNames(kGameClasses.begin(), kGameClasses.begin() + std::ptrdiff_t(namesRead));
+        const std::vector<std::string> expectedNames(kGameClasses.begin(),
+                                                     kGameClasses.begin() + std::ptrdiff_t(namesRead));
         EXPECT_EQ(s.classNames, expectedNames) << "cut after " << length << " bytes";
         std::string section;
         if (length < 4)
@@ -160,9 +165,11 @@ TEST(AbcSummary, StopsAtKindsItDoesNotKnow) {
     EXPECT_EQ(summarize(badMultiname.bytes()).note,
               "constant pool: unknown multiname kind 0x42 at byte " + std::to_string(kindAt));
 
+    // clang-format off
     const Abc badTrait = version().append(emptyPools()).u30(0).u30(0).u30(2)
                              .u30(0).u30(0).u8(0).u30(0).u30(0).u30(1).u30(0).u8(0x07)
                              .u30(0).u30(0).u8(0).u30(0).u30(0).u30(0);
+    // clang-format on
     const swf::AbcSummary s = summarize(badTrait.bytes());
     EXPECT_EQ(s.note, "class list: unknown trait kind 7 at byte " + std::to_string(badTrait.size() - 7));
     EXPECT_EQ(s.classNames, (std::vector<std::string>{"(multiname 0)"}));
@@ -170,6 +177,7 @@ TEST(AbcSummary, StopsAtKindsItDoesNotKnow) {
 
 TEST(AbcSummary, HugeCountsInASmallBlockAllocateNothingOfTheirSize) {
     constexpr std::uint32_t kHuge = 0xFFFFFFFF;
+    // clang-format off
     const struct {
         const char* what;
         Abc abc;
@@ -193,6 +201,7 @@ TEST(AbcSummary, HugeCountsInASmallBlockAllocateNothingOfTheirSize) {
          version().append(emptyPools()).u30(0).u30(0).u30(1).u30(0).u30(0).u8(0).u30(0).u30(0).u30(1)
              .u30(0).u8(0x41).u30(0).u30(0).u30(kHuge)},
     };
+    // clang-format on
     for (const auto& c : cases) {
         allocation_counter::reset();
         const swf::AbcSummary s = summarize(c.abc.bytes());

@@ -2,6 +2,8 @@
 // Every name of flash.utils.Timer, setInterval and setTimeout in a block is pointed at the join's
 // recording ones, and only those: a name of another package, or of the block's own where a lookup
 // could find either, is kept.
+#include "code/abc_timers.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,7 +12,6 @@
 
 #include "code/abc_kinds.h"
 #include "code/abc_reader.h"
-#include "code/abc_timers.h"
 #include "code/abc_writer.h"
 
 namespace {
@@ -60,7 +61,10 @@ TEST(AbcTimers, TimerNamesPointAtTheRecordingTimer) {
         {"a name looked up in a set holding flash.utils", {kBySet}, false, {true}},
         {"both forms", {kBySet, kQName}, false, {true, true}},
         {"a Timer of another package", {kOtherPackage}, false, {}},
-        {"setTimeout by its qualified name, beside a Timer looked up in a set", {kSetTimeout, kBySet}, false, {true, true}},
+        {"setTimeout by its qualified name, beside a Timer looked up in a set",
+         {kSetTimeout, kBySet},
+         false,
+         {true, true}},
         {"a lookup that could find the block's own Timer", {kBySet}, true, {}},
         {"the qualified name beside the block's own Timer", {kQName, kBySet}, true, {true, false}},
     };
@@ -79,7 +83,8 @@ TEST(AbcTimers, TimerNamesPointAtTheRecordingTimer) {
         for (std::size_t n = 0; n < c.renamed.size(); ++n) {
             const swf::abc::Multiname& m = pool.multinames[n];
             if (c.renamed[n])
-                EXPECT_EQ(m, (swf::abc::Multiname{.start = m.start, .name = c.names[n].name, .ns = 4, .nsSet = 0, .kind = mk::QName}))
+                EXPECT_EQ(m, (swf::abc::Multiname{
+                                 .start = m.start, .name = c.names[n].name, .ns = 4, .nsSet = 0, .kind = mk::QName}))
                     << n;
             else
                 EXPECT_EQ(m.kind, c.names[n].kind) << n;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Frame numbers in older code: the constants through which a retimed movie's gotos are sent to
 // the first repeat of their frame, and what keeps a movie at its own frames.
+#include "code/avm1_frames.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,15 +10,14 @@
 #include <vector>
 
 #include "avm1_fixture.h"
-#include "code/avm1_frames.h"
 
 namespace {
 
 using avm1fixture::Code;
 using Form = swf::FrameConstant::Form;
 
-constexpr unsigned kPush = 0x96, kGotoFrame = 0x81, kGotoFrame2 = 0x9F, kWaitForFrame = 0x8A, kIf = 0x9D,
-                   kJump = 0x99, kConstantPool = 0x88, kDefineFunction = 0x9B;
+constexpr unsigned kPush = 0x96, kGotoFrame = 0x81, kGotoFrame2 = 0x9F, kWaitForFrame = 0x8A, kIf = 0x9D, kJump = 0x99,
+                   kConstantPool = 0x88, kDefineFunction = 0x9B;
 constexpr unsigned kGetVariable = 0x1C, kSetVariable = 0x1D, kCallMethod = 0x52, kGetProperty = 0x22, kPlay = 0x06,
                    kNextFrame = 0x04;
 
@@ -44,7 +45,9 @@ Code gotoFrame2() { return Code().record(kGotoFrame2, Code().u8(0x01)); }  // an
 Code gotoFrame(std::uint16_t index) { return Code().record(kGotoFrame, Code().u16(index)); }
 // clip.method(argument): the argument and its count, the clip, the method's name.
 Code methodCall(const Code& argument, std::string_view method) {
+    // clang-format off
     return Code().append(push({argument, integer(1), string("clip")})).op(kGetVariable).append(push({string(method)})).op(kCallMethod);
+    // clang-format on
 }
 Code end(Code c) { return c.op(0); }
 
@@ -57,9 +60,9 @@ struct Constant {
 struct FrameCase {
     const char* name;
     Code code;
-    std::string blocker;               // empty: the code can be retimed
-    std::vector<Constant> constants;   // in the order they lie
-    Code mapped;                       // the code with frame f sent to 2f + 1 (0-based)
+    std::string blocker;              // empty: the code can be retimed
+    std::vector<Constant> constants;  // in the order they lie
+    Code mapped;                      // the code with frame f sent to 2f + 1 (0-based)
 };
 
 std::vector<FrameCase> frameCases() {
@@ -69,6 +72,7 @@ std::vector<FrameCase> frameCases() {
     branches.append(push({integer(5)})).record(kJump, Code().u16(8)).append(push({integer(3)})).append(gotoFrame2());
     const Code body = Code().append(push({integer(4)})).append(gotoFrame2());
     const Code mappedBody = Code().append(push({integer(8)})).append(gotoFrame2());
+    // clang-format off
     const Code outerConstant = Code().append(push({integer(4)}))
                                    .record(kDefineFunction, Code().str("f").u16(0).u16(std::uint16_t(gotoFrame2().size())))
                                    .append(gotoFrame2());
@@ -120,6 +124,7 @@ std::vector<FrameCase> frameCases() {
         {"a pushed double cut short", end(Code().record(kPush, Code().u8(6).u32(0x40140000)).append(gotoFrame2())),
          "code that cannot be read", {}, {}},
     };
+    // clang-format on
 }
 
 TEST(Avm1Frames, ConstantFramesAreFoundAndAnythingThatCountsFramesBlocks) {

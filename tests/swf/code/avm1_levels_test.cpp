@@ -30,9 +30,10 @@ TEST(Avm1Levels, PathsFromLevelZeroStartAtTheRoot) {
         std::string_view text;
         std::optional<std::string> root;
     } cases[] = {
-        {"_level0", "_root"},       {"_level0.a.b", "_root.a.b"}, {"_Level0/a", "_root/a"}, {"_LEVEL0:v", "_root:v"},
-        {"_level01", std::nullopt}, {"_level1", std::nullopt},    {"_level1.a", std::nullopt},
-        {"x_level0", std::nullopt}, {"", std::nullopt},           {"_level", std::nullopt},
+        {"_level0", "_root"},        {"_level0.a.b", "_root.a.b"}, {"_Level0/a", "_root/a"},
+        {"_LEVEL0:v", "_root:v"},    {"_level01", std::nullopt},   {"_level1", std::nullopt},
+        {"_level1.a", std::nullopt}, {"x_level0", std::nullopt},   {"", std::nullopt},
+        {"_level", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(swf::level0AsRoot(c.text), c.root) << c.text;
 }
@@ -45,9 +46,9 @@ TEST(Avm1Levels, AMentionIsFoundAnywhereInTheBytesInAnyCase) {
         std::string_view bytes;
         bool mentions;
     } cases[] = {
-        {"_level0", true},     {"ab\0_LEVEL0.x"sv, true}, {"__level0", true},  {"_level_Level0", true},
-        {"x\0\xff_lEvEl0"sv, true}, {"_level", false},   {"_levex0 level0", false}, {"", false},
-        {"_leve", false},      {"______", false},       {"_level1_level", false},
+        {"_level0", true},          {"ab\0_LEVEL0.x"sv, true}, {"__level0", true},        {"_level_Level0", true},
+        {"x\0\xff_lEvEl0"sv, true}, {"_level", false},         {"_levex0 level0", false}, {"", false},
+        {"_leve", false},           {"______", false},         {"_level1_level", false},
     };
     for (const auto& c : cases) {
         const std::span bytes(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
@@ -84,8 +85,10 @@ TEST(Avm1Levels, OnlyCodeIsLookedThroughForAMention) {
     } cases[] = {
         {"frame code", C::DoAction, path, true},
         {"a picture", C::DefineBitsLossless, picture, false},
-        {"frame code in a clip", C::DefineSprite, sprite({innerTag(C::DefineBits, picture), innerTag(C::DoAction, path)}), true},
-        {"a picture in a clip", C::DefineSprite, sprite({innerTag(C::DefineBits, picture), innerTag(C::ShowFrame, {})}), false},
+        {"frame code in a clip", C::DefineSprite,
+         sprite({innerTag(C::DefineBits, picture), innerTag(C::DoAction, path)}), true},
+        {"a picture in a clip", C::DefineSprite, sprite({innerTag(C::DefineBits, picture), innerTag(C::ShowFrame, {})}),
+         false},
         {"a clip in a clip, looked at whole", C::DefineSprite, sprite({innerTag(C::DefineSprite, picture)}), true},
         {"a clip cut inside its code", C::DefineSprite, cut, false},
     };
@@ -101,25 +104,32 @@ TEST(Avm1Levels, BlocksAndBranchesAroundAPathAreSizedAgain) {
         std::function<Code(std::string_view path, std::string_view level)> build;
     };
     const Case cases[] = {
-        {"constant pool and push", [](auto path, auto level) {
+        {"constant pool and push",
+         [](auto path, auto level) {
              return constantPool({"x", path}).append(Code().pushString(level)).op(0x1C).op(0);
          }},
-        {"a forward If over a push and a Jump back to the start", [](auto path, auto) {
+        {"a forward If over a push and a Jump back to the start",
+         [](auto path, auto) {
              Code skipped = Code().pushString(path).op(0x1C);
              Code c = Code().pushString("a");
              c.record(0x9D, Code().u16(unsigned(skipped.size()))).append(skipped);
              const std::size_t jumpEnd = c.size() + 5;
              return c.record(0x99, Code().u16(unsigned(-int(jumpEnd)) & 0xffff)).op(0);
          }},
-        {"function bodies, nested", [](auto path, auto level) {
+        {"function bodies, nested",
+         [](auto path, auto level) {
+             // clang-format off
              return defineFunction2("outer", defineFunction("inner", Code().pushString(path).op(0x1C)).pushString(level))
                  .pushString("after").op(0);
+             // clang-format on
          }},
-        {"with, try, catch and finally blocks", [](auto path, auto level) {
+        {"with, try, catch and finally blocks",
+         [](auto path, auto level) {
              const Code inner = Code().pushString(path).op(0x1C);
              return withBlock(inner).append(tryBlocks(inner, Code().pushString(level).op(0x17), inner)).op(0);
          }},
-        {"a tellTarget", [](auto path, auto) {
+        {"a tellTarget",
+         [](auto path, auto) {
              return Code().record(0x8B, Code().str(path)).op(0x06).record(0x8B, Code().str("")).op(0);
          }},
     };
@@ -152,7 +162,8 @@ TEST(Avm1Levels, CodeThatCannotBeRewrittenSafelyIsLeft) {
     // Grown past what the If can count: a replacement that lengthens every string.
     ASSERT_TRUE(swf::withLevel0AsRoot(grows.bytes()));
     const auto longer = swf::withAvm1StringsReplaced(
-        grows.bytes(), [](std::string_view s) -> std::optional<std::string> { return std::string(s) + std::string(200, 'x'); });
+        grows.bytes(),
+        [](std::string_view s) -> std::optional<std::string> { return std::string(s) + std::string(200, 'x'); });
     EXPECT_FALSE(longer);
 }
 
@@ -161,17 +172,16 @@ TEST(Avm1Levels, CodeThatCannotBeRewrittenSafelyIsLeft) {
 TEST(Avm1Levels, SitesOfButtonsAndClipEventsTakeCodeOfAnotherLength) {
     const Code first = Code().pushString("_level0.a").op(0x1C).op(0), second = Code().pushString("b").op(0);
     const auto grow = [](std::span<const std::uint8_t> code) -> std::optional<std::vector<std::uint8_t>> {
-        return swf::withAvm1StringsReplaced(code, [](std::string_view s) -> std::optional<std::string> {
-            return std::string(s) + ".longer";
-        });
+        return swf::withAvm1StringsReplaced(
+            code, [](std::string_view s) -> std::optional<std::string> { return std::string(s) + ".longer"; });
     };
     // DefineButton2: ID, flags, action offset, one record, end, two conditions.
     fixtures::Bytes button;
     {
         Code b;
         b.u16(7).u8(0).u16(2 + 1 + 2 + 2 + 2 + 1 + 1);  // the offset counts from its own field
-        b.u8(0x01).u16(3).u16(1).u8(0).u8(0).u8(0);      // a record: up state, character 3, depth 1, matrix, colours
-        b.u8(0);                                          // end of records
+        b.u8(0x01).u16(3).u16(1).u8(0).u8(0).u8(0);     // a record: up state, character 3, depth 1, matrix, colours
+        b.u8(0);                                        // end of records
         b.u16(unsigned(4 + first.size())).u16(0x0008).append(first);
         b.u16(0).u16(0x0004).append(second);
         button = b.bytes();
@@ -182,8 +192,10 @@ TEST(Avm1Levels, SitesOfButtonsAndClipEventsTakeCodeOfAnotherLength) {
     swf::Button b = swf::readButton(br, C::DefineButton2);
     swf::readButtonConditions(br, b);
     ASSERT_EQ(b.conditions.size(), 2u);
-    EXPECT_EQ(std::vector<std::uint8_t>(b.conditions[0].actions.begin(), b.conditions[0].actions.end()), *grow(first.bytes()));
-    EXPECT_EQ(std::vector<std::uint8_t>(b.conditions[1].actions.begin(), b.conditions[1].actions.end()), *grow(second.bytes()));
+    EXPECT_EQ(std::vector<std::uint8_t>(b.conditions[0].actions.begin(), b.conditions[0].actions.end()),
+              *grow(first.bytes()));
+    EXPECT_EQ(std::vector<std::uint8_t>(b.conditions[1].actions.begin(), b.conditions[1].actions.end()),
+              *grow(second.bytes()));
 
     // PlaceObject2 with clip actions: a key press (with its key code) and an enter-frame event.
     Code place;
@@ -196,8 +208,10 @@ TEST(Avm1Levels, SitesOfButtonsAndClipEventsTakeCodeOfAnotherLength) {
     const swf::Placement p = swf::readPlacement(pr, C::PlaceObject2, 8);
     ASSERT_EQ(p.clipActions.size(), 2u);
     EXPECT_EQ(p.clipActions[0].keyCode, 65);
-    EXPECT_EQ(std::vector<std::uint8_t>(p.clipActions[0].actions.begin(), p.clipActions[0].actions.end()), *grow(first.bytes()));
-    EXPECT_EQ(std::vector<std::uint8_t>(p.clipActions[1].actions.begin(), p.clipActions[1].actions.end()), *grow(second.bytes()));
+    EXPECT_EQ(std::vector<std::uint8_t>(p.clipActions[0].actions.begin(), p.clipActions[0].actions.end()),
+              *grow(first.bytes()));
+    EXPECT_EQ(std::vector<std::uint8_t>(p.clipActions[1].actions.begin(), p.clipActions[1].actions.end()),
+              *grow(second.bytes()));
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "code/avm1.h"
 
-#include "avm1_fixture.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "avm1_fixture.h"
 
 namespace {
 
@@ -45,9 +45,8 @@ bool isNote(const std::string& line) { return line.size() > leadingSpaces(line) 
 
 std::size_t countLinesContaining(const std::string& text, std::string_view needle) {
     auto all = lines(text);
-    return std::size_t(std::count_if(all.begin(), all.end(), [&](const std::string& l) {
-        return l.find(needle) != std::string::npos;
-    }));
+    return std::size_t(std::count_if(all.begin(), all.end(),
+                                     [&](const std::string& l) { return l.find(needle) != std::string::npos; }));
 }
 
 struct Case {
@@ -74,6 +73,7 @@ TEST(Avm1Disassembly, DecodesTheArgumentsOfEveryKindOfAction) {
          Code().record(0x96, Code().u8(0).str("text").u8(2).u8(3).u8(4).u8(1).u8(5).u8(1).u8(5).u8(0)),
          "0: Push \"text\", null, undefined, r:1, true, false\n"},
         // 0.1 is 0x3FB999999999999A: the high half comes first, each half little-endian.
+        // clang-format off
         {"Push of numbers and constants",
          Code().record(0x96, Code()
                                  .u8(1).u32(0x3FC00000)
@@ -83,6 +83,7 @@ TEST(Avm1Disassembly, DecodesTheArgumentsOfEveryKindOfAction) {
                                  .u8(8).u8(3)
                                  .u8(9).u16(300)),
          "0: Push 1.5, 0.1, 2.0, -2, c:3, c:300\n"},
+        // clang-format on
         {"Push of an unknown value type", Code().record(0x96, Code().u8(11).u8(0)),
          "0: Push <value type 11> (+1 extra bytes)\n"},
         {"Jump forward", Code().record(0x99, Code().u16(5)), "100: Jump +5 -> 110\n", 100},
@@ -96,11 +97,12 @@ TEST(Avm1Disassembly, DecodesTheArgumentsOfEveryKindOfAction) {
          "0: GotoFrame2 flags=0x02 stop sceneBias=10\n"},
         {"DefineFunction", Code().record(0x9B, Code().str("go").u16(2).str("a").str("b").u16(0)),
          "0: DefineFunction \"go\" params=(\"a\", \"b\") size=0\n"},
-        {"DefineFunction2", Code().record(0x8E, Code().str("").u16(2).u8(2).u16(0x0101).u8(1).str("x").u8(0).str("y").u16(0)),
-         "0: DefineFunction2 \"\" params=(r:1=\"x\", \"y\") registers=2 flags=0x0101 (preloadThis preloadGlobal) size=0\n"},
+        {"DefineFunction2",
+         Code().record(0x8E, Code().str("").u16(2).u8(2).u16(0x0101).u8(1).str("x").u8(0).str("y").u16(0)),
+         "0: DefineFunction2 \"\" params=(r:1=\"x\", \"y\") registers=2 flags=0x0101 (preloadThis preloadGlobal) "
+         "size=0\n"},
         {"With", Code().record(0x94, Code().u16(0)), "0: With size=0\n"},
-        {"Try catching into a register",
-         Code().record(0x8F, Code().u8(0x05).u16(0).u16(0).u16(0).u8(2)),
+        {"Try catching into a register", Code().record(0x8F, Code().u8(0x05).u16(0).u16(0).u16(0).u8(2)),
          "0: Try flags=0x05 try=0 catch=0 finally=0 catchRegister=r:2\n"},
         {"actions without arguments",
          Code().op(0x04).op(0x07).op(0x0A).op(0x2A).op(0x2B).op(0x2C).op(0x55).op(0x66).op(0x69).op(0x37),
@@ -128,7 +130,8 @@ TEST(Avm1Disassembly, IndentsEveryLineByTheRequestedLevel) {
 TEST(Avm1Disassembly, ListsFunctionBodiesNestedUnderTheirDefinition) {
     const Code inner = Code().record(0x9B, Code().str("inner").u16(1).str("x").u16(1)).op(0x3E);
     const Code outerBody = Code().append(inner).op(0x4C);
-    const Code code = Code().record(0x9B, Code().str("outer").u16(0).u16(unsigned(outerBody.size()))).append(outerBody).op(0x07);
+    const Code code =
+        Code().record(0x9B, Code().str("outer").u16(0).u16(unsigned(outerBody.size()))).append(outerBody).op(0x07);
     EXPECT_EQ(disassemble(code.bytes()),
               "0: DefineFunction \"outer\" params=() size=17\n"
               "  13: DefineFunction \"inner\" params=(\"x\") size=1\n"
@@ -138,6 +141,7 @@ TEST(Avm1Disassembly, ListsFunctionBodiesNestedUnderTheirDefinition) {
 }
 
 TEST(Avm1Disassembly, ListsTryCatchFinallyAndWithBlocksOnce) {
+    // clang-format off
     const Code code = Code()
                           .record(0x8F, Code().u8(0x03).u16(2).u16(1).u16(1).str("e"))
                           .op(0x2A).op(0x07)  // try
@@ -146,6 +150,7 @@ TEST(Avm1Disassembly, ListsTryCatchFinallyAndWithBlocksOnce) {
                           .record(0x94, Code().u16(1))
                           .op(0x4C)
                           .op(0x07);
+    // clang-format on
     EXPECT_EQ(disassemble(code.bytes()),
               "0: Try flags=0x03 try=2 catch=1 finally=1 catchName=\"e\"\n"
               "  12: Throw\n"
@@ -278,7 +283,11 @@ TEST(Avm1Disassembly, EveryCutThroughARecordOrBodyIsReported) {
     const Code pieces[] = {
         Code().record(0x88, Code().u16(2).str("a").str("b")),
         Code().record(0x96, Code().u8(0).str("s").u8(6).u32(1).u32(2).u8(9).u16(1)),
-        Code().record(0x8E, Code().str("f").u16(1).u8(1).u16(0).u8(1).str("p").u16(6)).op(0x4C).record(0x87, Code().u8(1)).op(0x3E),
+        Code()
+            .record(0x8E, Code().str("f").u16(1).u8(1).u16(0).u8(1).str("p").u16(6))
+            .op(0x4C)
+            .record(0x87, Code().u8(1))
+            .op(0x3E),
         Code().record(0x8F, Code().u8(0x03).u16(1).u16(1).u16(1).str("e")).op(0x2A).op(0x17).op(0x06),
         Code().record(0x94, Code().u16(5)).record(0x81, Code().u16(2)),
         Code().record(0x99, Code().u16(0xFFFB)),
@@ -292,7 +301,8 @@ TEST(Avm1Disassembly, EveryCutThroughARecordOrBodyIsReported) {
     }
     const std::size_t fullLines = lines(disassemble(program.bytes())).size();
     for (std::size_t length = 0; length <= program.size(); ++length) {
-        const std::vector<std::uint8_t> prefix(program.bytes().begin(), program.bytes().begin() + std::ptrdiff_t(length));
+        const std::vector<std::uint8_t> prefix(program.bytes().begin(),
+                                               program.bytes().begin() + std::ptrdiff_t(length));
         const auto listing = lines(disassemble(prefix));
         const bool atBoundary = std::find(boundaries.begin(), boundaries.end(), length) != boundaries.end();
         const bool noted = std::any_of(listing.begin(), listing.end(), isNote);

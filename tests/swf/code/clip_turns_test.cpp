@@ -4,6 +4,8 @@
 // by instruction with its branches inside it, and the main timeline's class stays dynamic, as a
 // main timeline's class is. Each input's listeners and timers are recorded in lists of its own,
 // which the end of its clip's turn finds by the clip's name, leaving the other inputs' alone.
+#include "code/clip_turns.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include "code/abc_kinds.h"
 #include "code/abc_reader.h"
 #include "code/abc_writer.h"
-#include "code/clip_turns.h"
 
 namespace {
 
@@ -65,8 +66,10 @@ TEST_P(ClipTurnsOf, EveryBranchLandsOnAnInstructionAndEachMethodHasOneBody) {
             return true;
         });
         ASSERT_TRUE(whole);
-        EXPECT_TRUE(method.code.back() == swf::abc::opcode::ReturnVoid || method.code.back() == swf::abc::opcode::ReturnValue);
-        for (std::size_t target : targets) EXPECT_NE(std::find(starts.begin(), starts.end(), target), starts.end()) << target;
+        EXPECT_TRUE(method.code.back() == swf::abc::opcode::ReturnVoid ||
+                    method.code.back() == swf::abc::opcode::ReturnValue);
+        for (std::size_t target : targets)
+            EXPECT_NE(std::find(starts.begin(), starts.end(), target), starts.end()) << target;
     }
 }
 

@@ -78,7 +78,9 @@ std::vector<Avm1Case> avm1Cases() {
          {0x06, 0x07, 0x00},
          {{avm1::Play, 0, 0, {}}, {avm1::Stop, 1, 0, {}}}},
         {"pushed strings",
-         [](avm1::CodeWriter& w) { w.pushStrings({"this", "x"}); },
+         [](avm1::CodeWriter& w) {
+             w.pushStrings({"this", "x"});
+         },
          Code().u8(0x96).u16(9).u8(0).str("this").u8(0).str("x").u8(0).bytes(),
          {{avm1::Push, 0, 9, {"this", "x"}}}},
         {"pushed booleans",
@@ -86,17 +88,23 @@ std::vector<Avm1Case> avm1Cases() {
          {0x96, 0x02, 0x00, 0x05, 0x01, 0x96, 0x02, 0x00, 0x05, 0x00, 0x00},
          {{avm1::Push, 0, 2, {"true"}}, {avm1::Push, 5, 2, {"false"}}}},
         {"a function with its body",
-         [function](avm1::CodeWriter& w) { w.record(avm1::DefineFunction, function.bytes()).action(avm1::Play).action(avm1::Stop); },
+         [function](avm1::CodeWriter& w) {
+             w.record(avm1::DefineFunction, function.bytes()).action(avm1::Play).action(avm1::Stop);
+         },
          Code().record(0x9B, function).u8(0x06).u8(0x07).u8(0x00).bytes(),
          {{avm1::DefineFunction, 0, 6, {}}, {avm1::Play, 9, 0, {}}, {avm1::Stop, 10, 0, {}}}},
         {"an End inside a with block does not end the code",
          [](avm1::CodeWriter& w) {
-             w.record(avm1::With, Bytes{1, 0}).action(avm1::End).record(avm1::ConstantPool, Code().u16(1).str("a").bytes());
+             w.record(avm1::With, Bytes{1, 0})
+                 .action(avm1::End)
+                 .record(avm1::ConstantPool, Code().u16(1).str("a").bytes());
          },
          Code().record(0x94, Code().u16(1)).u8(0x00).record(0x88, Code().u16(1).str("a")).u8(0x00).bytes(),
          {{avm1::With, 0, 2, {}}, {avm1::End, 5, 0, {}}, {avm1::ConstantPool, 6, 4, {"a"}}}},
         {"try and catch blocks",
-         [tryHeader](avm1::CodeWriter& w) { w.record(avm1::Try, tryHeader.bytes()).action(avm1::Pop).action(avm1::Pop); },
+         [tryHeader](avm1::CodeWriter& w) {
+             w.record(avm1::Try, tryHeader.bytes()).action(avm1::Pop).action(avm1::Pop);
+         },
          Code().record(0x8F, tryHeader).u8(0x17).u8(0x17).u8(0x00).bytes(),
          {{avm1::Try, 0, 9, {}}, {avm1::Pop, 12, 0, {}}, {avm1::Pop, 13, 0, {}}}},
     };
@@ -120,6 +128,7 @@ TEST(Avm1Cases, TheWalkerReadsTheRecords) {
 
 TEST(Avm1Cases, DamagedCodeIsNotWalked) {
     using avm1fixture::Code;
+    // clang-format off
     const struct {
         const char* what;
         Bytes bytes;
@@ -134,6 +143,7 @@ TEST(Avm1Cases, DamagedCodeIsNotWalked) {
         {"a try record too short for its sizes", Code().record(0x8F, Code().u8(0).u16(1)).u8(0x17).bytes()},
         {"a function record too short for its size", Code().record(0x8E, Code().str("f").u16(0)).bytes()},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(walk(c.bytes), std::nullopt);
@@ -200,6 +210,7 @@ struct AbcCase {
 
 std::vector<AbcCase> abcCases() {
     namespace mk = abc::multiname_kind;
+    // clang-format off
     return {
         {"an empty block", emptyBlock, versioned().append(emptyPool()).u30(0).u30(0).append(noClassesScriptsOrBodies()).bytes()},
         {"a pool with an entry of every kind",
@@ -261,6 +272,7 @@ std::vector<AbcCase> abcCases() {
              .u30(1).u30(0).u30(1).u30(1).u30(0).u30(1).u30(3).raw({0xD0, 0x30, 0x47})
              .u30(1).u30(0).u30(2).u30(2).u30(0).u30(0).u30(1).u30(13).u8(0x03).u30(0).u30(4).bytes()},
     };
+    // clang-format on
 }
 
 TEST(AbcCases, TheReaderReadsTheValues) {

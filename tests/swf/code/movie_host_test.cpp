@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bytecode the join writes to load a carried movie reads back as the two classes it names.
+#include "code/movie_host.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "code/abc.h"
 #include "code/abc_reader.h"
 #include "code/abc_writer.h"
-#include "code/movie_host.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "allocation_counter.h"
+#include "base/tag_codes.h"
+#include "swf_builder.h"
 #include "tags/character_table.h"
 #include "tags/loaded_movie.h"
-#include "swf_builder.h"
-#include "base/tag_codes.h"
 
 namespace {
 

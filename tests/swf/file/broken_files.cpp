@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "base/byte_reader.h"
-#include "tags/place_object.h"
 #include "file/tag_stream.h"
+#include "tags/place_object.h"
 
 namespace fixtures {
 
@@ -58,9 +58,7 @@ void placementKeptWithOneLoadEvent(const swf::Movie& m) {
     EXPECT_EQ(Bytes(p.clipActions[0].actions.begin(), p.clipActions[0].actions.end()), kStopAction);
 }
 
-void declaredLengthCorrected(const swf::Movie& m) {
-    EXPECT_EQ(m.header.declaredLength, m.image.size());
-}
+void declaredLengthCorrected(const swf::Movie& m) { EXPECT_EQ(m.header.declaredLength, m.image.size()); }
 
 void lastSquareLeftOut(const swf::Movie& m) {
     ASSERT_EQ(m.tags.size(), 3u);
@@ -70,9 +68,11 @@ void lastSquareLeftOut(const swf::Movie& m) {
 
 // A sprite (character 2) that declares no frames: a placement of the square, then `last`.
 Bytes spriteEndingIn(const Bytes& last) {
+    // clang-format off
     const Bytes sprite = tag(C::DefineSprite, Body().u16(2).u16(0)
                                                   .raw(tag(C::PlaceObject2, Body().u8(0x02).u16(1).u16(1)))
                                                   .raw(last));
+    // clang-format on
     return movie({square(1), sprite, tag(C::PlaceObject2, Body().u8(0x02).u16(1).u16(2)), tag(C::ShowFrame, {})});
 }
 
@@ -84,46 +84,59 @@ std::vector<BrokenKind> brokenKinds() {
     return {
         {"last tag runs past the end",
          [=] { return placedSquareFile({cutSquare}, false); },
-         1, {"the last tag (DefineShape at byte 42, 100 bytes stated, 7 present) runs past the end of the data; it was left out"},
+         1,
+         {"the last tag (DefineShape at byte 42, 100 bytes stated, 7 present) runs past the end of the data; it was "
+          "left out"},
          lastSquareLeftOut},
         {"last tag runs past the end, zlib",
          [=] { return compress(placedSquareFile({cutSquare}, false), swf::Container::Zlib); },
-         1, {"the last tag (DefineShape at byte 42,"},
+         1,
+         {"the last tag (DefineShape at byte 42,"},
          lastSquareLeftOut},
         {"clip actions cut inside an event",
          [] {
-             Bytes list = Body().u16(0).u32(kLoadEvent).raw(clipEvent(kLoadEvent, {0x96, 0x07, 0x00, 0x00, 0x61, 0x62}));
+             Bytes list =
+                 Body().u16(0).u32(kLoadEvent).raw(clipEvent(kLoadEvent, {0x96, 0x07, 0x00, 0x00, 0x61, 0x62}));
              list.resize(list.size() - 3);
              return placedSquareFile({placementWithClipActions(list), tag(C::ShowFrame, {})});
          },
-         1, {"the clip-action list of PlaceObject2 at byte", "is cut short; the placement was kept without it"},
+         1,
+         {"the clip-action list of PlaceObject2 at byte", "is cut short; the placement was kept without it"},
          placementKeptWithoutClipActions},
         {"clip actions without their end marker",
          [] {
-             return placedSquareFile({placementWithClipActions(Body().u16(0).u32(kLoadEvent).raw(clipEvent(kLoadEvent, kStopAction))),
-                                      tag(C::ShowFrame, {})});
+             return placedSquareFile(
+                 {placementWithClipActions(Body().u16(0).u32(kLoadEvent).raw(clipEvent(kLoadEvent, kStopAction))),
+                  tag(C::ShowFrame, {})});
          },
-         1, {"lacks its end marker; the placement was kept with its 1 whole event"},
+         1,
+         {"lacks its end marker; the placement was kept with its 1 whole event"},
          placementKeptWithOneLoadEvent},
         {"key press event without its key code",
          [] {
+             // clang-format off
              return placedSquareFile({placementWithClipActions(Body().u16(0).u32(kLoadEvent | kKeyPressEvent)
                                                                    .raw(clipEvent(kKeyPressEvent, {}))
                                                                    .raw(clipEvent(kLoadEvent, kStopAction)).u32(0)),
                                       tag(C::ShowFrame, {})});
+             // clang-format on
          },
-         1, {"has a key press event without its key code; the placement was kept with its 1 whole event"},
+         1,
+         {"has a key press event without its key code; the placement was kept with its 1 whole event"},
          placementKeptWithOneLoadEvent},
         {"key press event cut before its key code",
          [] {
              return placedSquareFile({placementWithClipActions(Body().u16(0).u32(kKeyPressEvent).u32(kKeyPressEvent)),
                                       tag(C::ShowFrame, {})});
          },
-         1, {"is cut short; the placement was kept without it"},
+         1,
+         {"is cut short; the placement was kept without it"},
          placementKeptWithoutClipActions},
         {"sprite of zero frames whose last placement is cut short",
          [=] { return spriteEndingIn(cutPlacement); },
-         1, {"inside the sprite at byte", "the last tag (PlaceObject2 at byte", "runs past the end of the sprite; it was left out"},
+         1,
+         {"inside the sprite at byte", "the last tag (PlaceObject2 at byte",
+          "runs past the end of the sprite; it was left out"},
          [](const swf::Movie& m) {
              bool endTag = false;
              const std::vector<swf::Tag> inner = spriteTags(m, endTag);
@@ -133,12 +146,16 @@ std::vector<BrokenKind> brokenKinds() {
          }},
         {"sprite holding a placement whose clip actions are cut short",
          [] {
+             // clang-format off
              const Bytes sprite = tag(C::DefineSprite, Body().u16(2).u16(1)
                                                            .raw(placementWithClipActions(Body().u16(0).u32(kLoadEvent)))
                                                            .raw(tag(C::ShowFrame, {})).raw({0, 0}));
-             return movie({square(1), sprite, tag(C::PlaceObject2, Body().u8(0x02).u16(2).u16(2)), tag(C::ShowFrame, {})});
+             // clang-format on
+             return movie(
+                 {square(1), sprite, tag(C::PlaceObject2, Body().u8(0x02).u16(2).u16(2)), tag(C::ShowFrame, {})});
          },
-         1, {"inside the sprite at byte", "lacks its end marker; the placement was kept without it"},
+         1,
+         {"inside the sprite at byte", "lacks its end marker; the placement was kept without it"},
          [](const swf::Movie& m) {
              bool endTag = false;
              const std::vector<swf::Tag> inner = spriteTags(m, endTag);
@@ -149,25 +166,39 @@ std::vector<BrokenKind> brokenKinds() {
          }},
         {"unknown tags past the real content",
          [] {
-             return placedSquareFile({tag(1000, {3, 0, 1}), overrunningRecord(1001, {'l', 'a', 'b'}, 0x00FFFFFF)}, false);
+             return placedSquareFile({tag(1000, {3, 0, 1}), overrunningRecord(1001, {'l', 'a', 'b'}, 0x00FFFFFF)},
+                                     false);
          },
-         1, {"the last tag (Unknown at byte", "16777215 bytes stated, 3 present"},
+         1,
+         {"the last tag (Unknown at byte", "16777215 bytes stated, 3 present"},
          [](const swf::Movie& m) {
              ASSERT_EQ(m.tags.size(), 4u);
              EXPECT_EQ(m.tags.back().code, 1000);
          }},
-        {"declared length 0", [] { return withDeclaredLength(placedSquareFile({}), 0); },
-         1, {"the header declares 0 bytes, less than the 44 the file holds; the length was corrected"}, declaredLengthCorrected},
+        {"declared length 0",
+         [] { return withDeclaredLength(placedSquareFile({}), 0); },
+         1,
+         {"the header declares 0 bytes, less than the 44 the file holds; the length was corrected"},
+         declaredLengthCorrected},
         {"declared length 0, zlib",
          [] { return compress(withDeclaredLength(placedSquareFile({}), 0), swf::Container::Zlib); },
-         1, {"the header declares 0 bytes, less than the 44 the file holds"}, declaredLengthCorrected},
-        {"declared length below the header", [] { return withDeclaredLength(placedSquareFile({}), 3); },
-         1, {"the header declares 3 bytes"}, declaredLengthCorrected},
-        {"declared length smaller than the data", [] { return withDeclaredLength(placedSquareFile({}), 30); },
-         1, {"the header declares 30 bytes"}, declaredLengthCorrected},
+         1,
+         {"the header declares 0 bytes, less than the 44 the file holds"},
+         declaredLengthCorrected},
+        {"declared length below the header",
+         [] { return withDeclaredLength(placedSquareFile({}), 3); },
+         1,
+         {"the header declares 3 bytes"},
+         declaredLengthCorrected},
+        {"declared length smaller than the data",
+         [] { return withDeclaredLength(placedSquareFile({}), 30); },
+         1,
+         {"the header declares 30 bytes"},
+         declaredLengthCorrected},
         {"declared length 0 and the last tag past the end",
          [=] { return withDeclaredLength(placedSquareFile({cutSquare}, false), 0); },
-         2, {"the header declares 0 bytes", "the last tag (DefineShape at byte 42,"},
+         2,
+         {"the header declares 0 bytes", "the last tag (DefineShape at byte 42,"},
          [](const swf::Movie& m) {
              declaredLengthCorrected(m);
              lastSquareLeftOut(m);
@@ -178,7 +209,8 @@ std::vector<BrokenKind> brokenKinds() {
              f.insert(f.end(), {0xBF, 0x00, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3});
              return f;
          },
-         2, {"the header declares 13 bytes", "the last tag (DefineShape at byte 13, 2147483647 bytes stated, 3 present)"},
+         2,
+         {"the header declares 13 bytes", "the last tag (DefineShape at byte 13, 2147483647 bytes stated, 3 present)"},
          [](const swf::Movie& m) { EXPECT_TRUE(m.tags.empty()); }},
     };
 }
@@ -191,8 +223,8 @@ std::vector<RefusedKind> refusedKinds() {
          [] { return Bytes{'C', 'W', 'S', 10, 100, 0, 0, 0, 0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0x00, 0x12, 0x34}; }, "zlib"},
         {"undecodable LZMA",
          [] {
-             return Bytes{'Z', 'W', 'S', 13, 100, 0, 0, 0, 10, 0, 0, 0, 0x5D, 0, 0, 1, 0,
-                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+             return Bytes{'Z', 'W', 'S', 13,   100,  0,    0,    0,    10,   0,    0,    0,    0x5D, 0,
+                          0,   1,   0,   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
          },
          "LZMA"},
         // The declared length of an LZMA file is what its stream unpacks to.

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/tag_codes.h"
 #include "file/movie.h"
 #include "swf_builder.h"
-#include "base/tag_codes.h"
 
 namespace fixtures {
 

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <set>
 
-#include "tags/character_table.h"
-#include "tags/loaded_movie.h"
 #include "base/tag_codes.h"
 #include "file/writer.h"
+#include "tags/character_table.h"
+#include "tags/loaded_movie.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ std::vector<fs::path> corpusFiles() {
     std::vector<fs::path> files;
     if (!fs::is_directory(kCorpus)) return files;
     for (const auto& e : fs::directory_iterator(kCorpus))
-        if (e.path().extension() == ".swf" && !kMalformed.count(e.path().filename().string())) files.push_back(e.path());
+        if (e.path().extension() == ".swf" && !kMalformed.count(e.path().filename().string()))
+            files.push_back(e.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -54,7 +55,11 @@ TEST(Corpus, EveryFileReadsAndWritesBackUnchanged) {
             EXPECT_EQ(written, original);
         }
         // Compressed with zlib, it reads back identically.
-        swf::Movie again = swf::readMovie(swf::writeMovieToBytes(m.header, m.tags, [] { swf::WriteOptions o; o.container = swf::Container::Zlib; return o; }()));
+        swf::Movie again = swf::readMovie(swf::writeMovieToBytes(m.header, m.tags, [] {
+            swf::WriteOptions o;
+            o.container = swf::Container::Zlib;
+            return o;
+        }()));
         EXPECT_EQ(imageOf(again), imageOf(m));
     }
 }

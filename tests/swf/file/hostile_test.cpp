@@ -5,12 +5,12 @@
 
 #include <functional>
 
-#include "tags/character_table.h"
 #include "base/read_stats.h"
-#include "tags/loaded_movie.h"
-#include "swf_builder.h"
-#include "test_names.h"
 #include "base/tag_codes.h"
+#include "swf_builder.h"
+#include "tags/character_table.h"
+#include "tags/loaded_movie.h"
+#include "test_names.h"
 
 namespace {
 
@@ -76,25 +76,32 @@ std::vector<HostileCase> cases() {
          "runs past the end of the data"},
         {"a shape whose fill style count lies",
          [] {
+             // clang-format off
              return fixtures::movie({fixtures::tag(C::DefineShape2, Body().u16(1).rect(0, 1, 0, 1).u8(0xFF).u16(0xFFFF)
                                                                       .raw({0, 1, 2, 3}))});
+             // clang-format on
          },
          "unexpected end of data"},
         {"a shape whose line style count lies",
          [] {
+             // clang-format off
              return fixtures::movie({fixtures::tag(C::DefineShape3, Body().u16(1).rect(0, 1, 0, 1).u8(0).u8(0xFF)
                                                                       .u16(0xFFFF).raw({0, 1, 2}))});
+             // clang-format on
          },
          "unexpected end of data"},
         {"a text record whose glyph count lies",
          [] {
+             // clang-format off
              return fixtures::movie({fixtures::tag(C::DefineText, Body().u16(1).rect(0, 1, 0, 1).translate(0, 0)
                                                                     .u8(16).u8(16).u8(0x80).u8(255).raw({1, 2, 3}))});
+             // clang-format on
          },
          "unexpected end of data"},
         {"a button whose records never end",
          [] {
-             return fixtures::movie({fixtures::tag(C::DefineButton2, Body().u16(1).u8(0).u16(0).u8(0x01).u16(2).u16(1))});
+             return fixtures::movie(
+                 {fixtures::tag(C::DefineButton2, Body().u16(1).u8(0).u16(0).u8(0x01).u16(2).u16(1))});
          },
          "unexpected end of data"},
     };

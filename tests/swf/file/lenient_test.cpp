@@ -3,12 +3,12 @@
 // warnings, and hands on tags that read whole; what players refuse stays refused.
 #include <gtest/gtest.h>
 
-#include "broken_files.h"
-#include "tags/character_table.h"
 #include "base/read_stats.h"
+#include "broken_files.h"
+#include "file/writer.h"
+#include "tags/character_table.h"
 #include "tags/loaded_movie.h"
 #include "test_names.h"
-#include "file/writer.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // warning where players tolerate it; none crashes or reads out of bounds.
 #include <gtest/gtest.h>
 
+#include "swf_builder.h"
 #include "tags/character_table.h"
 #include "tags/loaded_movie.h"
-#include "swf_builder.h"
-#include "test_names.h"
 #include "tags/tag_facts.h"
+#include "test_names.h"
 
 namespace {
 
@@ -17,6 +17,7 @@ namespace C = swf::TagCode;
 
 // A small file with one tag of each structured kind.
 Bytes structuredTags() {
+    // clang-format off
     std::vector<Bytes> tags = {
         fixtures::tag(C::DefineBitsLossless, Body().u16(1).raw({3, 1, 0, 1, 0, 0})),
         fixtures::tag(C::DefineShape2, Body().u16(2).rect(0, 10, 0, 10).u8(1).u8(0x41).u16(1).translate(0, 0)
@@ -32,6 +33,7 @@ Bytes structuredTags() {
         fixtures::tag(C::PlaceObject2, Body().u8(0x06).u16(1).u16(7).translate(20, 20)),
         fixtures::tag(C::ShowFrame, {}),
     };
+    // clang-format on
     return fixtures::movie(tags);
 }
 
@@ -120,7 +122,8 @@ std::vector<BadFile> badFiles() {
     // a mis-measured last tag that is left out: lenient_test.cpp.)
     longLengthPastEnd = declaring(longLengthPastEnd, std::uint32_t(longLengthPastEnd.size() + 100));
     Bytes garbageZlib = {'C', 'W', 'S', 10, 100, 0, 0, 0, 0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0x00, 0x12, 0x34};
-    Bytes garbageLzma = {'Z', 'W', 'S', 13, 100, 0, 0, 0, 10, 0, 0, 0, 0x5D, 0, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    Bytes garbageLzma = {'Z', 'W', 'S', 13,   100,  0,    0,    0,    10,   0,    0,    0,    0x5D, 0,
+                         0,   1,   0,   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     Bytes badLzmaProps = {'Z', 'W', 'S', 13, 100, 0, 0, 0, 10, 0, 0, 0, 0xFF, 0, 0, 1, 0, 0, 0};
     Bytes huge = declaring(good, 0xFFFFFFFFu);
     Bytes hugeZlib = declaring(fixtures::compress(good, swf::Container::Zlib), 0xFFFFFFFFu);

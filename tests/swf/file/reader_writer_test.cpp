@@ -8,11 +8,11 @@
 #include <optional>
 #include <tuple>
 
-#include "tags/loaded_movie.h"
-#include "swf_builder.h"
-#include "test_names.h"
 #include "base/tag_codes.h"
 #include "file/writer.h"
+#include "swf_builder.h"
+#include "tags/loaded_movie.h"
+#include "test_names.h"
 
 namespace {
 
@@ -42,6 +42,7 @@ Bytes withLength(Bytes b) {
 }
 
 std::vector<FileCase> fileCases() {
+    // clang-format off
     return {
         {"empty stage, no tags", withLength({'F', 'W', 'S', 1, 0, 0, 0, 0, 0x00, 0x00, 0x0C, 0x01, 0x00, 0x00, 0x00}),
          1, fixtures::twipsRect(0, 0, 0, 0), 0x0C00, 1, {}},
@@ -77,6 +78,7 @@ std::vector<FileCase> fileCases() {
          withLength({'F', 'W', 'S', 5, 0, 0, 0, 0, 0x36, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}),
          5, fixtures::twipsRect(-16, 0, 0, 0), 0x0100, 0, {}},
     };
+    // clang-format on
 }
 
 void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
@@ -129,10 +131,14 @@ INSTANTIATE_TEST_SUITE_P(Files, FileCases, ::testing::ValuesIn(fileCases()),
                          [](const auto& info) { return fixtures::testName(info.param.name); });
 
 TEST(Writer, ZlibOutputReadsBackIdentically) {
-    Bytes file = fixtures::movie({fixtures::tag(swf::TagCode::SetBackgroundColor, {1, 2, 3}),
-                                  fixtures::tag(swf::TagCode::ShowFrame, {})});
+    Bytes file = fixtures::movie(
+        {fixtures::tag(swf::TagCode::SetBackgroundColor, {1, 2, 3}), fixtures::tag(swf::TagCode::ShowFrame, {})});
     swf::Movie m = swf::readMovie(file);
-    Bytes packed = swf::writeMovieToBytes(m.header, m.tags, [] { swf::WriteOptions o; o.container = Container::Zlib; return o; }());
+    Bytes packed = swf::writeMovieToBytes(m.header, m.tags, [] {
+        swf::WriteOptions o;
+        o.container = Container::Zlib;
+        return o;
+    }());
     EXPECT_EQ(std::string(packed.begin(), packed.begin() + 3), "CWS");
     swf::Movie back = swf::readMovie(packed);
     EXPECT_EQ(imageOf(back), file);
@@ -146,7 +152,11 @@ TEST(Writer, RecomputesTheFrameCountWhenAsked) {
     EXPECT_EQ(m.header.frameCount, 7);
     swf::Movie kept = swf::readMovie(swf::writeMovieToBytes(m.header, m.tags));
     EXPECT_EQ(kept.header.frameCount, 7);
-    swf::Movie counted = swf::readMovie(swf::writeMovieToBytes(m.header, m.tags, [] { swf::WriteOptions o; o.recomputeFrameCount = true; return o; }()));
+    swf::Movie counted = swf::readMovie(swf::writeMovieToBytes(m.header, m.tags, [] {
+        swf::WriteOptions o;
+        o.recomputeFrameCount = true;
+        return o;
+    }()));
     EXPECT_EQ(counted.header.frameCount, 3);
 }
 
@@ -186,7 +196,7 @@ TEST(Reader, ToleratesDecompressedDataLongerThanDeclared) {
 struct ZlibStreamCase {
     const char* name;
     std::function<Bytes(const Bytes& cws)> damage;
-    std::size_t keptImageBytes;  // of the uncompressed image; 0: all of it
+    std::size_t keptImageBytes;   // of the uncompressed image; 0: all of it
     const char* expectedWarning;  // nullptr: no warning
     const char* expectedError;    // nullptr: reads
 };
@@ -231,7 +241,8 @@ TEST_P(ZlibStreams, ReadAsBefore) {
     ASSERT_EQ(m.image.size(), kept);
     EXPECT_TRUE(std::equal(m.image.begin() + 8, m.image.end(), image.begin() + 8)) << "the image differs";
     bool warned = false;
-    for (const std::string& w : m.warnings) warned |= c.expectedWarning && w.find(c.expectedWarning) != std::string::npos;
+    for (const std::string& w : m.warnings)
+        warned |= c.expectedWarning && w.find(c.expectedWarning) != std::string::npos;
     if (c.expectedWarning) {
         EXPECT_TRUE(warned) << "no warning about " << c.expectedWarning;
     } else {
@@ -241,21 +252,37 @@ TEST_P(ZlibStreams, ReadAsBefore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ZlibStreams,
-    ::testing::Values(
-        ZlibStreamCase{"whole and valid", [](const Bytes& b) { return b; }, 0, nullptr, nullptr},
-        ZlibStreamCase{"declared length too long", [](const Bytes& b) { return withDeclared(b, (8u << 20) + 100); }, 0,
-                       "the header declares", nullptr},
-        ZlibStreamCase{"declared length too short", [](const Bytes& b) { return withDeclared(b, 1000); }, 0,
-                       "the header declares", nullptr},
-        ZlibStreamCase{"bytes after the stream", [](const Bytes& b) { Bytes t = b; t.insert(t.end(), 50, 0xEE); return t; },
-                       0, nullptr, nullptr},
-        // The streaming decoder keeps what the stream holds: the checksum is all that is missing.
-        ZlibStreamCase{"checksum cut off", [](const Bytes& b) { return Bytes(b.begin(), b.end() - 4); }, 0,
-                       "stops before the end of its stream", nullptr},
-        ZlibStreamCase{"wrong checksum", [](const Bytes& b) { Bytes t = b; t.back() ^= 0xFF; return t; }, 0, nullptr,
-                       "corrupt zlib data: incorrect data check"},
-        ZlibStreamCase{"corrupt block", [](const Bytes& b) { Bytes t = b; t[10] = 0xFF; t[11] = 0xFF; return t; }, 0,
-                       nullptr, "corrupt zlib data"}),
+    ::testing::Values(ZlibStreamCase{"whole and valid", [](const Bytes& b) { return b; }, 0, nullptr, nullptr},
+                      ZlibStreamCase{"declared length too long",
+                                     [](const Bytes& b) { return withDeclared(b, (8u << 20) + 100); }, 0,
+                                     "the header declares", nullptr},
+                      ZlibStreamCase{"declared length too short", [](const Bytes& b) { return withDeclared(b, 1000); },
+                                     0, "the header declares", nullptr},
+                      ZlibStreamCase{"bytes after the stream",
+                                     [](const Bytes& b) {
+                                         Bytes t = b;
+                                         t.insert(t.end(), 50, 0xEE);
+                                         return t;
+                                     },
+                                     0, nullptr, nullptr},
+                      // The streaming decoder keeps what the stream holds: the checksum is all that is missing.
+                      ZlibStreamCase{"checksum cut off", [](const Bytes& b) { return Bytes(b.begin(), b.end() - 4); },
+                                     0, "stops before the end of its stream", nullptr},
+                      ZlibStreamCase{"wrong checksum",
+                                     [](const Bytes& b) {
+                                         Bytes t = b;
+                                         t.back() ^= 0xFF;
+                                         return t;
+                                     },
+                                     0, nullptr, "corrupt zlib data: incorrect data check"},
+                      ZlibStreamCase{"corrupt block",
+                                     [](const Bytes& b) {
+                                         Bytes t = b;
+                                         t[10] = 0xFF;
+                                         t[11] = 0xFF;
+                                         return t;
+                                     },
+                                     0, nullptr, "corrupt zlib data"}),
     [](const auto& info) { return fixtures::testName(info.param.name); });
 
 TEST(ZlibStreamsCut, KeepThePartBeforeTheCut) {
@@ -332,25 +359,25 @@ TEST(Writer, ChoosesTheOutputContainer) {
     using swf::Compression;
     const Container F = Container::Uncompressed, Z = Container::Zlib, L = Container::Lzma;
     const std::vector<ContainerChoice> cases = {
-        {Compression::LikeInputs, {F, F}, {}, F},     {Compression::LikeInputs, {F, Z}, {}, Z},
-        {Compression::LikeInputs, {L}, {}, Z},        {Compression::LikeInputs, {}, {}, F},
-        {Compression::LikeInputs, {Z}, 5, F},         {Compression::LikeInputs, {Z}, 6, Z},
-        {Compression::Always, {F}, {}, Z},            {Compression::Always, {F}, 5, Z},
+        {Compression::LikeInputs, {F, F}, {}, F}, {Compression::LikeInputs, {F, Z}, {}, Z},
+        {Compression::LikeInputs, {L}, {}, Z},    {Compression::LikeInputs, {}, {}, F},
+        {Compression::LikeInputs, {Z}, 5, F},     {Compression::LikeInputs, {Z}, 6, Z},
+        {Compression::Always, {F}, {}, Z},        {Compression::Always, {F}, 5, Z},
         {Compression::Never, {Z, L}, {}, F},
     };
     for (std::size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(swf::chooseOutputContainer(cases[i].choice, cases[i].inputs, cases[i].askedVersion), cases[i].expected)
+        EXPECT_EQ(swf::chooseOutputContainer(cases[i].choice, cases[i].inputs, cases[i].askedVersion),
+                  cases[i].expected)
             << "case " << i;
 }
 
 TEST(Writer, ZlibNeedsVersion6) {
     const std::vector<std::tuple<Container, std::uint8_t, std::uint8_t>> cases = {
-        {Container::Zlib, 1, 6}, {Container::Zlib, 5, 6}, {Container::Zlib, 6, 6}, {Container::Zlib, 30, 30},
-        {Container::Uncompressed, 1, 1}, {Container::Uncompressed, 5, 5}};
+        {Container::Zlib, 1, 6},   {Container::Zlib, 5, 6},         {Container::Zlib, 6, 6},
+        {Container::Zlib, 30, 30}, {Container::Uncompressed, 1, 1}, {Container::Uncompressed, 5, 5}};
     for (const auto& [container, version, expected] : cases)
         EXPECT_EQ(swf::versionForContainer(container, version), expected)
             << swf::containerName(container) << " " << int(version);
 }
 
 }  // namespace
-

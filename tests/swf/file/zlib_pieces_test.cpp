@@ -2,6 +2,8 @@
 // A zlib stream compressed in pieces on several threads: any zlib reader takes it whole, its bytes
 // do not depend on the number of threads, and the walk that finds a piece's last block refuses
 // what is no deflate stream.
+#include "file/zlib_pieces.h"
+
 #include <gtest/gtest.h>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -14,7 +16,6 @@
 #include "file/deflate_blocks.h"
 #include "file/parallel_deflate.h"
 #include "file/writer.h"
-#include "file/zlib_pieces.h"
 
 namespace {
 
@@ -71,9 +72,9 @@ TEST(ZlibPieces, EveryStreamReadsBackWholeAndTheSameForAnyNumberOfThreads) {
         std::size_t size;
         std::size_t pieceSize;
     } cases[] = {
-        {"words", 0, 4096},           {"words", 1, 4096},         {"words", 4096, 4096},
-        {"words", 4097, 4096},        {"words", 300'000, 65536},  {"noise", 200'000, 65536},
-        {"noise", 100'000, 70'000},   {"runs", 400'000, 100'000}, {"words", 5'000'000, 0},
+        {"words", 0, 4096},         {"words", 1, 4096},         {"words", 4096, 4096},
+        {"words", 4097, 4096},      {"words", 300'000, 65536},  {"noise", 200'000, 65536},
+        {"noise", 100'000, 70'000}, {"runs", 400'000, 100'000}, {"words", 5'000'000, 0},
     };
     for (const auto& c : cases) {
         const Bytes input = sample(c.kind, c.size);
@@ -96,7 +97,8 @@ TEST(ZlibPieces, ChecksumsCombineAsOneRun) {
     for (std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(65'521), std::size_t(100'000)}) {
         const std::uint32_t first = libdeflate_adler32(1, input.data(), cut);
         const std::uint32_t second = libdeflate_adler32(1, input.data() + cut, input.size() - cut);
-        EXPECT_EQ(swf::combineAdler32(first, second, input.size() - cut), libdeflate_adler32(1, input.data(), input.size()))
+        EXPECT_EQ(swf::combineAdler32(first, second, input.size() - cut),
+                  libdeflate_adler32(1, input.data(), input.size()))
             << cut;
     }
 }
@@ -107,15 +109,18 @@ TEST(ZlibPieces, TheLastBlockOfEveryKindIsFound) {
         const char* kind;
         std::size_t size;
         int level;
-    } cases[] = {{"noise", 150'000, 0}, {"words", 3, 1}, {"words", 50, 6}, {"words", 900'000, 6}, {"runs", 800'000, 12}};
+    } cases[] = {
+        {"noise", 150'000, 0}, {"words", 3, 1}, {"words", 50, 6}, {"words", 900'000, 6}, {"runs", 800'000, 12}};
     for (const auto& c : cases) {
         const Bytes input = sample(c.kind, c.size);
         libdeflate_compressor* compressor = libdeflate_alloc_compressor(c.level);
         Bytes stream(libdeflate_deflate_compress_bound(compressor, input.size()));
-        stream.resize(libdeflate_deflate_compress(compressor, input.data(), input.size(), stream.data(), stream.size()));
+        stream.resize(
+            libdeflate_deflate_compress(compressor, input.data(), input.size(), stream.data(), stream.size()));
         libdeflate_free_compressor(compressor);
         const swf::LastDeflateBlock block = swf::findLastDeflateBlock(stream);
-        EXPECT_EQ(stream[block.headerBit / 8] >> (block.headerBit % 8) & 1, 1) << c.kind << ": the flag of a last block";
+        EXPECT_EQ(stream[block.headerBit / 8] >> (block.headerBit % 8) & 1, 1)
+            << c.kind << ": the flag of a last block";
         EXPECT_EQ((block.endBit + 7) / 8, stream.size()) << c.kind << ": the stream ends with its last block";
     }
 }

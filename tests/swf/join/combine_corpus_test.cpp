@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "join_check.h"
 #include "base/tag_codes.h"
+#include "join_check.h"
 
 namespace {
 
@@ -69,11 +69,12 @@ void joinAndCheck(const std::vector<joincheck::Loaded*>& picked) {
         std::size_t clipFrames = 0, longest = 0, input = 0;
         for (std::size_t k = 0; k < out.combined.tags.size(); ++k) {
             const swf::Tag& t = out.combined.tags[k];
-            if (out.combined.sources[k].input >= 0 || t.code != swf::TagCode::DefineSprite || joincheck::heldRoot(t)) continue;
+            if (out.combined.sources[k].input >= 0 || t.code != swf::TagCode::DefineSprite || joincheck::heldRoot(t))
+                continue;
             // A carried input's clip loads it: its frames are the carried movie's.
             const auto carried = joincheck::carriedMovie(out.movie, t, input);
-            const std::size_t n = std::max<std::size_t>(1, carried ? swf::readMovie(*carried).frameCountFromTags()
-                                                                   : std::size_t(t.body[2] | t.body[3] << 8));
+            const std::size_t n = std::max<std::size_t>(
+                1, carried ? swf::readMovie(*carried).frameCountFromTags() : std::size_t(t.body[2] | t.body[3] << 8));
             const joincheck::Loaded* from = input < picked.size() ? picked[input++] : nullptr;
             const std::uint16_t own = from ? from->movie.header.frameRate.raw() : 0;
             const double ratio = std::max(1.0, own > 0 ? double(out.movie.header.frameRate.raw()) / own : 1.0);

@@ -2,22 +2,23 @@
 // Joining inputs built here: renumbering of every kind of reference, the two modes, JPEG
 // tables, clearing the stage between inputs, the character limit; the plan of what each input
 // becomes and the one ID space.
+#include "join/combine.h"
+
 #include <gtest/gtest.h>
 
 #include "code/abc.h"
+#include "code/abc_assembly.h"
 #include "code/abc_kinds.h"
 #include "code/abc_writer.h"
-#include "code/abc_assembly.h"
 #include "code/clip_turns.h"
-#include "join/combine.h"
+#include "file/tag_stream.h"
 #include "join/id_space.h"
 #include "join/invariants.h"
 #include "join/join_plan.h"
 #include "join/made_tags.h"
-#include "tags/loaded_movie.h"
-#include "file/tag_stream.h"
 #include "join/write_joined.h"
 #include "join_check.h"
+#include "tags/loaded_movie.h"
 #include "tags/named_ids.h"
 #include "tags/place_object.h"
 #include "tags/tag_facts.h"
@@ -31,6 +32,7 @@ namespace C = swf::TagCode;
 
 // Characters 1..7 of every kind that refers to others, used twice so every ID collides.
 Bytes richInput(std::uint8_t version = 10) {
+    // clang-format off
     std::vector<Bytes> tags = {
         fixtures::tag(C::FileAttributes, Body().u32(0x01)),
         fixtures::tag(C::SetBackgroundColor, Body().raw({1, 2, 3})),
@@ -60,6 +62,7 @@ Bytes richInput(std::uint8_t version = 10) {
         fixtures::tag(C::PlaceObject2, Body().u8(0x02).u16(3).u16(7)),
         fixtures::tag(C::ShowFrame, {}),
     };
+    // clang-format on
     fixtures::MovieSpec spec;
     spec.version = version;
     return fixtures::movie(tags, spec);
@@ -148,11 +151,11 @@ TEST(Combine, ClipModesShowEachInputInAClipOfItsOwn) {
     };
     const Case cases[] = {
         {swf::JoinMode::Stack,
-         {"frame 0: place 3 Frame00 clip of 2 frames", "frame 1: place 4 DefineShape", "frame 1: place 6 Frame01 clip of 1 frames",
-          "frame 2: place 9 Frame02 clip of 2 frames", "frames: 3"}},
+         {"frame 0: place 3 Frame00 clip of 2 frames", "frame 1: place 4 DefineShape",
+          "frame 1: place 6 Frame01 clip of 1 frames", "frame 2: place 9 Frame02 clip of 2 frames", "frames: 3"}},
         {swf::JoinMode::StackOneFrame,
-         {"frame 0: place 3 Frame00 clip of 2 frames", "frame 0: place 4 DefineShape", "frame 0: place 6 Frame01 clip of 1 frames",
-          "frame 0: place 9 Frame02 clip of 2 frames", "frames: 1"}},
+         {"frame 0: place 3 Frame00 clip of 2 frames", "frame 0: place 4 DefineShape",
+          "frame 0: place 6 Frame01 clip of 1 frames", "frame 0: place 9 Frame02 clip of 2 frames", "frames: 1"}},
         // Each clip for exactly its input's frames; the wide one scaled into input 1's stage,
         // on its own background, masked to its own stage.
         {swf::JoinMode::Concatenate,
@@ -203,6 +206,7 @@ TEST(Combine, ImagesBecomeSelfContainedWhenTablesCannotBeShared) {
 TEST(Combine, OlderClipActionsKeepTheirEvents) {
     // A version 5 placement with 16-bit clip event flags (on enterFrame: Stop), joined into 10.
     // The same in a PlaceObject3, which an older file may carry too.
+    // clang-format off
     Bytes old = fixtures::movie({fixtures::tag(C::DefineFont, Body().u16(1).u16(0)),
                                  fixtures::tag(C::PlaceObject2, Body().u8(0x82).u16(1).u16(1).u16(0).u16(0x0002)
                                                                     .u16(0x0002).u32(2).raw({0x07, 0x00}).u16(0)),
@@ -211,6 +215,7 @@ TEST(Combine, OlderClipActionsKeepTheirEvents) {
                                                                     .u16(0)),
                                  fixtures::tag(C::ShowFrame, {})},
                                 {5});
+    // clang-format on
     auto loaded = loadAll({old, richInput(10)});
     // In a clip the placements are compared inside it, widened.
     joincheck::expectFaithful(loaded, joincheck::join(loaded, swf::JoinMode::Concatenate), swf::JoinMode::Concatenate);
@@ -274,8 +279,8 @@ TEST(Combine, ActionScript3DocumentClassesFollowTheMode) {
 
     // Older code beside it, all in one frame, is carried whole: it clashes with no class.
     auto mixed = loadAll({as3("First"), richInput()});
-    mixed[1] = joincheck::load("avm1", fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})),
-                                                        fixtures::tag(C::ShowFrame, {})}));
+    mixed[1] = joincheck::load(
+        "avm1", fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})), fixtures::tag(C::ShowFrame, {})}));
     joincheck::Output carried = joincheck::join(mixed, swf::JoinMode::StackOneFrame);
     EXPECT_EQ(carried.combined.carried, (std::vector<bool>{false, true}));
     ASSERT_EQ(carried.combined.notes.size(), 1u) << "only that it is carried";
@@ -293,8 +298,9 @@ TEST(Combine, ActionScript3TimersAreRecordedWhereClipsTakeTurns) {
     block.pool.namespaces = {{.start = 0, .name = 1, .kind = swf::abc::namespace_kind::Package}};
     block.pool.multinames = {{.start = 0, .name = 2, .ns = 1, .nsSet = 0, .kind = swf::abc::multiname_kind::QName}};
     const std::vector<std::uint8_t> abc = swf::abc::writeBlock(block);
-    auto ticking = fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
-                                    fixtures::tag(C::DoABC, Body().u32(1).str("").raw(abc)), fixtures::tag(C::ShowFrame, {})});
+    auto ticking =
+        fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
+                         fixtures::tag(C::DoABC, Body().u32(1).str("").raw(abc)), fixtures::tag(C::ShowFrame, {})});
     auto loaded = loadAll({ticking, ticking});
     auto namesJoinPackage = [](const swf::Tag* t) {
         const std::string_view body(reinterpret_cast<const char*>(t->body.data()), t->body.size());
@@ -360,16 +366,19 @@ TEST(Combine, EveryActionScript3RootsHolderIsBoundToTheClassThatKeepsItOutOfTheT
 // bytecode that no FileAttributes flags is not run by players anyway: a note names the kind that
 // will not run.
 TEST(Combine, MixedCodeIsCarriedOrNoted) {
-    const Bytes avm1 = fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})), fixtures::tag(C::ShowFrame, {})});
+    const Bytes avm1 =
+        fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})), fixtures::tag(C::ShowFrame, {})});
     const Bytes as3 = fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
                                        fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
                                        fixtures::tag(C::ShowFrame, {})});
     // Bytecode without the FileAttributes flag: players run the older code.
-    const Bytes unflagged = fixtures::movie({fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
-                                             fixtures::tag(C::ShowFrame, {})});
+    const Bytes unflagged =
+        fixtures::movie({fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
+                         fixtures::tag(C::ShowFrame, {})});
     // Pictures only, of the older kind and of the newer: no code to run.
     const Bytes drawing = fixtures::movie({fixtures::tag(C::ShowFrame, {})});
-    const Bytes as3Drawing = fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)), fixtures::tag(C::ShowFrame, {})});
+    const Bytes as3Drawing =
+        fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)), fixtures::tag(C::ShowFrame, {})});
     using M = swf::JoinMode;
     struct Case {
         const char* name;
@@ -379,6 +388,7 @@ TEST(Combine, MixedCodeIsCarriedOrNoted) {
         std::vector<bool> carried;
         const char* note;  // a part of the one note, or none
     };
+    // clang-format off
     const Case cases[] = {
         {"ActionScript 3 first, in one frame", {as3, avm1}, {M::StackOneFrame}, true, {false, true}, nullptr},
         {"older ActionScript first, in one frame", {avm1, as3, avm1}, {M::StackOneFrame}, true, {true, false, true}, nullptr},
@@ -392,6 +402,7 @@ TEST(Combine, MixedCodeIsCarriedOrNoted) {
         {"older ActionScript first, bytecode unflagged", {avm1, unflagged}, {M::Concatenate, M::Stack, M::StackOneFrame},
          false, {false, false}, "so the ActionScript 3 code will not run"},
     };
+    // clang-format on
     for (const Case& c : cases)
         for (M mode : c.modes) {
             SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(int(mode)));
@@ -429,7 +440,8 @@ TEST(Combine, MixedCodeIsCarriedOrNoted) {
 // says why. Not in one timeline, nor where the user asks for a version before ActionScript 3.
 TEST(JoinPlan, OlderCodeThatRunsOtherwiseUnderTheJoinedVersionKeepsItsVersion) {
     auto avm1 = [](std::uint8_t version, std::vector<std::uint8_t> code = {0x07, 0}) {
-        return fixtures::movie({fixtures::tag(C::DoAction, Body().raw(code)), fixtures::tag(C::ShowFrame, {})}, {version});
+        return fixtures::movie({fixtures::tag(C::DoAction, Body().raw(code)), fixtures::tag(C::ShowFrame, {})},
+                               {version});
     };
     // this.getSWFVersion(), in the case code before version 7 may write it in.
     auto readsVersion = [&](std::uint8_t version, const std::string& method = "getSWFVersion") {
@@ -448,7 +460,8 @@ TEST(JoinPlan, OlderCodeThatRunsOtherwiseUnderTheJoinedVersionKeepsItsVersion) {
     auto readsVersionInAClip = [](std::uint8_t version) {
         Body sprite;
         sprite.u16(1).u16(1);
-        const Bytes action = fixtures::tag(C::DoAction, Body().u8(0x96).u16(15).u8(0).str("GETSWFVERSION").u8(0x26).u8(0));
+        const Bytes action =
+            fixtures::tag(C::DoAction, Body().u8(0x96).u16(15).u8(0).str("GETSWFVERSION").u8(0x26).u8(0));
         sprite.raw(action).raw(fixtures::tag(C::ShowFrame, {})).raw(fixtures::tag(C::End, {}));
         return fixtures::movie({fixtures::tag(C::DefineSprite, sprite), fixtures::tag(C::ShowFrame, {})}, {version});
     };
@@ -476,9 +489,14 @@ TEST(JoinPlan, OlderCodeThatRunsOtherwiseUnderTheJoinedVersionKeepsItsVersion) {
         std::uint8_t outputVersion;
         std::vector<const char*> notes;  // a part of the note about each input, in order; "" none
     };
-    const char* written6 = "carried whole: its code is written for SWF version 6, and a player runs it otherwise under the joined file's version 9";
-    const char* olderInAs3 = "carried whole: the joined file runs ActionScript 3, and older code runs only in a movie of its own";
-    const char* pictures = "carried whole: the joined file runs ActionScript 3, where a player draws some older files' pictures otherwise";
+    const char* written6 =
+        "carried whole: its code is written for SWF version 6, and a player runs it otherwise under the joined file's "
+        "version 9";
+    const char* olderInAs3 =
+        "carried whole: the joined file runs ActionScript 3, and older code runs only in a movie of its own";
+    const char* pictures =
+        "carried whole: the joined file runs ActionScript 3, where a player draws some older files' pictures otherwise";
+    // clang-format off
     const Case cases[] = {
         {"6 beside 8, concatenated", {avm1(6), avm1(8), drawing}, M::Concatenate, {}, {true, true, true}, 9,
          {written6, olderInAs3, pictures}},
@@ -529,6 +547,7 @@ TEST(JoinPlan, OlderCodeThatRunsOtherwiseUnderTheJoinedVersionKeepsItsVersion) {
         {"6 beside 8, version 10 asked for", {avm1(6), avm1(8)}, M::Concatenate, 10, {true, true}, 10,
          {"its code is written for SWF version 6, and a player runs it otherwise under the joined file's version 10", olderInAs3}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto loaded = loadAll(c.inputs);
@@ -558,7 +577,8 @@ TEST(JoinPlan, OlderCodeThatRunsOtherwiseUnderTheJoinedVersionKeepsItsVersion) {
 // own carried whole (an older movie beside ActionScript 3 code in the clip modes), or its frames
 // on the one main timeline.
 TEST(JoinPlan, EachInputBecomesWhatTheModeAndItsCodeAllow) {
-    const Bytes avm1 = fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})), fixtures::tag(C::ShowFrame, {})});
+    const Bytes avm1 =
+        fixtures::movie({fixtures::tag(C::DoAction, Body().raw({0x07, 0})), fixtures::tag(C::ShowFrame, {})});
     const Bytes as3 = fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
                                        fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
                                        fixtures::tag(C::ShowFrame, {})});
@@ -640,7 +660,8 @@ TEST(JoinPlan, ClipsOfOlderCodeLockTheirRootFromVersion5On) {
 TEST(IdSpace, NumbersEveryInputInTurnAndKnowsWhichFreesAreForGood) {
     auto defines = [](std::uint16_t id) { return fixtures::tag(C::DefineBinaryData, Body().u16(id).u32(0)); };
     auto frees = [](std::uint16_t id) { return fixtures::tag(C::FreeCharacter, Body().u16(id)); };
-    const Bytes first = fixtures::movie({defines(5), defines(2), frees(5), defines(5), frees(2), fixtures::tag(C::ShowFrame, {})});
+    const Bytes first =
+        fixtures::movie({defines(5), defines(2), frees(5), defines(5), frees(2), fixtures::tag(C::ShowFrame, {})});
     const Bytes second = fixtures::movie({defines(2), fixtures::tag(C::ShowFrame, {})});
     auto loaded = loadAll({first, second});
     const std::vector<swf::CombineInput> inputs = joincheck::inputsOf(loaded);
@@ -681,7 +702,8 @@ TEST(Combine, InputsKeepTheirPaceAtTheJoinedRateUnlessTheirCodeCountsFrames) {
         spec.frameRate = std::uint16_t(rate * 256);
         std::vector<Bytes> tags;
         for (int f = 0; f < 3; ++f) {
-            if (code != Code::None) tags.push_back(fixtures::tag(C::DoAction, Body().u8(code == Code::Play ? 0x06 : 0x04).u8(0)));
+            if (code != Code::None)
+                tags.push_back(fixtures::tag(C::DoAction, Body().u8(code == Code::Play ? 0x06 : 0x04).u8(0)));
             tags.push_back(fixtures::tag(C::ShowFrame, {}));
         }
         return fixtures::movie(tags, spec);
@@ -695,23 +717,36 @@ TEST(Combine, InputsKeepTheirPaceAtTheJoinedRateUnlessTheirCodeCountsFrames) {
         std::vector<swf::JoinNote> notes;  // the input of each note and a part of its text, in order
     };
     const Case cases[] = {
-        {"no code: the highest rate", {input(12, Code::None), input(24, Code::None), input(10, Code::None)}, {}, 24, {6, 3, 7}, {}},
+        {"no code: the highest rate",
+         {input(12, Code::None), input(24, Code::None), input(10, Code::None)},
+         {},
+         24,
+         {6, 3, 7},
+         {}},
         {"code at the highest rate", {input(12, Code::None), input(24, Code::Play)}, {}, 24, {6, 3}, {}},
-        {"code that names no frame at a lower rate", {input(12, Code::Play), input(24, Code::None)}, {}, 24, {6, 3}, {}},
+        {"code that names no frame at a lower rate",
+         {input(12, Code::Play), input(24, Code::None)},
+         {},
+         24,
+         {6, 3},
+         {}},
         {"code that counts frames at a lower rate: the first input's",
          {input(12, Code::NextFrame), input(24, Code::None)},
          {},
          12,
          {3, 3},
-         {{1, "in2 plays at 12 frames per second in the joined file, not at its own 24: a file has one frame rate, and "
-          "frames are repeated, never dropped"}}},
+         {{1,
+           "in2 plays at 12 frames per second in the joined file, not at its own 24: a file has one frame rate, and "
+           "frames are repeated, never dropped"}}},
         {"code that counts frames at two rates",
          {input(24, Code::NextFrame), input(12, Code::NextFrame)},
          {},
          24,
          {3, 3},
-         {{1, "in2 plays at 24 frames per second in the joined file, not at its own 12: a file has one frame rate, and its "
-          "code counts frames itself (nextFrame()), so it keeps its frames"}}},
+         {{1,
+           "in2 plays at 24 frames per second in the joined file, not at its own 12: a file has one frame rate, and "
+           "its "
+           "code counts frames itself (nextFrame()), so it keeps its frames"}}},
         {"a rate asked for",
          {input(12, Code::None), input(24, Code::Play)},
          swf::Fixed8::fromRaw(30 * 256),
@@ -723,8 +758,10 @@ TEST(Combine, InputsKeepTheirPaceAtTheJoinedRateUnlessTheirCodeCountsFrames) {
          {},
          255,
          {3, 3},
-         {{0, "in1 plays at 255 frames per second in the joined file, not at its own 0.00390625: a file has one frame rate, "
-          "and repeating its frames would make more than 65535"}}},
+         {{0,
+           "in1 plays at 255 frames per second in the joined file, not at its own 0.00390625: a file has one frame "
+           "rate, "
+           "and repeating its frames would make more than 65535"}}},
     };
     for (const Case& c : cases)
         for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
@@ -816,7 +853,8 @@ TEST(Combine, AOneFrameInputIsShownForAsLongAsItsFrameLastsClipOrCarried) {
 
 TEST(Combine, RefusesMoreCharactersThanAFileCanHold) {
     std::vector<Bytes> tags;
-    for (int id = 1; id <= 40000; ++id) tags.push_back(fixtures::tag(C::DefineBinaryData, Body().u16(std::uint16_t(id)).u32(0)));
+    for (int id = 1; id <= 40000; ++id)
+        tags.push_back(fixtures::tag(C::DefineBinaryData, Body().u16(std::uint16_t(id)).u32(0)));
     auto loaded = loadAll({fixtures::movie(tags), fixtures::movie(tags)});
     try {
         swf::combine(joincheck::inputsOf(loaded), {});
@@ -835,13 +873,15 @@ TEST(Combine, ASingleInputPlaysLikeItself) {
         joincheck::expectFaithful(loaded, out, mode);
         EXPECT_EQ(out.movie.header.frameCount, loaded[0]->movie.header.frameCount);
     }
-    EXPECT_EQ(joincheck::join(loaded, swf::JoinMode::ConcatenateTimelines).movie.tags.size(), loaded[0]->movie.tags.size());
+    EXPECT_EQ(joincheck::join(loaded, swf::JoinMode::ConcatenateTimelines).movie.tags.size(),
+              loaded[0]->movie.tags.size());
 }
 
 // As a video encoder writes stills: a shape filled with bitmap 0 before bitmap 0 is defined,
 // and the bitmap freed and defined again for every frame.
 Bytes stillsOfCharacterZero() {
     auto bitmap = [] { return fixtures::tag(C::DefineBitsLossless, Body().u16(0).raw({3, 1, 0, 1, 0, 0})); };
+    // clang-format off
     return fixtures::movie({
         fixtures::tag(C::DefineShape, Body().u16(1).rect(0, 10, 0, 10).u8(1).u8(0x41).u16(0).translate(0, 0).u8(0)
                                           .u8(0x10).ub(1, 0).ub(5, 0).align()),
@@ -852,6 +892,7 @@ Bytes stillsOfCharacterZero() {
         bitmap(),
         fixtures::tag(C::ShowFrame, {}),
     });
+    // clang-format on
 }
 
 TEST(Combine, BitmapZeroKeepsItsFillAndOneNewIdAcrossItsRedefinitions) {
@@ -895,7 +936,8 @@ TEST(Combine, TheOutputCheckCatchesAReferenceToACharacterNeverDefined) {
     swf::Movie broken = swf::readMovie(std::move(bytes), {"joined"});
     const auto problems = swf::checkInvariants(broken, swf::buildCharacterTable(broken), joined.inherited);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("refers to character 0, which no earlier tag defines"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("refers to character 0, which no earlier tag defines"), std::string::npos)
+        << problems[0];
 
     // Told the fill's target came later in the input, the check still wants it defined somewhere.
     swf::InheritedProblems excused;

@@ -8,14 +8,14 @@
 #include <span>
 
 #include "code/avm1_init_root.h"
+#include "code/movie_host.h"
+#include "file/tag_stream.h"
 #include "join/invariants.h"
 #include "join/made_tags.h"
-#include "code/movie_host.h"
 #include "join/name_clashes.h"
+#include "join/write_joined.h"
 #include "tags/place_object.h"
 #include "tags/tag_facts.h"
-#include "file/tag_stream.h"
-#include "join/write_joined.h"
 
 namespace joincheck {
 
@@ -49,8 +49,7 @@ Output join(const std::vector<std::unique_ptr<Loaded>>& loaded, swf::JoinMode mo
     out.combined = swf::combine(inputsOf(loaded), options);
     static_cast<swf::LoadedMovie&>(out) =
         swf::loadMovie(swf::writeJoinedToBytes(out.combined, swf::Compression::Never), {"joined"});
-    for (const std::string& p : swf::checkInvariants(out.movie, out.table, out.combined.inherited))
-        ADD_FAILURE() << p;
+    for (const std::string& p : swf::checkInvariants(out.movie, out.table, out.combined.inherited)) ADD_FAILURE() << p;
     return out;
 }
 
@@ -267,9 +266,9 @@ void expectCarried(const Bytes& carried, const Loaded& in, swf::Fixed8 outputRat
     };
     const std::vector<const swf::Tag*> got = others(m), want = others(in.movie);
     ASSERT_EQ(got.size(), want.size()) << in.name;
-    const std::set<std::uint16_t> changedByRetiming = {C::DefineSprite, C::SoundStreamHead, C::SoundStreamHead2, C::DoAction,
-                                                       C::DoInitAction, C::DefineButton, C::DefineButton2, C::PlaceObject2,
-                                                       C::PlaceObject3};
+    const std::set<std::uint16_t> changedByRetiming = {C::DefineSprite,  C::SoundStreamHead, C::SoundStreamHead2,
+                                                       C::DoAction,      C::DoInitAction,    C::DefineButton,
+                                                       C::DefineButton2, C::PlaceObject2,    C::PlaceObject3};
     for (std::size_t k = 0; k < got.size(); ++k) {
         EXPECT_EQ(got[k]->code, want[k]->code) << in.name << " tag " << k;
         if (retimed && changedByRetiming.count(got[k]->code)) continue;
@@ -317,7 +316,8 @@ std::optional<Bytes> carriedMovie(const swf::Movie& out, const swf::Tag& clip, s
     if (boundClip != clipId) return std::nullopt;
     EXPECT_TRUE(boundData.has_value()) << "the host of input " << input << " has no movie to load";
     for (const swf::Tag& t : out.tags)
-        if (boundData && t.code == C::DefineBinaryData && t.body.size() >= 6 && (t.body[0] | t.body[1] << 8) == *boundData)
+        if (boundData && t.code == C::DefineBinaryData && t.body.size() >= 6 &&
+            (t.body[0] | t.body[1] << 8) == *boundData)
             return Bytes(t.body.begin() + 6, t.body.end());
     ADD_FAILURE() << "no binary data " << (boundData ? *boundData : 0) << " for input " << input;
     return Bytes{};
@@ -415,7 +415,8 @@ void expectFaithful(const std::vector<std::unique_ptr<Loaded>>& loaded, const Ou
             std::vector<const swf::Tag*> timeline;
             for (const swf::Tag& t : in.movie.tags)
                 if (swf::tagFacts(t.code) && swf::tagFacts(t.code)->timeline) timeline.push_back(&t);
-            expectSameTimeline(pointers(inner), timeline, outPerOwn(in), in.name + " timeline", bodyOf(in, int(clips - 1)));
+            expectSameTimeline(pointers(inner), timeline, outPerOwn(in), in.name + " timeline",
+                               bodyOf(in, int(clips - 1)));
         }
     }
     if (mode != swf::JoinMode::ConcatenateTimelines) {

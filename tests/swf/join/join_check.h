@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tags/character_table.h"
-#include "join/combine.h"
-#include "tags/loaded_movie.h"
 #include "file/reader.h"
+#include "join/combine.h"
 #include "swf_builder.h"
+#include "tags/character_table.h"
+#include "tags/loaded_movie.h"
 
 namespace joincheck {
 

@@ -7,17 +7,17 @@
 #include <algorithm>
 #include <set>
 
-#include "code/abc_assembly.h"
-#include "code/clip_turns.h"
 #include "abc_fixture.h"
+#include "base/tag_codes.h"
+#include "code/abc_assembly.h"
 #include "code/abc_rename.h"
 #include "code/abc_strings.h"
 #include "code/abc_writer.h"
-#include "tags/small_tags.h"
+#include "code/clip_turns.h"
 #include "join/combine.h"
-#include "join_check.h"
 #include "join/name_rewrite.h"
-#include "base/tag_codes.h"
+#include "join_check.h"
+#include "tags/small_tags.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ TEST(NameClashes, ActionScript3DefinitionsOfALaterInputGetNamesOfTheirOwn) {
         joincheck::Output out = joincheck::join(twice(as3), mode);
         std::vector<std::string> defined;
         for (const swf::Tag* t : tagsOf(out.movie, C::DoABC)) {
-            const std::size_t abcAt = 4 + std::string_view(reinterpret_cast<const char*>(t->body.data() + 4)).size() + 1;
+            const std::size_t abcAt =
+                4 + std::string_view(reinterpret_cast<const char*>(t->body.data() + 4)).size() + 1;
             const swf::AbcDefinedNames names = swf::abcDefinedNames(t->body.subspan(abcAt));
             EXPECT_TRUE(names.complete);
             // The join's own classes, which end each clip's turn, are no input's.
@@ -79,7 +80,8 @@ TEST(NameClashes, ActionScript3DefinitionsOfALaterInputGetNamesOfTheirOwn) {
         const std::string second(symbols[1]->body.begin(), symbols[1]->body.end());
         EXPECT_NE(second.find(std::string("Test_2") + '\0'), std::string::npos);
         EXPECT_NE(second.find(std::string("game.Player_2") + '\0'), std::string::npos);
-        EXPECT_NE(notesAbout(out.combined, 1).find("second.swf: renamed what an earlier input already names: class Test as Test_2"),
+        EXPECT_NE(notesAbout(out.combined, 1)
+                      .find("second.swf: renamed what an earlier input already names: class Test as Test_2"),
                   std::string::npos)
             << notesAbout(out.combined, 1);
     }
@@ -90,13 +92,15 @@ TEST(NameClashes, ActionScript3DefinitionsOfALaterInputGetNamesOfTheirOwn) {
     joincheck::Output plain = joincheck::join(loaded, swf::JoinMode::ConcatenateTimelines);
     const auto blocks = tagsOf(plain.movie, C::DoABC);
     ASSERT_EQ(blocks.size(), 2u);
-    for (const swf::Tag* t : blocks) EXPECT_EQ(Bytes(t->body.begin(), t->body.end()), Bytes(source.body.begin(), source.body.end()));
+    for (const swf::Tag* t : blocks)
+        EXPECT_EQ(Bytes(t->body.begin(), t->body.end()), Bytes(source.body.begin(), source.body.end()));
 }
 
 // A font with glyphs, a device font (no glyphs: the name of a system font), an HTML text that
 // names the first, and a first-generation font whose name DefineFontInfo gives.
 Bytes fontInput() {
     const Bytes glyph = Body().u16(4).u16(6).raw({0x10, 0x00}).u8('A');
+    // clang-format off
     return fixtures::movie({
         fixtures::tag(C::DefineFont2, Body().u16(1).u8(0).u8(0).u8(6).str("Shared").raw({}).u16(1).raw(glyph)),
         fixtures::tag(C::DefineFont2, Body().u16(2).u8(0).u8(0).u8(5).raw({'_', 's', 'a', 'n', 's'}).u16(0)),
@@ -106,6 +110,7 @@ Bytes fontInput() {
         fixtures::tag(C::DefineFontInfo, Body().u16(4).u8(3).raw({'O', 'l', 'd'}).u8(0).u8('A')),
         fixtures::tag(C::ShowFrame, {}),
     });
+    // clang-format on
 }
 
 TEST(NameClashes, EmbeddedFontsOfALaterInputAreRenamedWithTheTextsThatNameThem) {
@@ -113,10 +118,12 @@ TEST(NameClashes, EmbeddedFontsOfALaterInputAreRenamedWithTheTextsThatNameThem) 
         SCOPED_TRACE(int(mode));
         joincheck::Output out = joincheck::join(twice(fontInput()), mode);
         std::vector<std::string> fonts;
-        for (const swf::Tag* t : tagsOf(out.movie, C::DefineFont2)) fonts.push_back(*swf::declaredFontName(t->code, t->body));
+        for (const swf::Tag* t : tagsOf(out.movie, C::DefineFont2))
+            fonts.push_back(*swf::declaredFontName(t->code, t->body));
         EXPECT_EQ(fonts, (std::vector<std::string>{"Shared", "_sans", "Shared 2", "_sans"}));
         std::vector<std::string> infos;
-        for (const swf::Tag* t : tagsOf(out.movie, C::DefineFontInfo)) infos.push_back(*swf::declaredFontName(t->code, t->body));
+        for (const swf::Tag* t : tagsOf(out.movie, C::DefineFontInfo))
+            infos.push_back(*swf::declaredFontName(t->code, t->body));
         EXPECT_EQ(infos, (std::vector<std::string>{"Old", "Old 2"}));
         const auto texts = tagsOf(out.movie, C::DefineEditText);
         ASSERT_EQ(texts.size(), 2u);
@@ -132,22 +139,26 @@ Bytes fontFromCodeInput(const std::string& font, const char* named, bool as3, bo
     const Bytes glyph = Body().u16(4).u16(6).raw({0x10, 0x00}).u8('A');
     std::vector<Bytes> tags;
     if (as3) tags.push_back(fixtures::tag(C::FileAttributes, Body().u32(0x08)));
+    // clang-format off
     tags.push_back(fixtures::tag(C::DefineFont2, Body().u16(1).u8(0).u8(0).u8(std::uint8_t(font.size()))
                                                      .raw(std::span(reinterpret_cast<const std::uint8_t*>(font.data()), font.size()))
                                                      .u16(1).raw(glyph)));
-    if (named && as3 && !inClip) tags.push_back(fixtures::tag(C::DoABC, Body().u32(1).str(named).raw({0x10, 0x00, 0x2E, 0x00})));
+    // clang-format on
+    if (named && as3 && !inClip)
+        tags.push_back(fixtures::tag(C::DoABC, Body().u32(1).str(named).raw({0x10, 0x00, 0x2E, 0x00})));
     if (named && (!as3 || inClip)) {
         const std::string text(named);
+        // clang-format off
         const Bytes code = fixtures::tag(C::DoAction, Body().u8(0x96).u16(std::uint16_t(text.size() + 2)).u8(0).str(text)
                                                           .u8(0x17).u8(0));
         tags.push_back(inClip ? fixtures::tag(C::DefineSprite, Body().u16(2).u16(1).raw(code).raw(fixtures::tag(C::ShowFrame, {}))
                                                                    .raw({0, 0}))
                               : code);
+        // clang-format on
     }
     tags.push_back(fixtures::tag(C::ShowFrame, {}));
     return fixtures::movie(tags, {8});
 }
-
 
 // Code that names a font at run time (a style sheet, a TextFormat, HTML it puts together) cannot
 // follow the font's rename: an older-code input whose code names a font an earlier input embeds
@@ -164,11 +175,14 @@ TEST(NameClashes, FontsThatCodeNamesKeepTheirNamesOrAreNoted) {
         std::vector<bool> carried;
         const char* secondNote;  // a part of the notes about the second input; "" none of these
     };
-    const char* carriedNote = "plays as a movie of its own, carried whole: its code names the font \"Face\", which an earlier "
-                              "input embeds too: in a movie of its own the font keeps its name";
-    const char* renamedNote = "second.swf's code names the font \"Face\", which an earlier input embeds too and the join "
-                              "renames in it, in a way the join cannot follow: text its code styles with that name may draw "
-                              "in the earlier input's font";
+    const char* carriedNote =
+        "plays as a movie of its own, carried whole: its code names the font \"Face\", which an earlier "
+        "input embeds too: in a movie of its own the font keeps its name";
+    const char* renamedNote =
+        "second.swf's code names the font \"Face\", which an earlier input embeds too and the join "
+        "renames in it, in a way the join cannot follow: text its code styles with that name may draw "
+        "in the earlier input's font";
+    // clang-format off
     const Case cases[] = {
         {"the later input's code names the font", {older(nullptr), older("Face")}, M::Concatenate, {true, true}, carriedNote},
         {"in capitals, stacked", {older(nullptr), older("FACE")}, M::Stack, {true, true}, carriedNote},
@@ -182,6 +196,7 @@ TEST(NameClashes, FontsThatCodeNamesKeepTheirNamesOrAreNoted) {
          {false, false}, renamedNote},
         {"ActionScript 3 beside a carried input keeps its name", {older(nullptr), as3("Face")}, M::Stack, {true, false}, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         joincheck::Output out = joincheck::join(joincheck::loadAll(c.inputs, {"first.swf", "second.swf"}), c.mode);
@@ -196,7 +211,8 @@ TEST(NameClashes, FontsThatCodeNamesKeepTheirNamesOrAreNoted) {
 
 // An ActionScript 3 input embedding `font`, whose block holds `texts` as its code would push them
 // and, when `className` is given, defines a public class of that name (after the texts).
-Bytes as3FontTextsInput(const std::string& font, const std::vector<std::string>& texts, const char* className = nullptr) {
+Bytes as3FontTextsInput(const std::string& font, const std::vector<std::string>& texts,
+                        const char* className = nullptr) {
     swf::abc::Block block = swf::abc::newBlock();
     for (const std::string& t : texts) block.pool.strings.push_back(t);
     if (className) {
@@ -213,6 +229,7 @@ Bytes as3FontTextsInput(const std::string& font, const std::vector<std::string>&
         block.scripts = {{.init = 2, .traits = {ab::classSlot(1, 1, 0)}}};
     }
     const Bytes glyph = Body().u16(4).u16(6).raw({0x10, 0x00}).u8('A');
+    // clang-format off
     return fixtures::movie({
         fixtures::tag(C::FileAttributes, Body().u32(0x08)),
         fixtures::tag(C::DefineFont2, Body().u16(1).u8(0).u8(0).u8(std::uint8_t(font.size()))
@@ -221,13 +238,15 @@ Bytes as3FontTextsInput(const std::string& font, const std::vector<std::string>&
         fixtures::tag(C::DoABC, Body().u32(1).str("").raw(swf::abc::writeBlock(block))),
         fixtures::tag(C::ShowFrame, {}),
     }, {10});
+    // clang-format on
 }
 
 // The texts of the output's block that holds `marker`.
 std::vector<std::string> textsOfBlockWith(const swf::Movie& m, const std::string& marker) {
     for (const swf::Tag* t : tagsOf(m, C::DoABC)) {
         std::vector<std::string> texts;
-        swf::forEachAbcString(t->body.subspan(swf::abcBlockStart(t->code, t->body)), [&](std::string_view s) { texts.emplace_back(s); });
+        swf::forEachAbcString(t->body.subspan(swf::abcBlockStart(t->code, t->body)),
+                              [&](std::string_view s) { texts.emplace_back(s); });
         if (std::ranges::find(texts, marker) != texts.end()) return texts;
     }
     return {};
@@ -241,12 +260,13 @@ TEST(NameClashes, ActionScript3TextsNamingARenamedFontFollowIt) {
     struct Case {
         const char* name;
         std::string secondFont;
-        std::vector<std::string> texts;     // the second input's, after its marker
-        const char* className;              // a class the second input defines
+        std::vector<std::string> texts;  // the second input's, after its marker
+        const char* className;           // a class the second input defines
         M mode;
         std::vector<std::string> expected;  // the same texts in the output
         bool noted;
     };
+    // clang-format off
     const Case cases[] = {
         {"a TextFormat's font, a style sheet, HTML", "Face",
          {"Face", ".big { font-family: Face; font-size: 30px; }", "<font face='FACE' size='30'>B</font>"}, nullptr,
@@ -265,6 +285,7 @@ TEST(NameClashes, ActionScript3TextsNamingARenamedFontFollowIt) {
          {"Face", "font-family: Face 2", "Face"}, true},
         {"one timeline renames nothing", "Face", {"Face"}, nullptr, M::ConcatenateTimelines, {"Face"}, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> second{"#second"};
@@ -277,7 +298,8 @@ TEST(NameClashes, ActionScript3TextsNamingARenamedFontFollowIt) {
         std::vector<std::string> texts = textsOfBlockWith(out.movie, "#second");
         texts.resize(std::min(texts.size(), expected.size()));  // copies of old texts for names come after
         EXPECT_EQ(texts, expected);
-        EXPECT_EQ(textsOfBlockWith(out.movie, "#first"), (std::vector<std::string>{"#first", "Face", "font-family: Face"}));
+        EXPECT_EQ(textsOfBlockWith(out.movie, "#first"),
+                  (std::vector<std::string>{"#first", "Face", "font-family: Face"}));
         const std::string about = notesAbout(out.combined, 1);
         EXPECT_EQ(about.find("in a way the join cannot follow") != std::string::npos, c.noted) << about;
     }
@@ -286,6 +308,7 @@ TEST(NameClashes, ActionScript3TextsNamingARenamedFontFollowIt) {
 // A clip exported by a linkage name and as an ActionScript 2 class, and code naming both.
 Bytes exportInput() {
     const Bytes code = Body().u8(0x96).u16(5).u8(0).str("box").u8(0x96).u16(5).u8(0).str("Foo").u8(0x17).u8(0);
+    // clang-format off
     return fixtures::movie({
         fixtures::tag(C::DefineSprite, Body().u16(1).u16(1).raw(fixtures::tag(C::DoAction, code))
                                            .raw(fixtures::tag(C::ShowFrame, {})).raw({0, 0})),
@@ -294,6 +317,7 @@ Bytes exportInput() {
         fixtures::tag(C::DoAction, code),
         fixtures::tag(C::ShowFrame, {}),
     }, {8});
+    // clang-format on
 }
 
 TEST(NameClashes, ExportsAndClassesOfALaterInputAreRenamedInItsCodeWithTheSameLength) {
@@ -338,8 +362,10 @@ Bytes codeSitesInput(std::uint8_t version) {
         return fixtures::tag(C::PlaceObject2, Body().u8(0x82).u16(1).u16(character).raw(clipEvents));
     };
     const auto sprite = [](std::uint16_t id, const Bytes& inner) {
-        return fixtures::tag(C::DefineSprite, Body().u16(id).u16(1).raw(inner).raw(fixtures::tag(C::ShowFrame, {})).raw({0, 0}));
+        return fixtures::tag(C::DefineSprite,
+                             Body().u16(id).u16(1).raw(inner).raw(fixtures::tag(C::ShowFrame, {})).raw({0, 0}));
     };
+    // clang-format off
     return fixtures::movie({
         sprite(1, {}),
         sprite(4, placeWithEvents(1)),
@@ -353,17 +379,22 @@ Bytes codeSitesInput(std::uint8_t version) {
         placeWithEvents(4),
         fixtures::tag(C::ShowFrame, {}),
     }, {version});
+    // clang-format on
 }
 
 TEST(NameClashes, ExportsAreRenamedInTheCodeOfButtonsAndClipEvents) {
-    struct Versions { std::uint8_t first, second; };
+    struct Versions {
+        std::uint8_t first, second;
+    };
     // The second: as the first, or older where a player runs its code alike (an older input whose
     // code runs otherwise under the joined file's version is carried whole, names and all).
     for (const Versions v : {Versions{8, 8}, Versions{10, 8}, Versions{5, 5}}) {
         for (swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack}) {
-            SCOPED_TRACE(testing::Message() << "versions " << int(v.first) << ", " << int(v.second) << ", mode " << int(mode));
+            SCOPED_TRACE(testing::Message()
+                         << "versions " << int(v.first) << ", " << int(v.second) << ", mode " << int(mode));
             joincheck::Output out = joincheck::join(
-                joincheck::loadAll({codeSitesInput(v.first), codeSitesInput(v.second)}, {"first.swf", "second.swf"}), mode);
+                joincheck::loadAll({codeSitesInput(v.first), codeSitesInput(v.second)}, {"first.swf", "second.swf"}),
+                mode);
             std::string all;
             for (const swf::Tag& t : out.movie.tags) all.append(t.body.begin(), t.body.end());
             const auto count = [&all](const std::string& s) {
@@ -383,9 +414,11 @@ TEST(NameClashes, ExportsAreRenamedInTheCodeOfButtonsAndClipEvents) {
 // has them too: see below).
 TEST(NameClashes, ExportsStayInTheirCarriedMoviesWhenTheOutputRunsActionScript3) {
     std::vector<std::unique_ptr<joincheck::Loaded>> loaded;
+    // clang-format off
     loaded.push_back(joincheck::load("as3.swf", fixtures::movie({fixtures::tag(C::FileAttributes, Body().u32(0x08)),
                                                                   fixtures::tag(C::DoABC, Body().u32(1).str("").raw({0x10, 0x00, 0x2E, 0x00})),
                                                                   fixtures::tag(C::ShowFrame, {})})));
+    // clang-format on
     loaded.push_back(joincheck::load("a.swf", exportInput()));
     loaded.push_back(joincheck::load("b.swf", exportInput()));
     for (const swf::JoinMode mode : {swf::JoinMode::Concatenate, swf::JoinMode::Stack, swf::JoinMode::StackOneFrame}) {

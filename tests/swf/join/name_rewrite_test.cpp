@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "swf_builder.h"
 #include "base/tag_codes.h"
+#include "swf_builder.h"
 
 namespace {
 
@@ -136,7 +136,8 @@ TEST(EditTextFonts, FaceNamesOfHtmlTextAreMapped) {
          {true, R"(<font face=" B , Other,A">x</font>)"},
          R"(<font face=" Bee , Other,A_2">x</font>)"},
         {"a name with spaces", {true, R"(<font face="Times New Roman">x</font>)"}, R"(<font face="Times 2">x</font>)"},
-        {"a name in another case, as a player finds fonts", {true, R"(<font face="times new ROMAN">x</font>)"},
+        {"a name in another case, as a player finds fonts",
+         {true, R"(<font face="times new ROMAN">x</font>)"},
          R"(<font face="Times 2">x</font>)"},
         {"upper-case attribute, unquoted value",
          {true, "<FONT SIZE=3 FACE=A>x</FONT>"},
@@ -243,8 +244,8 @@ TEST(CodeTextFonts, FontNamesInTextsOfCodeAreMapped) {
         {"another font", "Fame", nullptr},
         {"CSS", ".big { font-family: Face; font-size: 30px; }", ".big { font-family: Face 2; font-size: 30px; }"},
         {"CSS at the block's end", "p{font-family:face}", "p{font-family:Face 2}"},
-        {"CSS in capitals, quoted names, a list",
-         "a { FONT-FAMILY : \"Face\", 'Mono',_sans }", "a { FONT-FAMILY : \"Face 2\", 'Mono 3',_sans }"},
+        {"CSS in capitals, quoted names, a list", "a { FONT-FAMILY : \"Face\", 'Mono',_sans }",
+         "a { FONT-FAMILY : \"Face 2\", 'Mono 3',_sans }"},
         {"CSS over lines, two rules", ".a {\n font-family: Face\n}\n.b { font-family: Mono; }",
          ".a {\n font-family: Face 2\n}\n.b { font-family: Mono 3; }"},
         {"CSS naming it as another property's value", ".a { content: Face; }", nullptr},
@@ -270,7 +271,9 @@ TEST(CodeTextFonts, FontNamesInTextsOfCodeAreMapped) {
 TEST(CodeTextFonts, NamesThatWouldBreakTheStyleSheetAreNotWritten) {
     for (const char* bad : {"A;B", "A}", "A,B", "A\"", "A:B"}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(swf::withCodeTextFontsRenamed("p { font-family: Face; }", std::map<std::string, std::string>{{"Face", bad}}), std::nullopt);
+        EXPECT_EQ(swf::withCodeTextFontsRenamed("p { font-family: Face; }",
+                                                std::map<std::string, std::string>{{"Face", bad}}),
+                  std::nullopt);
     }
 }
 
@@ -280,10 +283,17 @@ TEST(CodeTextFonts, AFontNameIsFoundAsAWordInAnyCase) {
         const char* name;
         bool mentioned;
     } cases[] = {
-        {"Face", "Face", true},       {"face of the moon", "Face", true}, {"font: 'FACE';", "Face", true},
-        {"Faces", "Face", false},     {"Interface", "Face", false},       {"Face2", "Face", false},
-        {"My Face 3", "Face 3", true}, {"_sans", "_sans", true},          {"x_sans", "_sans", true},
-        {"", "Face", false},          {"Face", "", false},
+        {"Face", "Face", true},
+        {"face of the moon", "Face", true},
+        {"font: 'FACE';", "Face", true},
+        {"Faces", "Face", false},
+        {"Interface", "Face", false},
+        {"Face2", "Face", false},
+        {"My Face 3", "Face 3", true},
+        {"_sans", "_sans", true},
+        {"x_sans", "_sans", true},
+        {"", "Face", false},
+        {"Face", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.name);

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Showing a movie at a higher frame rate at its own pace: how many output frames each of its
 // frames takes, and the bodies that change with that.
+#include "join/retime.h"
+
 #include <gtest/gtest.h>
 
 #include "base/byte_reader.h"
-#include "join/retime.h"
-#include "swf_builder.h"
 #include "base/tag_codes.h"
 #include "file/tag_stream.h"
+#include "swf_builder.h"
 
 namespace {
 
@@ -51,7 +52,9 @@ TEST(FrameRetiming, EachFrameLastsItsOwnTimeInOutputFrames) {
 TEST(FrameRetiming, SpritesRepeatTheirFramesAndAnnounceTheirSoundPerOutputFrame) {
     const Bytes head = Body().u8(0x2E).u8(0x2E).u16(1838).u16(0);
     const Bytes block = Body().u16(1152).u16(0).raw({0xFF, 0xFB, 0x90, 0x00});
-    const Bytes sprite = Body().u16(7).u16(2)
+    const Bytes sprite = Body()
+                             .u16(7)
+                             .u16(2)
                              .raw(fixtures::tag(C::SoundStreamHead2, head))
                              .raw(fixtures::tag(C::SoundStreamBlock, block))
                              .raw(fixtures::tag(C::PlaceObject2, Body().u8(0x02).u16(1).u16(3)))
@@ -68,8 +71,9 @@ TEST(FrameRetiming, SpritesRepeatTheirFramesAndAnnounceTheirSoundPerOutputFrame)
     swf::readTagStream(r, tags);
     std::vector<std::uint16_t> codes;
     for (const swf::Tag& t : tags) codes.push_back(t.code);
-    EXPECT_EQ(codes, (std::vector<std::uint16_t>{C::SoundStreamHead2, C::SoundStreamBlock, C::PlaceObject2, C::ShowFrame,
-                                                  C::ShowFrame, C::SoundStreamBlock, C::ShowFrame, C::ShowFrame}));
+    EXPECT_EQ(codes,
+              (std::vector<std::uint16_t>{C::SoundStreamHead2, C::SoundStreamBlock, C::PlaceObject2, C::ShowFrame,
+                                          C::ShowFrame, C::SoundStreamBlock, C::ShowFrame, C::ShowFrame}));
     ASSERT_EQ(tags[0].body.size(), head.size());
     EXPECT_EQ(tags[0].body[2] | tags[0].body[3] << 8, 919);
     EXPECT_TRUE(std::equal(tags[1].body.begin(), tags[1].body.end(), block.begin(), block.end()));

@@ -19,8 +19,8 @@
 #include "code/avm1_opcodes.h"
 #include "code/avm1_turn_end.h"
 #include "code/avm1_walk.h"
-#include "tags/loaded_movie.h"
 #include "swf_builder.h"
+#include "tags/loaded_movie.h"
 #include "tags/place_object.h"
 
 namespace {
@@ -31,7 +31,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes doAction(const avm1fixture::Code& code) { return fixtures::tag(C::DoAction, avm1fixture::Code(code).u8(0)); }
 Bytes binaryData(std::uint16_t id) { return fixtures::tag(C::DefineBinaryData, Body().u16(id).u32(0)); }
-Bytes placeAt(std::uint16_t depth, std::uint16_t id) { return fixtures::tag(C::PlaceObject2, Body().u8(0x02).u16(depth).u16(id)); }
+Bytes placeAt(std::uint16_t depth, std::uint16_t id) {
+    return fixtures::tag(C::PlaceObject2, Body().u8(0x02).u16(depth).u16(id));
+}
 
 struct Added {
     std::vector<swf::Tag> tags;
@@ -52,14 +54,18 @@ std::vector<std::uint16_t> codes(const std::vector<swf::Tag>& tags) {
 
 TEST(TurnEnd, TheClipTakesAFreeIdAndDepthAheadOfTheMoviesCode) {
     // IDs 1, 2 and 4 are taken, depths 1 and 2 of the main timeline (a clip's depths are its own).
-    const Bytes sprite = fixtures::tag(C::DefineSprite, Body().u16(4).u16(1).raw(placeAt(3, 1)).raw(fixtures::tag(C::ShowFrame, {})).raw(fixtures::tag(C::End, {})));
-    const swf::Movie m = swf::readMovie(fixtures::movie({binaryData(1), binaryData(2), sprite, placeAt(1, 1), placeAt(2, 4),
-                                                        doAction(avm1fixture::Code().op(swf::avm1::Stop)),
-                                                        fixtures::tag(C::ShowFrame, {}), fixtures::tag(C::ShowFrame, {})}));
+    const Bytes sprite = fixtures::tag(
+        C::DefineSprite,
+        Body().u16(4).u16(1).raw(placeAt(3, 1)).raw(fixtures::tag(C::ShowFrame, {})).raw(fixtures::tag(C::End, {})));
+    const swf::Movie m =
+        swf::readMovie(fixtures::movie({binaryData(1), binaryData(2), sprite, placeAt(1, 1), placeAt(2, 4),
+                                        doAction(avm1fixture::Code().op(swf::avm1::Stop)),
+                                        fixtures::tag(C::ShowFrame, {}), fixtures::tag(C::ShowFrame, {})}));
     const Added a = withTurnEnd(m, 7, 1);
-    EXPECT_EQ(codes(a.tags), (std::vector<std::uint16_t>{C::DefineBinaryData, C::DefineBinaryData, C::DefineSprite, C::PlaceObject2,
-                                                         C::PlaceObject2, C::DefineSprite, C::DoInitAction, C::DoAction,
-                                                         C::PlaceObject2, C::ShowFrame, C::ShowFrame}));
+    EXPECT_EQ(codes(a.tags),
+              (std::vector<std::uint16_t>{C::DefineBinaryData, C::DefineBinaryData, C::DefineSprite, C::PlaceObject2,
+                                          C::PlaceObject2, C::DefineSprite, C::DoInitAction, C::DoAction,
+                                          C::PlaceObject2, C::ShowFrame, C::ShowFrame}));
     swf::ByteReader r(a.tags[8].body);
     const swf::Placement p = swf::readPlacement(r, C::PlaceObject2, m.header.version);
     EXPECT_EQ(p.character, 3);
@@ -87,7 +93,9 @@ TEST(TurnEnd, TimersInTheMoviesCodeAreRecorded) {
     using avm1fixture::Code;
     const Code frame = Code().pushString("setInterval").pushString("setIntervalX").pushString("trace");
     const Code inner = Code().pushString("setTimeout");
-    const Bytes sprite = fixtures::tag(C::DefineSprite, Body().u16(1).u16(1).raw(doAction(inner)).raw(fixtures::tag(C::ShowFrame, {})).raw(fixtures::tag(C::End, {})));
+    const Bytes sprite = fixtures::tag(
+        C::DefineSprite,
+        Body().u16(1).u16(1).raw(doAction(inner)).raw(fixtures::tag(C::ShowFrame, {})).raw(fixtures::tag(C::End, {})));
     const swf::Movie m = swf::readMovie(fixtures::movie({sprite, doAction(frame), fixtures::tag(C::ShowFrame, {})}));
     const Added a = withTurnEnd(m, 2, 5);
     const auto text = [](const swf::Tag& t) { return std::string(t.body.begin(), t.body.end()); };
@@ -112,7 +120,8 @@ TEST(TurnEnd, TheJoinsCodeBranchesToRecords) {
         }));
         starts.insert(code.size() - 1);  // the End action
         EXPECT_FALSE(branches.empty());
-        for (const auto& [end, offset] : branches) EXPECT_TRUE(starts.count(std::size_t(std::ptrdiff_t(end) + offset))) << end << " " << offset;
+        for (const auto& [end, offset] : branches)
+            EXPECT_TRUE(starts.count(std::size_t(std::ptrdiff_t(end) + offset))) << end << " " << offset;
     }
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The character finders on structures built here: every place that can hold a character ID is
 // found at its exact offset, and nothing else is taken for an ID.
+#include "tags/characters.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +10,11 @@
 #include <span>
 
 #include "base/byte_writer.h"
-#include "tags/characters.h"
-#include "tags/loaded_movie.h"
-#include "swf_builder.h"
-#include "test_names.h"
-#include "tags/tag_facts.h"
 #include "file/writer.h"
+#include "swf_builder.h"
+#include "tags/loaded_movie.h"
+#include "tags/tag_facts.h"
+#include "test_names.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ std::vector<FinderCase> cases() {
              r.b.translate(5, 5);
              r.b.u8(0x43).u16(0xFFFF).translate(0, 0);  // a bitmap fill without a bitmap
              r.b.u8(1).u16(20).raw({9, 9, 9});          // one line style
-             r.b.u8(0x22);                               // 2 fill bits, 2 line bits
+             r.b.u8(0x22);                              // 2 fill bits, 2 line bits
              // style change: move to (3, 3), fill 1, then new styles
              r.b.ub(1, 0).ub(5, 0x13).ub(5, 3).sb(3, 3).sb(3, 3).ub(2, 1).align();
              r.b.u8(1).u8(0x40);
@@ -103,9 +104,9 @@ std::vector<FinderCase> cases() {
              Recorder r;
              r.def(11);
              r.b.rect(0, 10, 0, 10).rect(0, 10, 0, 10).u8(0);
-             r.b.u8(0);                            // no fill styles
+             r.b.u8(0);                                // no fill styles
              r.b.u8(1).u16(40).u8(0x08 | 0x20).u8(0);  // has fill, miter join
-             r.b.u16(3);                           // miter limit
+             r.b.u16(3);                               // miter limit
              r.b.u8(0x42);
              r.ref(8);
              r.b.translate(1, 1);
@@ -177,7 +178,7 @@ std::vector<FinderCase> cases() {
              r.ref(3);
              r.b.u16(1).translate(0, 0).colorTransform({});
              r.b.u8(1).u8(1).raw({0, 0, 1, 0, 0, 0, 1, 0, 1});  // one blur filter
-             r.b.u8(3);                                        // blend mode
+             r.b.u8(3);                                         // blend mode
              r.b.u8(0x02);
              r.ref(4);
              r.b.u16(2).translate(0, 0).colorTransform({});
@@ -210,7 +211,7 @@ std::vector<FinderCase> cases() {
              Recorder r;
              r.b.u8(0x80 | 0x02).u16(1);
              r.ref(19);
-             r.b.u16(0).u32(0x00020001);                // all events
+             r.b.u16(0).u32(0x00020001);                           // all events
              r.b.u32(0x00020000).u32(3).u8(65).raw({0x07, 0x00});  // key press 'A': Stop
              r.b.u32(0);
              return r.done();
@@ -261,6 +262,7 @@ std::vector<FinderCase> cases() {
              r.b.u8(0x08).u8(1).raw({0, 0, 0, 0, 1, 0, 1, 0});  // one envelope point
              return r.done();
          }},
+        // clang-format off
         {"start sound", C::StartSound, 6, [] { Recorder r; r.ref(40); r.b.u8(0); return r.done(); }},
         {"video frame", C::VideoFrame, 6, [] { Recorder r; r.ref(50); r.b.u16(0).raw({1, 2}); return r.done(); }},
         {"init actions", C::DoInitAction, 6, [] { Recorder r; r.ref(20); r.b.raw({0x07, 0}); return r.done(); }},
@@ -272,6 +274,7 @@ std::vector<FinderCase> cases() {
         {"remove object", C::RemoveObject, 4, [] { Recorder r; r.ref(17); r.b.u16(1); return r.done(); }},
         {"bitmap", C::DefineBitsLossless, 6, [] { Recorder r; r.def(60); r.b.raw({3, 1, 0, 1, 0, 0}); return r.done(); }},
         {"actions hold no IDs", C::DoAction, 6, [] { Recorder r; r.b.raw({0x96, 3, 0, 0, 'a', 0, 0}); return r.done(); }},
+        // clang-format on
     };
 }
 
@@ -328,7 +331,8 @@ TEST_P(Finders, RewrittenIdsAreFoundAgainAtTheSameOffsets) {
     const std::vector<IdSite> defines = renumbered(found.defines), refers = renumbered(found.refers);
     std::vector<IdSite> overwrites = defines;
     overwrites.insert(overwrites.end(), refers.begin(), refers.end());
-    std::sort(overwrites.begin(), overwrites.end(), [](const IdSite& a, const IdSite& b) { return a.offset < b.offset; });
+    std::sort(overwrites.begin(), overwrites.end(),
+              [](const IdSite& a, const IdSite& b) { return a.offset < b.offset; });
     const std::uint32_t firstSite[] = {0, std::uint32_t(overwrites.size())};
 
     swf::Header header;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A shape's outline records and style arrays, and a morph shape's style arrays, each a table of (value, bytes) cases that both
-// sides pass: the reader turns the bytes into the values and the writer turns the values into the
-// bytes. The outline's bits are laid out by hand, as a string of 0s and 1s.
+// A shape's outline records and style arrays, and a morph shape's style arrays, each a table of (value, bytes) cases
+// that both sides pass: the reader turns the bytes into the values and the writer turns the values into the bytes. The
+// outline's bits are laid out by hand, as a string of 0s and 1s.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -344,15 +344,15 @@ const std::vector<MorphStylesCase>& morphStylesCases() {
             {"DefineMorphShape: a focal gradient and a bitmap, no lines",
              false,
              {{focal, bitmap}, {}},
-             {0x02, 0x13, 0x00, 0x00, 0x01, 0x00, 0x11, 0x22, 0x33, 0x44, 0xFF, 0x55, 0x66, 0x77, 0x88,
+             {0x02, 0x13, 0x00, 0x00, 0x01, 0x00, 0x11, 0x22, 0x33, 0x44, 0xFF, 0x55, 0x66, 0x77, 0x88,  // the gradient
               0x80, 0x00, 0x00, 0x01,        // the focal points
               0x41, 0x02, 0x01, 0x00, 0x00,  // the bitmap
               0x00}},
             {"DefineMorphShape2: a mitered line with a fill and a capped one",
              true,
              {{}, {mitered, capped}},
-             {0x00, 0x02, 0x14, 0x00, 0x28, 0x00, 0x28, 0x00, 0x00, 0x03,             // the mitered line
-              0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x11, 0x22, 0x33, 0x44,                   // its fill
+             {0x00, 0x02, 0x14, 0x00, 0x28, 0x00, 0x28, 0x00, 0x00, 0x03,              // the mitered line
+              0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x11, 0x22, 0x33, 0x44,                    // its fill
               0x01, 0x00, 0x02, 0x00, 0x00, 0x01, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06,  // the capped one
               0x07, 0x08}},
             {"DefineMorphShape: counts in their extended form",
@@ -459,7 +459,8 @@ TEST(ShapeCases, TheJoinsRectangleReadsBackAsDrawn) {
     const auto* start = std::get_if<swf::StyleChange>(&first);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->flags, sc::Move | sc::FillStyle1);
-    EXPECT_EQ(std::tie(start->moveX, start->moveY, start->fillStyle1), std::tuple(area.xMin.count(), area.yMin.count(), 1u));
+    EXPECT_EQ(std::tie(start->moveX, start->moveY, start->fillStyle1),
+              std::tuple(area.xMin.count(), area.yMin.count(), 1u));
     // Around the area and back, the width longer than an edge holds split in two.
     std::int64_t x = 0, y = 0;
     int edges = 0;

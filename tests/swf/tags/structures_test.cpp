@@ -74,9 +74,9 @@ Bytes bytesOf(std::span<const std::uint8_t> s) { return {s.begin(), s.end()}; }
 Bytes bytesOf(const std::optional<std::span<const std::uint8_t>>& s) { return s ? bytesOf(*s) : Bytes{}; }
 
 // Byte strings the values below point into.
-const Bytes kStop = {0x07, 0x00};     // ActionStop, end of actions
-const Bytes kPlay = {0x06, 0x00};     // ActionPlay, end of actions
-const Bytes kEnd = {0x00};            // end of actions alone
+const Bytes kStop = {0x07, 0x00};  // ActionStop, end of actions
+const Bytes kPlay = {0x06, 0x00};  // ActionPlay, end of actions
+const Bytes kEnd = {0x00};         // end of actions alone
 const Bytes kTrailing = {0xAA, 0xBB};
 // One blur filter: count, kind, blur x and y (16.16), passes.
 const Bytes kBlur = {0x01, 0x01, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x00, 0x01};
@@ -104,6 +104,7 @@ void expectSameNamedIds(const swf::NamedIds& read, const swf::NamedIds& expected
 }
 
 std::vector<Case<swf::NamedIds>> namedIdCases() {
+    // clang-format off
     return {
         {"an empty list", C::ExportAssets, 10, namedIds({}), {0x00, 0x00}},
         {"two exports, one of an empty name", C::ExportAssets, 8, namedIds({{5, "Ball", 2}, {0x0102, "", 9}}),
@@ -111,11 +112,12 @@ std::vector<Case<swf::NamedIds>> namedIdCases() {
         {"a document class and bytes after the list", C::SymbolClass, 9, namedIds({{0, "Main", 2}}, kTrailing),
          {0x01, 0x00, 0x00, 0x00, 'M', 'a', 'i', 'n', 0x00, 0xAA, 0xBB}},
     };
+    // clang-format on
 }
 
 TEST(NamedIdCases, ReaderDecodesTheBytes) {
-    expectReaderDecodes<swf::NamedIds>(namedIdCases(), [](auto& r, auto&) { return swf::readNamedIds(r); },
-                                       expectSameNamedIds);
+    expectReaderDecodes<swf::NamedIds>(
+        namedIdCases(), [](auto& r, auto&) { return swf::readNamedIds(r); }, expectSameNamedIds);
 }
 
 TEST(NamedIdCases, WriterProducesTheBytes) {
@@ -162,6 +164,7 @@ swf::Imports imports(std::string_view url, std::array<std::uint8_t, 2> reserved,
 }
 
 std::vector<Case<swf::Imports>> importCases() {
+    // clang-format off
     return {
         {"ImportAssets", C::ImportAssets, 7, imports("lib.swf", {1, 0}, {{3, "Clip", 10}}),
          {'l', 'i', 'b', '.', 's', 'w', 'f', 0x00, 0x01, 0x00, 0x03, 0x00, 'C', 'l', 'i', 'p', 0x00}},
@@ -170,6 +173,7 @@ std::vector<Case<swf::Imports>> importCases() {
         {"ImportAssets2 keeps other reserved bytes", C::ImportAssets2, 8, imports("", {0, 2}, {}),
          {0x00, 0x00, 0x02, 0x00, 0x00}},
     };
+    // clang-format on
 }
 
 TEST(ImportCases, ReaderDecodesTheBytes) {
@@ -183,12 +187,12 @@ TEST(ImportCases, ReaderDecodesTheBytes) {
 }
 
 TEST(ImportCases, WriterProducesTheBytes) {
-    expectWriterProduces<swf::Imports>(importCases(),
-                                       [](auto& w, auto& c) { swf::appendImports(w, c.code, c.value); });
+    expectWriterProduces<swf::Imports>(importCases(), [](auto& w, auto& c) { swf::appendImports(w, c.code, c.value); });
 }
 
 // ---- edit texts ----
 
+// clang-format off
 const swf::EditText kFontAndText{.id = 3, .font = 2, .fontOffset = 5, .height = 240, .variable = "v",
                                   .initialText = "Hi", .initialTextOffset = 11};
 
@@ -214,6 +218,7 @@ std::vector<Case<swf::EditText>> editTextCases() {
          {0x09, 0x00, 0x00, 0x80, 0x02, 0x00, 't', 0x00}},
     };
 }
+// clang-format on
 
 TEST(EditTextCases, ReaderDecodesTheBytes) {
     expectReaderDecodes<swf::EditText>(editTextCases(), [](auto& r, auto&) { return swf::readEditText(r); });
@@ -248,6 +253,7 @@ swf::Placement joinsMask() {
 
 const swf::ColorTransform kHalfAlpha{.hasMult = true, .hasAlpha = true, .mult = {256, 256, 256, 128}};
 
+// clang-format off
 const swf::Placement kMoveWithClipActions{.depth = 1, .move = true, .colorTransform = kHalfAlpha, .ratio = 7,
                                           .clipActions = {{0x00000004, 0, kStop, 0}, {0x00020000, 0x41, kEnd, 0}},
                                           .clipActionsOffset = 11};
@@ -255,8 +261,10 @@ const swf::Placement kMoveWithClipActions{.depth = 1, .move = true, .colorTransf
 const swf::Placement kPlaceObject3{.depth = 5, .character = 8, .characterOffset = 6, .className = "C",
                                    .filters = kBlur, .blendMode = 3, .cacheAsBitmap = 1, .hasImage = true,
                                    .visible = 1, .background = swf::Rgba{0x11, 0x22, 0x33, 0x44}};
+// clang-format on
 
 std::vector<Case<swf::Placement>> placementCases() {
+    // clang-format off
     return {
         {"PlaceObject", C::PlaceObject, 1, kPlaceObject1, {0x05, 0x00, 0x01, 0x00, 0x00}},
         {"PlaceObject2 of a named clip, as the join makes it", C::PlaceObject2, 6, joinsClip(),
@@ -286,6 +294,7 @@ std::vector<Case<swf::Placement>> placementCases() {
          kPlaceObject3,
          concat({0x02, 0x7F, 0x05, 0x00, 'C', 0x00, 0x08, 0x00}, kBlur, Bytes{0x03, 0x01, 0x01, 0x11, 0x22, 0x33, 0x44})},
     };
+    // clang-format on
 }
 
 // Every field but the filter list, which is a view and compares by its bytes.
@@ -308,8 +317,8 @@ TEST(PlacementCases, ReaderDecodesTheBytes) {
 }
 
 TEST(PlacementCases, WriterProducesTheBytes) {
-    expectWriterProduces<swf::Placement>(
-        placementCases(), [](auto& w, auto& c) { swf::appendPlacement(w, c.value, c.code, c.version); });
+    expectWriterProduces<swf::Placement>(placementCases(),
+                                         [](auto& w, auto& c) { swf::appendPlacement(w, c.value, c.code, c.version); });
 }
 
 TEST(PlacementCases, TheJoinsPlaceObject2WritesThroughTheWriter) {
@@ -334,10 +343,12 @@ TEST(PlacementCases, ClipActionsKnowWhereTheirCodeStands) {
 const swf::Button kButtonWithActions{
     .id = 1, .records = {{0x0F, 2, 3, 1, swf::Matrix{}, {}, {}, {}}}, .actions = kStop, .actionsAt = 9};
 
+// clang-format off
 const swf::Button kButtonWithConditions{
     .id = 1, .trackAsMenu = true, .actionOffset = 10,
     .records = {{0x08, 3, 6, 2, swf::Matrix{}, swf::ColorTransform{.hasAlpha = true}, {}, {}}},
     .conditions = {{0x0008, kStop, 17}, {0x0001, kPlay, 23}}};
+// clang-format on
 
 const swf::Button kButtonWithFilters{
     .id = 4, .records = {{0x38, 5, 6, 1, swf::Matrix{}, swf::ColorTransform{.hasAlpha = true}, kBlur, 2}}};
@@ -422,6 +433,7 @@ swf::ScenesAndLabels scenesAndLabels(std::vector<swf::FrameName> scenes, std::ve
 }
 
 std::vector<Case<swf::ScenesAndLabels>> sceneCases() {
+    // clang-format off
     return {
         {"one scene, no labels", C::DefineSceneAndFrameLabelData, 9, scenesAndLabels({{0, "Scene 1"}}, {}),
          {0x01, 0x00, 'S', 'c', 'e', 'n', 'e', ' ', '1', 0x00, 0x00}},
@@ -429,6 +441,7 @@ std::vector<Case<swf::ScenesAndLabels>> sceneCases() {
          scenesAndLabels({{0, "A"}, {10, "B"}}, {{200, "go"}}),
          {0x02, 0x00, 'A', 0x00, 0x0A, 'B', 0x00, 0x01, 0xC8, 0x01, 'g', 'o', 0x00}},
     };
+    // clang-format on
 }
 
 TEST(SceneCases, ReaderDecodesTheBytes) {
@@ -512,7 +525,8 @@ void expectStructureCases(const std::vector<Case<Structure>>& cases) {
 }
 
 TEST(SmallTagCases, ReadAndWrittenWhole) {
-    expectStructureCases<swf::ScriptLimits>({{"ScriptLimits", C::ScriptLimits, 7, {1000, 60}, {0xE8, 0x03, 0x3C, 0x00}}});
+    expectStructureCases<swf::ScriptLimits>(
+        {{"ScriptLimits", C::ScriptLimits, 7, {1000, 60}, {0xE8, 0x03, 0x3C, 0x00}}});
     expectStructureCases<swf::AbcHead>(
         {{"DoABC's head", C::DoABC, 9, {1, "frame1"}, {0x01, 0x00, 0x00, 0x00, 'f', 'r', 'a', 'm', 'e', '1', 0x00}},
          {"DoABC's head without a name", C::DoABC, 9, {0, ""}, {0x00, 0x00, 0x00, 0x00, 0x00}}});
@@ -536,10 +550,12 @@ TEST(TruncatedBodies, ThrowInEveryStructure) {
         {"edit text", {0x03, 0x00, 0x00, 0x81, 0x00, 0x02}, [](auto& r) { swf::readEditText(r); }},
         {"edit text layout", {0x03, 0x00, 0x00, 0x00, 0x20, 0x01, 0x02}, [](auto& r) { swf::readEditText(r); }},
         {"placement", {0x26, 0x03}, [](auto& r) { swf::readPlacement(r, C::PlaceObject2, 6); }},
-        {"clip actions", {0x81, 0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04},
+        {"clip actions",
+         {0x81, 0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04},
          [](auto& r) { swf::readPlacement(r, C::PlaceObject2, 6); }},
         {"button records", {0x01, 0x00, 0x0F, 0x02}, [](auto& r) { swf::readButton(r, C::DefineButton); }},
-        {"button condition actions", {0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x06},
+        {"button condition actions",
+         {0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x06},
          [](auto& r) {
              swf::Button b = swf::readButton(r, C::DefineButton2);
              swf::readButtonConditions(r, b);
@@ -550,7 +566,9 @@ TEST(TruncatedBodies, ThrowInEveryStructure) {
         {"RGB", {0x11, 0x22}, [](auto& r) { swf::readRgb(r); }},
         {"RGBA", {0x11, 0x22, 0x33}, [](auto& r) { swf::readRgba(r); }},
         {"script limits", {0xE8, 0x03, 0x3C}, [](auto& r) { swf::readStructure<swf::ScriptLimits>(r); }},
-        {"a DoABC name without its end", {0x01, 0x00, 0x00, 0x00, 'f'}, [](auto& r) { swf::readStructure<swf::AbcHead>(r); }},
+        {"a DoABC name without its end",
+         {0x01, 0x00, 0x00, 0x00, 'f'},
+         [](auto& r) { swf::readStructure<swf::AbcHead>(r); }},
     };
     for (const TruncatedCase& c : cases) {
         SCOPED_TRACE(c.name);
