@@ -36,9 +36,9 @@ TEST(JoinNotes, TheTooltipLeavesOutThePathItShowsAlready) {
          {"/m/b.swf plays at 12 frames per second", "/m/b.swf: renamed what an earlier input already names: class T as T_2"},
          "In the join:\n- plays at 12 frames per second\n- renamed what an earlier input already names: class T as T_2"},
         {"the path elsewhere, or a longer path that starts with it",
-         {"the inputs mix ActionScript 3 (/m/b.swf) with older ActionScript (/m/a.swf)", "/m/b.swf2 is a version 7 file"},
+         {"the inputs mix ActionScript 3 (/m/b.swf) with older ActionScript (/m/a.swf)", "/m/b.swf2 was made for SWF version 7"},
          "In the join:\n- the inputs mix ActionScript 3 (/m/b.swf) with older ActionScript (/m/a.swf)\n"
-         "- /m/b.swf2 is a version 7 file"},
+         "- /m/b.swf2 was made for SWF version 7"},
     };
     for (const auto& c : cases) EXPECT_EQ(describeJoinNotes(path, c.notes), c.text) << c.what;
 }
