@@ -41,17 +41,23 @@ InputFacts factsFromDump(int exitCode, const QByteArray& out, const QByteArray& 
         if (words.size() < 2) continue;
         const QByteArray& key = words[0];
         bool ok = true;
-        if (key == "version") facts.version = words[1].toInt(&ok);
-        else if (key == "compression") facts.compression = QString::fromLatin1(words[1]);
+        if (key == "version")
+            facts.version = words[1].toInt(&ok);
+        else if (key == "compression")
+            facts.compression = QString::fromLatin1(words[1]);
         else if (key == "stage" && words.size() == 3) {
             bool ok2 = true;
             facts.width = words[1].toDouble(&ok);
             facts.height = words[2].toDouble(&ok2);
             ok = ok && ok2;
-        } else if (key == "rate") facts.rate = words[1].toDouble(&ok);
-        else if (key == "frames") facts.frames = words[1].toInt(&ok);
-        else if (key == "code") facts.code = QString::fromLatin1(words[1]);
-        else continue;
+        } else if (key == "rate")
+            facts.rate = words[1].toDouble(&ok);
+        else if (key == "frames")
+            facts.frames = words[1].toInt(&ok);
+        else if (key == "code")
+            facts.code = QString::fromLatin1(words[1]);
+        else
+            continue;
         complete = complete && ok;
         ++seen;
     }
@@ -62,9 +68,13 @@ InputFacts factsFromDump(int exitCode, const QByteArray& out, const QByteArray& 
 QString describeFacts(const InputFacts& facts) {
     if (!facts.readable()) return QStringLiteral("Cannot be read: %1").arg(facts.error);
     QString length = QStringLiteral("%1 frame%2").arg(facts.frames).arg(facts.frames == 1 ? "" : "s");
-    if (facts.rate > 0 && facts.frames > 0)
-        length += QStringLiteral(" (%1 s)").arg(QString::number(facts.frames / facts.rate, 'f', 1));
-    return QStringLiteral("Stage %1 x %2 pixels, %3 frames a second, %4\nSWF version %5, %6\nCode: %7")
+    if (facts.rate > 0 && facts.frames > 0) {
+        // A tenth of a second rounds a short movie to nothing; it is said as what it is.
+        const double seconds = facts.frames / facts.rate;
+        length += seconds < 1 ? QStringLiteral(", under a second")
+                              : QStringLiteral(", %1 seconds").arg(QString::number(seconds, 'f', 1));
+    }
+    return QStringLiteral("Stage %1 x %2 pixels, %3 frames a second\nLength: %4\nSWF version %5, %6\nCode: %7")
         .arg(number(facts.width), number(facts.height), number(facts.rate), length)
         .arg(facts.version)
         .arg(compressionText(facts.compression), codeText(facts.code));
@@ -126,8 +136,9 @@ void InputFactsReader::startNext() {
             if (end.how == ProcessEnd::How::Exited)
                 facts = factsFromDump(end.exitCode, end.out, end.err);
             else
-                facts.error = end.how == ProcessEnd::How::TimedOut ? QStringLiteral("the file takes too long to read")
-                                                                 : QStringLiteral("the dump tool stopped while reading it");
+                facts.error = end.how == ProcessEnd::How::TimedOut
+                                  ? QStringLiteral("the file takes too long to read")
+                                  : QStringLiteral("the dump tool stopped while reading it");
             child->deleteLater();
             finish(path, stamp, std::move(facts));
         });
@@ -143,7 +154,8 @@ void InputFactsReader::finish(const QString& path, const Stamp& stamp, InputFact
 
 // Always from the event loop, never from inside facts(): a listener may ask for facts again.
 void InputFactsReader::announce(const QString& path) {
-    QMetaObject::invokeMethod(this, [this, path] { emit factsRead(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { emit factsRead(path); }, Qt::QueuedConnection);
 }
 
 }  // namespace vantorel
