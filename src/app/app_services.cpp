@@ -2,6 +2,8 @@
 #include "app_services.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTime>
 #include <cstdio>
@@ -9,6 +11,14 @@
 #include <random>
 
 namespace vantorel {
+
+QString desktopOrHomeFolder() {
+    // Where the desktop says (XDG user dirs, else ~/Desktop); many accounts have no such folder,
+    // and a join into a folder that is not there fails, so the home folder stands in for it.
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir()) return desktop;
+    return QDir::homePath();
+}
 
 AppServices AppServices::platform(Dialogs& dialogs) {
     AppServices services;
@@ -21,7 +31,7 @@ AppServices AppServices::platform(Dialogs& dialogs) {
         const double fraction = std::generate_canonical<double, 53>(generator);
         return static_cast<int>(fraction * 100) + 1;
     };
-    services.desktopFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); };
+    services.desktopFolder = [] { return desktopOrHomeFolder(); };
     services.endProgram = [] {
         // Every remembered value is already on disk; a running join or scan must not finish.
         std::fflush(nullptr);

@@ -15,6 +15,10 @@ namespace AddFolder {
 class ScanSession;
 }
 
+// The user's desktop folder (XDG_DESKTOP_DIR of user-dirs.dirs, else ~/Desktop) where it exists as
+// a folder, else the home folder.
+QString desktopOrHomeFolder();
+
 // What the main window takes from the platform. Tests replace any of it, so no dialog waits,
 // nothing opens in a browser and no real desktop folder is needed.
 struct AppServices {
@@ -24,7 +28,8 @@ struct AppServices {
     std::function<void(const QUrl&, OpenOutcome outcome)> openUrl;
     // A whole number from 1 to 100 for the home-page chance.
     std::function<int()> drawPercent;
-    // The current user's desktop folder; empty when the platform cannot tell.
+    // The folder the output goes to by default, the current user's desktop folder; empty when the
+    // platform cannot tell.
     std::function<QString()> desktopFolder;
     // Ends the program at once (closing the window does this, also in the middle of a join).
     std::function<void()> endProgram;
@@ -36,7 +41,7 @@ struct AppServices {
     std::function<void(AddFolder::ScanSession&)> prepareScan;
 
     // The real platform: xdg-open (openOnDesktop), a generator seeded from the time of day, the
-    // desktop location and the executable's folder.
+    // desktop folder where it exists (desktopOrHomeFolder) and the executable's folder.
     static AppServices platform(Dialogs& dialogs);
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/form1.h"
 #include "core/error_report.h"
+#include "core/text_lines.h"
 #include "inputlist/input_facts.h"
 #include "join_job/join_commands.h"
 #include "join_job/join_preview.h"
@@ -15,6 +16,14 @@
 #include "widgets/input_list_view.h"
 
 namespace vantorel {
+
+namespace {
+
+// Characters a tooltip line holds: a column read at a glance (about 480 pixels at scale 1), not a
+// line across the screen.
+constexpr int kToolTipWidth = 60;
+
+}  // namespace
 
 void Form1::connectInputFacts() {
     inputFacts_ = new InputFactsReader([this] { return prepareTool(Join::kDumpTool, Join::kDumpToolResource); }, this);
@@ -26,7 +35,7 @@ void Form1::connectInputFacts() {
 
 QString Form1::rowToolTip(int position) {
     const QString path = inputList->path(position);
-    if (!inputFacts_ || !joinPreview_) return path;  // the window is closing
+    if (!inputFacts_ || !joinPreview_) return wrapLines(path, kToolTipWidth);  // the window is closing
     const std::optional<InputFacts> facts = inputFacts_->facts(path);
     QString tip = path + u'\n' + (facts ? describeFacts(*facts) : QStringLiteral("Reading the file..."));
     previewJoin();
@@ -34,7 +43,7 @@ QString Form1::rowToolTip(int position) {
         const QString notes = describeJoinNotes(path, joinPreview_->notesFor(path));
         if (!notes.isEmpty()) tip += u'\n' + notes;
     }
-    return tip;
+    return wrapLines(tip, kToolTipWidth);
 }
 
 // Asks for a dry run of the join as it stands: the inputs not known to be unreadable (the join

@@ -68,9 +68,13 @@ InputFacts factsFromDump(int exitCode, const QByteArray& out, const QByteArray& 
 QString describeFacts(const InputFacts& facts) {
     if (!facts.readable()) return QStringLiteral("Cannot be read: %1").arg(facts.error);
     QString length = QStringLiteral("%1 frame%2").arg(facts.frames).arg(facts.frames == 1 ? "" : "s");
-    if (facts.rate > 0 && facts.frames > 0)
-        length += QStringLiteral(" (%1 s)").arg(QString::number(facts.frames / facts.rate, 'f', 1));
-    return QStringLiteral("Stage %1 x %2 pixels, %3 frames a second, %4\nSWF version %5, %6\nCode: %7")
+    if (facts.rate > 0 && facts.frames > 0) {
+        // A tenth of a second rounds a short movie to nothing; it is said as what it is.
+        const double seconds = facts.frames / facts.rate;
+        length += seconds < 1 ? QStringLiteral(", under a second")
+                              : QStringLiteral(", %1 seconds").arg(QString::number(seconds, 'f', 1));
+    }
+    return QStringLiteral("Stage %1 x %2 pixels, %3 frames a second\nLength: %4\nSWF version %5, %6\nCode: %7")
         .arg(number(facts.width), number(facts.height), number(facts.rate), length)
         .arg(facts.version)
         .arg(compressionText(facts.compression), codeText(facts.code));

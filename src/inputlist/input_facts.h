@@ -27,7 +27,7 @@ struct InputFacts {
 // The facts from what `swfdump -F FILE` wrote and how it ended.
 InputFacts factsFromDump(int exitCode, const QByteArray& out, const QByteArray& err);
 
-// The facts as lines for a person: stage and pace, version and compression, code.
+// The facts as lines for a person: stage and pace, length, version and compression, code.
 QString describeFacts(const InputFacts& facts);
 
 // Reads the facts of files on request, a few at once, and keeps them while the file stays the same

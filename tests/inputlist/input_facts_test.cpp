@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -56,14 +57,23 @@ TEST(InputFacts, TheToolsLinesAndEndingBecomeTheTooltipsText) {
     } cases[] = {
         {"ActionScript 3, compressed", 0,
          "version 10\ncompression zlib\nstage 550 400\nrate 24.00\nframes 120\ncode as3\n", "",
-         "Stage 550 x 400 pixels, 24 frames a second, 120 frames (5.0 s)\nSWF version 10, compressed (zlib)\n"
+         "Stage 550 x 400 pixels, 24 frames a second\nLength: 120 frames, 5.0 seconds\nSWF version 10, compressed "
+         "(zlib)\n"
          "Code: ActionScript 3"},
-        {"older code, odd figures", 0,
+        {"older code, odd figures, under a second", 0,
          "version 6\ncompression none\nstage 320 241.5\nrate 12.50\nframes 1\ncode older\n", "",
-         "Stage 320 x 241.5 pixels, 12.5 frames a second, 1 frame (0.1 s)\nSWF version 6, uncompressed\n"
+         "Stage 320 x 241.5 pixels, 12.5 frames a second\nLength: 1 frame, under a second\nSWF version 6, "
+         "uncompressed\n"
          "Code: older ActionScript (1 and 2)"},
+        {"a frame at a fast pace", 0, "version 8\ncompression none\nstage 10 10\nrate 120.00\nframes 1\ncode none\n",
+         "",
+         "Stage 10 x 10 pixels, 120 frames a second\nLength: 1 frame, under a second\nSWF version 8, "
+         "uncompressed\nCode: none"},
+        {"one second exactly", 0, "version 8\ncompression none\nstage 10 10\nrate 12.00\nframes 12\ncode none\n", "",
+         "Stage 10 x 10 pixels, 12 frames a second\nLength: 12 frames, 1.0 seconds\nSWF version 8, uncompressed\nCode: "
+         "none"},
         {"no code, LZMA, rate 0", 0, "version 13\ncompression lzma\nstage 1 1\nrate 0.00\nframes 3\ncode none\n", "",
-         "Stage 1 x 1 pixels, 0 frames a second, 3 frames\nSWF version 13, compressed (LZMA)\nCode: none"},
+         "Stage 1 x 1 pixels, 0 frames a second\nLength: 3 frames\nSWF version 13, compressed (LZMA)\nCode: none"},
         {"unreadable", 1, "", "swfdump: /m/x.swf: not a SWF file (unknown signature)\n",
          "Cannot be read: /m/x.swf: not a SWF file (unknown signature)"},
         {"unreadable, nothing said", 1, "", "", "Cannot be read: the file cannot be read"},
@@ -99,14 +109,17 @@ protected:
         QCoreApplication::sendEvent(list().viewport(), &event);
         return QToolTip::text();
     }
-    // Hovers until the tooltip has `part` (or, with `present` false, until it has it no longer).
+    // The tooltip with the notes' wrapped lines joined again.
+    static QString unwrapped(QString tip) { return tip.replace(QLatin1String("\n  "), QLatin1String(" ")); }
+    // Hovers until the tooltip has `part` (or, with `present` false, until it has it no longer),
+    // wherever its lines are broken.
     QString waitForTip(int position, const QString& part, bool present = true) {
         QElapsedTimer waited;
         waited.start();
-        QString tip = hover(position);
+        QString tip = unwrapped(hover(position));
         while (tip.contains(part) != present && waited.elapsed() < testing::kChildWaitMs) {
             QTest::qWait(20);
-            tip = hover(position);
+            tip = unwrapped(hover(position));
         }
         return tip;
     }
@@ -184,7 +197,7 @@ TEST_F(InputFactsReading, TheRowsTooltipShowsThePathAndTheFacts) {
     fill({as3, broken});
     EXPECT_EQ(hover(1), as3 + QStringLiteral("\nReading the file..."));
     EXPECT_EQ(waitForTip(1, QStringLiteral("Code:")),
-              as3 + QStringLiteral("\nStage 550 x 400 pixels, 24 frames a second, 1 frame (0.0 s)\n"
+              as3 + QStringLiteral("\nStage 550 x 400 pixels, 24 frames a second\nLength: 1 frame, under a second\n"
                                    "SWF version 10, compressed (zlib)\nCode: ActionScript 3"));
     const QString brokenTip = waitForTip(2, QStringLiteral("Cannot be read"));
     EXPECT_TRUE(brokenTip.startsWith(broken + QStringLiteral("\nCannot be read: "))) << brokenTip.toStdString();
@@ -223,7 +236,7 @@ TEST_F(InputFactsReading, TheRowsTooltipSaysWhatTheJoinWillDoInTheModeChosen) {
     EXPECT_TRUE(fastTip.startsWith(fast + QStringLiteral("\nStage "))) << fastTip.toStdString();
     EXPECT_TRUE(fastTip.contains(inJoin + QStringLiteral("- ") + slower)) << fastTip.toStdString();
     EXPECT_FALSE(waitForTip(1, QStringLiteral("Code:")).contains(inJoin)) << "nothing to say about the first input";
-    const QString brokenTip = hover(2);
+    const QString brokenTip = unwrapped(hover(2));
     EXPECT_TRUE(brokenTip.startsWith(broken + QStringLiteral("\nCannot be read"))) << brokenTip.toStdString();
     EXPECT_FALSE(brokenTip.contains(inJoin)) << "the unreadable input is not joined";
 
@@ -234,6 +247,37 @@ TEST_F(InputFactsReading, TheRowsTooltipSaysWhatTheJoinWillDoInTheModeChosen) {
     const QString faster = QStringLiteral("plays at 24 frames per second in the joined file, not at its own 12");
     EXPECT_TRUE(waitForTip(3, faster).contains(inJoin + QStringLiteral("- ") + faster));
     EXPECT_FALSE(waitForTip(1, inJoin, false).contains(inJoin));
+}
+
+// However long its notes and its path, the tooltip is a narrow column that a reader takes in at a
+// glance: no line is wider than about 60 characters (480 pixels), the path is broken after its
+// separators and every note goes on under its own text.
+TEST_F(InputFactsReading, TheRowsTooltipIsWrappedToAReadableWidth) {
+    const QString deep = QStringLiteral(
+        "a-folder-with-a-rather-long-name/another-folder-with-a-long-name/"
+        "and-a-third-folder-with-a-long-name/");
+    const QString slow = writeScratchFile(deep + QStringLiteral("slow.swf"), bytesOf(movieAt(12, true)));
+    const QString fast = writeScratchFile(deep + QStringLiteral("fast.swf"), bytesOf(movieAt(24, false)));
+    load();
+    window().show();
+    fill({slow, fast});
+    window().Option1->click();
+    const QString note = QStringLiteral("plays at 12 frames per second in the joined file, not at its own 24");
+    ASSERT_TRUE(waitForTip(2, note).contains(note)) << "no notes to wrap";
+    const QString tip = hover(2);
+    const QFontMetrics metrics(QToolTip::font());
+    const QStringList lines = tip.split(u'\n');
+    for (const QString& line : lines) {
+        EXPECT_LE(line.size(), 60) << line.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(line), 480) << line.toStdString();
+    }
+    // The path comes first, whole once its pieces are put together again.
+    QString path;
+    qsizetype line = 0;
+    while (line < lines.size() && !lines[line].startsWith(QLatin1String("Stage "))) path += lines[line++];
+    EXPECT_EQ(path, fast);
+    EXPECT_GT(line, 1) << "the path is broken at its separators";
+    EXPECT_TRUE(unwrapped(tip).contains(QStringLiteral("\n- ") + note)) << tip.toStdString();
 }
 
 }  // namespace

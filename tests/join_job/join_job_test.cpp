@@ -144,8 +144,9 @@ TEST_F(JoinJob, InputsWhoseCodeNeedsItsOwnVersionAreCarriedInEachMode) {
         const QString text = QString::fromUtf8(file.readAll());
         for (const QString& line :
              {QStringLiteral("- ") + older +
-                  QStringLiteral(" plays as a movie of its own, carried whole: its code is written for SWF version 6"),
-              QStringLiteral("- ") + newer + QStringLiteral(" plays as a movie of its own, carried whole")})
+                  QStringLiteral(
+                      " plays in a separate part of the joined movie, so that its code, made for SWF version 6,"),
+              QStringLiteral("- ") + newer + QStringLiteral(" plays in a separate part of the joined movie, so that")})
             EXPECT_TRUE(text.contains(line)) << text.toStdString();
         expectIdleAndClean();
     }

@@ -39,9 +39,9 @@ TEST(JoinNotes, TheTooltipLeavesOutThePathItShowsAlready) {
          "T_2"},
         {"the path elsewhere, or a longer path that starts with it",
          {"the inputs mix ActionScript 3 (/m/b.swf) with older ActionScript (/m/a.swf)",
-          "/m/b.swf2 is a version 7 file"},
+          "/m/b.swf2 was made for SWF version 7"},
          "In the join:\n- the inputs mix ActionScript 3 (/m/b.swf) with older ActionScript (/m/a.swf)\n"
-         "- /m/b.swf2 is a version 7 file"},
+         "- /m/b.swf2 was made for SWF version 7"},
     };
     for (const auto& c : cases) EXPECT_EQ(describeJoinNotes(path, c.notes), c.text) << c.what;
 }

@@ -44,7 +44,7 @@ describe("a carried movie of one frame keeps its frame's time", { skip: playerMi
                 const frames = (mode === "a" ? turns.reduce((a, b) => a + b, 0) : mode === "t" ? order.length : 4) * LOOPS;
                 const inputs = await Promise.all(order.map((label, j) => input(dir, label, j, frames)));
                 const joined = await Joined.make({ name, mode, inputs, outFrames: Array.from({ length: frames }, (_, k) => k + 1) });
-                assert.match(joined.stderr, /O\.swf plays as a movie of its own, carried whole/);
+                assert.match(joined.stderr, /O\.swf plays in a separate part of the joined movie/);
                 joined.check({ checkTraces: true });
             });
 });

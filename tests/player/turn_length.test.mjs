@@ -87,7 +87,7 @@ describe("a one-frame movie whose clip animates holds its concatenated turn for 
             const frames = mode === "a" ? turns.reduce((a, b) => a + b, 0) : 2 * CLIP_FRAMES;
             const inputs = await Promise.all(order.map((label, j) => input(dir, label, j, frames, rate)));
             const joined = await Joined.make({ name, mode, inputs, outFrames: Array.from({ length: frames }, (_, k) => k + 1) });
-            if (order.includes("Q") && order.includes("M")) assert.match(joined.stderr, /M\.swf plays as a movie of its own, carried whole/);
+            if (order.includes("Q") && order.includes("M")) assert.match(joined.stderr, /M\.swf plays in a separate part of the joined movie/);
             joined.check({ checkTraces: true });
         });
 });

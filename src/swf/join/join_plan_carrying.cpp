@@ -64,26 +64,32 @@ bool JoinPlan::keepsFirstKindOfCode() const {
     return (options_.mode == JoinMode::Concatenate || options_.mode == JoinMode::Stack) && mixesKinds();
 }
 
+// Why an input plays as a movie of its own, for the user: what it keeps there, and why it would not
+// elsewhere. Said after "so that".
 std::string JoinPlan::whyCarried(std::size_t i) const {
     const std::string own = std::to_string(movie(i).header.version), out = std::to_string(header_.version);
+    const std::string madeFor = "its code, made for SWF version " + own + ", ";
     if (carriesOlderCode_ && codeRunsOtherwise(i, header_.version)) {
         const std::uint8_t written = movie(i).header.version;
         if ((written < kAvm1TiedRulesFrom || header_.version < kAvm1TiedRulesFrom) &&
             !avm1RunsAlike(written, header_.version))
-            return "its code is written for SWF version " + own +
-                   ", and a player runs it otherwise under the joined file's version " + out;
+            return madeFor + "works as it did alone: in a version " + out +
+                   " movie like the joined one, players run such code differently";
         if (const std::optional<std::string_view> rule = tiedRuleCodeUses(i, header_.version))
-            return "its code is written for SWF version " + own + " and uses " + std::string(*rule) +
-                   ", which a player runs otherwise under the joined file's version " + out;
-        return "its code reads its own SWF version, " + own + ", which would read as the joined file's " + out;
+            return madeFor + "works as it did alone: it uses " + std::string(*rule) +
+                   ", which players run differently in a version " + out + " movie like the joined one";
+        return madeFor + "still finds that version when it asks, not the joined movie's " + out;
     }
     if (carriesOlderCode_)
         if (const std::optional<std::string> font = sharedFontOlderCodeNames(i))
-            return "its code names the font \"" + *font +
-                   "\", which an earlier input embeds too: in a movie of its own " + "the font keeps its name";
+            return "its code finds the font \"" + *font +
+                   "\" by its name: an earlier input embeds a font of that name too, and the joined movie would "
+                   "rename this one";
     if (inputPlans_[i].kinds.olderCode)
-        return "the joined file runs ActionScript 3, and older code runs only in a movie of its own";
-    return "the joined file runs ActionScript 3, where a player draws some older files' pictures otherwise";
+        return "its older ActionScript runs: the joined movie runs ActionScript 3, and players run only one kind "
+               "of ActionScript in a movie";
+    return "its pictures look as they did alone: the joined movie runs ActionScript 3, and players draw some "
+           "pictures of older movies differently in such a movie";
 }
 
 }  // namespace swf

@@ -39,13 +39,15 @@ std::vector<std::string> JoinPlan::limitNotes(std::size_t i) const {
     const InputPlan& p = inputPlans_[i];
     const Header& own = movie(i).header;
     const Header& out = header_;
-    if (p.carried) notes.push_back(inputs_[i].name + " plays as a movie of its own, carried whole: " + whyCarried(i));
+    if (p.carried)
+        notes.push_back(inputs_[i].name + " plays in a separate part of the joined movie, so that " + whyCarried(i));
     // Its own frame count, which the user sees, no longer says how long its turn lasts.
     if (holdsTurn(i)) {
-        std::string held =
-            inputs_[i].name + "'s one frame is held for its clip's " + std::to_string(p.heldFrames) + " frames";
+        std::string held = inputs_[i].name + " has a single frame, which stays on screen for the " +
+                           std::to_string(p.heldFrames) + " frames its animation runs";
         if (p.heldTurn < retiming(i).framesFor(p.heldFrames))
-            held += ", cut to " + std::to_string(p.heldTurn) + " frames of the joined file: a file holds at most 65535";
+            held +=
+                ", cut to " + std::to_string(p.heldTurn) + " frames of the joined movie: a movie holds at most 65535";
         notes.push_back(std::move(held));
     }
     if (own.frameRate != out.frameRate && !retiming(i).active())
@@ -56,10 +58,12 @@ std::vector<std::string> JoinPlan::limitNotes(std::size_t i) const {
         notes.push_back(inputs_[i].name + "'s code names the font \"" + *font +
                         "\", which an earlier input embeds too and the join renames in it, in a way the join cannot " +
                         "follow: text its code styles with that name may draw in the earlier input's font");
-    if (own.version < out.version && !p.carried && (hasAvm1Code(movie(i)) || isAs3(movie(i))))
-        notes.push_back(inputs_[i].name + " is a version " + std::to_string(own.version) +
-                        " file; its code runs under version " + std::to_string(out.version) +
-                        ", the joined file's one version");
+    // Only where it has code that runs (what its facts call its code): a movie flagged for
+    // ActionScript 3 without any, or with older code a player skips, has nothing that runs otherwise.
+    if (own.version < out.version && !p.carried && (p.kinds.runsAs3Code() || p.kinds.runsOlderCode()))
+        notes.push_back(inputs_[i].name + " was made for SWF version " + std::to_string(own.version) +
+                        "; in the joined movie its code runs as in a version " + std::to_string(out.version) +
+                        " movie (a movie has one version)");
     return notes;
 }
 

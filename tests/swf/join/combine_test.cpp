@@ -285,7 +285,7 @@ TEST(Combine, ActionScript3DocumentClassesFollowTheMode) {
     EXPECT_EQ(carried.combined.carried, (std::vector<bool>{false, true}));
     ASSERT_EQ(carried.combined.notes.size(), 1u) << "only that it is carried";
     EXPECT_EQ(carried.combined.notes[0].input, 1u);
-    EXPECT_NE(carried.combined.notes[0].text.find("plays as a movie of its own"), std::string::npos);
+    EXPECT_NE(carried.combined.notes[0].text.find("plays in a separate part of the joined movie"), std::string::npos);
 }
 
 // An input's timers are stopped with its turn: where clips take turns, its bytecode's Timer is
@@ -418,7 +418,8 @@ TEST(Combine, MixedCodeIsCarriedOrNoted) {
                 if (!c.carried[i]) continue;
                 ASSERT_FALSE(notes.empty()) << "no note that input " << i << " is carried";
                 EXPECT_EQ(notes.front().input, i);
-                EXPECT_NE(notes.front().text.find("plays as a movie of its own, carried whole"), std::string::npos)
+                EXPECT_NE(notes.front().text.find("plays in a separate part of the joined movie, so that"),
+                          std::string::npos)
                     << notes.front().text;
                 notes.erase(notes.begin());
             }
@@ -490,12 +491,14 @@ TEST(JoinPlan, OlderCodeThatRunsOtherwiseUnderTheJoinedVersionKeepsItsVersion) {
         std::vector<const char*> notes;  // a part of the note about each input, in order; "" none
     };
     const char* written6 =
-        "carried whole: its code is written for SWF version 6, and a player runs it otherwise under the joined file's "
-        "version 9";
+        "so that its code, made for SWF version 6, works as it did alone: in a version 9 movie like the joined one, "
+        "players run such code differently";
     const char* olderInAs3 =
-        "carried whole: the joined file runs ActionScript 3, and older code runs only in a movie of its own";
+        "so that its older ActionScript runs: the joined movie runs ActionScript 3, and players run only one kind of "
+        "ActionScript in a movie";
     const char* pictures =
-        "carried whole: the joined file runs ActionScript 3, where a player draws some older files' pictures otherwise";
+        "so that its pictures look as they did alone: the joined movie runs ActionScript 3, and players draw some "
+        "pictures of older movies differently in such a movie";
     // clang-format off
     const Case cases[] = {
         {"6 beside 8, concatenated", {avm1(6), avm1(8), drawing}, M::Concatenate, {}, {true, true, true}, 9,
@@ -506,46 +509,46 @@ TEST(JoinPlan, OlderCodeThatRunsOtherwiseUnderTheJoinedVersionKeepsItsVersion) {
         {"6 beside a version 8 drawing", {avm1(6), drawing}, M::Concatenate, {}, {true, true}, 9, {written6, pictures}},
         {"6 beside 6", {avm1(6), avm1(6)}, M::Concatenate, {}, {false, false}, 6, {"", ""}},
         {"5 beside 6", {avm1(5), avm1(6)}, M::Stack, {}, {true, true}, 9,
-         {"its code is written for SWF version 5, and a player runs it otherwise under the joined file's version 9", written6}},
+         {"its code, made for SWF version 5, works as it did alone: in a version 9 movie like the joined one", written6}},
         {"7 beside 8", {avm1(7), avm1(8)}, M::Concatenate, {}, {true, true}, 9,
-         {"its code is written for SWF version 7, and a player runs it otherwise under the joined file's version 9", olderInAs3}},
+         {"its code, made for SWF version 7, works as it did alone: in a version 9 movie like the joined one", olderInAs3}},
         {"3 beside 4: run alike", {avm1(3), avm1(4)}, M::Concatenate, {}, {false, false}, 4,
-         {"its code runs under version 4", ""}},
+         {"its code runs as in a version 4 movie", ""}},
         {"8 beside 10: run alike", {avm1(8), avm1(10), drawing10}, M::Stack, {}, {false, false, false}, 10,
-         {"its code runs under version 10", "", ""}},
+         {"its code runs as in a version 10 movie", "", ""}},
         {"8 using >>> beside 10", {avm1(8, shift), avm1(10)}, M::Concatenate, {}, {true, true}, 10,
-         {"carried whole: its code is written for SWF version 8 and uses the >>> operator, which a player runs otherwise under "
-          "the joined file's version 10",
+         {"so that its code, made for SWF version 8, works as it did alone: it uses the >>> operator, which players run "
+          "differently in a version 10 movie like the joined one",
           olderInAs3}},
         {"10 beside 8 using >>>, stacked", {avm1(10), avm1(8, shift)}, M::Stack, {}, {true, true}, 10,
-         {olderInAs3, "uses the >>> operator, which a player runs otherwise under the joined file's version 10"}},
+         {olderInAs3, "uses the >>> operator, which players run differently in a version 10 movie"}},
         {"9 using >>> beside a version 13 drawing", {avm1(9, shift), drawing13}, M::StackOneFrame, {}, {true, true}, 13,
-         {"its code is written for SWF version 9 and uses the >>> operator", pictures}},
+         {"made for SWF version 9, works as it did alone: it uses the >>> operator", pictures}},
         {"8 using >>> beside 9: signed in both", {avm1(8, shift), avm1(9)}, M::Concatenate, {}, {false, false}, 9,
-         {"its code runs under version 9", ""}},
+         {"its code runs as in a version 9 movie", ""}},
         {"8 holding the byte of >>> in a text beside 10", {avm1(8, shiftInAText), avm1(10)}, M::Concatenate, {}, {false, false}, 10,
-         {"its code runs under version 10", ""}},
+         {"its code runs as in a version 10 movie", ""}},
         {"8 naming ASSetPropFlags beside a version 9 drawing", {naming(8, "ASSetPropFlags"), drawing9}, M::Concatenate, {},
-         {true, true}, 9, {"version 8 and uses ASSetPropFlags, which a player runs otherwise under the joined file's version 9", pictures}},
+         {true, true}, 9, {"version 8, works as it did alone: it uses ASSetPropFlags, which players run differently in a version 9 movie", pictures}},
         {"9 naming ASSetNativeAccessor beside 10", {naming(9, "ASSetNativeAccessor"), avm1(10)}, M::Stack, {}, {true, true}, 10,
          {"uses ASSetNative", olderInAs3}},
         {"8 naming ExternalInterface beside 9", {naming(8, "externalinterface"), avm1(9)}, M::StackOneFrame, {}, {true, true}, 9,
          {"uses ExternalInterface", olderInAs3}},
         {"9 naming ExternalInterface beside 10: alike", {naming(9, "ExternalInterface"), avm1(10)}, M::Concatenate, {},
-         {false, false}, 10, {"its code runs under version 10", ""}},
+         {false, false}, 10, {"its code runs as in a version 10 movie", ""}},
         {"10 naming BitmapData beside a version 13 drawing", {naming(10, "BitmapData"), drawing13}, M::Concatenate, {},
-         {true, true}, 13, {"version 10 and uses BitmapData, which a player runs otherwise under the joined file's version 13", pictures}},
+         {true, true}, 13, {"version 10, works as it did alone: it uses BitmapData, which players run differently in a version 13 movie", pictures}},
         {"10 naming BitmapData beside 12: alike", {naming(10, "BitmapData"), avm1(12)}, M::Concatenate, {}, {false, false}, 12,
-         {"its code runs under version 12", ""}},
+         {"its code runs as in a version 12 movie", ""}},
         {"8 reading its version beside 10", {readsVersion(8), drawing10}, M::Concatenate, {}, {true, true}, 10,
-         {"carried whole: its code reads its own SWF version, 8, which would read as the joined file's 10", pictures}},
+         {"so that its code, made for SWF version 8, still finds that version when it asks, not the joined movie's 10", pictures}},
         {"8 reading its version, written in capitals in a clip, beside 10", {readsVersionInAClip(8), avm1(10)}, M::StackOneFrame, {},
-         {true, true}, 10, {"its code reads its own SWF version, 8", olderInAs3}},
+         {true, true}, 10, {"made for SWF version 8, still finds that version", olderInAs3}},
         {"8 reading its version beside 8", {readsVersion(8), avm1(8)}, M::Concatenate, {}, {false, false}, 8, {"", ""}},
         {"6 beside 8, version 8 asked for", {avm1(6), avm1(8)}, M::Concatenate, 8, {false, false}, 8,
-         {"its code runs under version 8", ""}},
+         {"its code runs as in a version 8 movie", ""}},
         {"6 beside 8, version 10 asked for", {avm1(6), avm1(8)}, M::Concatenate, 10, {true, true}, 10,
-         {"its code is written for SWF version 6, and a player runs it otherwise under the joined file's version 10", olderInAs3}},
+         {"its code, made for SWF version 6, works as it did alone: in a version 10 movie like the joined one", olderInAs3}},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -176,8 +176,8 @@ TEST(NameClashes, FontsThatCodeNamesKeepTheirNamesOrAreNoted) {
         const char* secondNote;  // a part of the notes about the second input; "" none of these
     };
     const char* carriedNote =
-        "plays as a movie of its own, carried whole: its code names the font \"Face\", which an earlier "
-        "input embeds too: in a movie of its own the font keeps its name";
+        "plays in a separate part of the joined movie, so that its code finds the font \"Face\" by its name: an "
+        "earlier input embeds a font of that name too, and the joined movie would rename this one";
     const char* renamedNote =
         "second.swf's code names the font \"Face\", which an earlier input embeds too and the join "
         "renames in it, in a way the join cannot follow: text its code styles with that name may draw "

@@ -132,7 +132,8 @@ TEST(TurnLength, AOneFrameMovieHoldsItsTurnForTheClipsItPlacesOnceThrough) {
         const bool held = c.first.mainFrames == 1 && c.turn > 1;
         EXPECT_EQ(std::ranges::count_if(notes,
                                         [](const std::string& n) {
-                                            return n.find("'s one frame is held for its clip's ") != std::string::npos;
+                                            return n.find(" has a single frame, which stays on screen for the ") !=
+                                                   std::string::npos;
                                         }),
                   held ? 1 : 0);
         const swf::Combined out = swf::combine(inputs, options);
@@ -167,7 +168,9 @@ TEST(TurnLength, TheNoteGivesTheClipsOwnFrames) {
     swf::CombineOptions options;
     options.mode = swf::JoinMode::Concatenate;
     const std::vector<std::string> notes = swf::JoinPlan(inputs, options).limitNotes(0);
-    EXPECT_NE(std::ranges::find(notes, "spinner.swf's one frame is held for its clip's 6 frames"), notes.end());
+    EXPECT_NE(std::ranges::find(
+                  notes, "spinner.swf has a single frame, which stays on screen for the 6 frames its animation runs"),
+              notes.end());
     options.mode = swf::JoinMode::Stack;
     EXPECT_TRUE(swf::JoinPlan(inputs, options).limitNotes(0).empty());
 }
@@ -191,8 +194,8 @@ TEST(TurnLength, DeepNestingIsCutToFitTheJoinedFile) {
     EXPECT_EQ(plan.turnFrames(0), 65533u);  // the next input keeps its 2 frames
     const std::vector<std::string> notes = plan.limitNotes(0);
     EXPECT_NE(std::ranges::find(notes,
-                                "deep.swf's one frame is held for its clip's 65535 frames, cut to 65533 frames of "
-                                "the joined file: a file holds at most 65535"),
+                                "deep.swf has a single frame, which stays on screen for the 65535 frames its "
+                                "animation runs, cut to 65533 frames of the joined movie: a movie holds at most 65535"),
               notes.end());
     EXPECT_EQ(swf::countFrames(swf::combine(inputs, options).tags), 65535u);
 }
