@@ -54,8 +54,10 @@ Form1::Form1(AppServices services, QWidget* parent) : QWidget(parent), services_
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientWidth, kClientHeight);
     setAutoFillBackground(true);
+    // Without a skin the window is white; its own text stays black on it under any desktop palette.
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
     setPalette(white);
     setFont(windowFont(9));
     buildControls();
@@ -169,6 +171,18 @@ void Form1::showEvent(QShowEvent* event) {
         }
     }
     ListView1->setFocus();
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The desktop's theme changed while the program runs: the skin takes its new colours. The
+    // window hears of it as a change of its own palette, as it does of the skin's own changes,
+    // which leave the application's palette as it was.
+    if (event->type() == QEvent::PaletteChange && SkinFramework1.applied() &&
+        QApplication::palette() != skinnedPalette_) {
+        paintSkinColours();
+        SkinFramework1.ApplyWindow(this);
+    }
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

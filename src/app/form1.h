@@ -139,6 +139,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildControls();
@@ -156,10 +157,13 @@ private:
     void connectJoinHandlers();
     void connectPanelHandlers();
     void applySkin();
+    // The skinned colours of the window, its frames and radio buttons, from the desktop's palette.
+    void paintSkinColours();
     void loadHandPointer();
     void abandonJoinOnUnload();
 
     AppServices services_;
+    QPalette skinnedPalette_;  // the desktop's palette the skin's colours were last taken from
     InputFactsReader* inputFacts_ = nullptr;
     QString toolFolder_;  // the private folder of the tools the tooltips are read with; empty until needed
     JoinPreview* joinPreview_ = nullptr;

@@ -39,13 +39,14 @@ QCursor loadCursorFile(const QString& path) {
 
 }  // namespace
 
-void Form1::applySkin() {
-    const QString skinPath = services_.programFolder + QStringLiteral("/x/o.cjs");
-    if (!QFileInfo(skinPath).isFile()) return;
-    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+void Form1::paintSkinColours() {
+    const QPalette desktop = QApplication::palette();
+    skinnedPalette_ = desktop;
+    // The button face comes with the button text, so a label on it reads under every palette.
     auto paint = [&](QWidget* widget) {
         QPalette palette = widget->palette();
-        palette.setColor(QPalette::Window, buttonFace);
+        palette.setColor(QPalette::Window, desktop.color(QPalette::Button));
+        palette.setColor(QPalette::WindowText, desktop.color(QPalette::ButtonText));
         widget->setPalette(palette);
         widget->setAutoFillBackground(true);
     };
@@ -53,6 +54,12 @@ void Form1::applySkin() {
     for (QWidget* control : {static_cast<QWidget*>(Frame3), static_cast<QWidget*>(Frame4),
                              static_cast<QWidget*>(Option1), static_cast<QWidget*>(Option2)})
         paint(control);
+}
+
+void Form1::applySkin() {
+    const QString skinPath = services_.programFolder + QStringLiteral("/x/o.cjs");
+    if (!QFileInfo(skinPath).isFile()) return;
+    paintSkinColours();
     SkinFramework1.LoadSkin(skinPath, QString());
     SkinFramework1.ApplyWindow(this);
 }

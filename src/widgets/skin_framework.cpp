@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/error_report.h"
+#include "skin_colours.h"
 
 namespace vantorel {
 
@@ -20,7 +21,8 @@ void SkinFramework::LoadSkin(const QString& path, const QString& /*iniName*/) {
 
 void SkinFramework::ApplyWindow(QWidget* window) {
     if (window == nullptr || styleSheet_.isEmpty()) return;
-    window->setStyleSheet(styleSheet_);
+    // The skin takes the colours of the palette the window has now (see skin_colours.h).
+    window->setStyleSheet(styleSheetUnder(styleSheet_, window->palette()));
     applied_ = true;
 }
 

@@ -8,7 +8,8 @@ class QWidget;
 namespace vantorel {
 
 // The skinning control. A skin file is a Qt style sheet: start-up loads it (path and an empty
-// text) and applies it to the window.
+// text) and applies it to the window, in the colours of the window's palette; applying it again
+// after the palette changes takes the new colours.
 class SkinFramework {
 public:
     // Reads the style sheet. Throws StepFailure when the file cannot be read.

@@ -8,7 +8,9 @@
 // column's divider dragged far to the right and the list scrolled to the ends of the names), play
 // (the sample files in the list and the list's context menu open over the first; then its
 // "Play" is chosen, and the default browser is asked to open the page; the driver takes the
-// picture itself, with ImageMagick's "import", to SHOT_OUT).
+// picture itself, with ImageMagick's "import", to SHOT_OUT). A scene's name ending in "-dark" or
+// "-contrast" (window-dark, tooltip-contrast) plays it under a dark or a high-contrast palette,
+// set on the application before the window is made, as a desktop's theme would.
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -24,6 +26,7 @@
 #include <cstdio>
 
 #include "app/form1.h"
+#include "test_palettes.h"
 #include "widgets/input_list_view.h"
 #include "widgets/qt_dialogs.h"
 
@@ -53,7 +56,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: screenshot_driver SCENE [LIST ENTRIES...]\n");
         return 2;
     }
-    const QString scene = QString::fromLocal8Bit(argv[1]);
+    QString scene = QString::fromLocal8Bit(argv[1]);
+    if (scene.endsWith(QLatin1String("-dark"))) {
+        QApplication::setPalette(vantorel::testing::darkPalette());
+        scene.chop(5);
+    } else if (scene.endsWith(QLatin1String("-contrast"))) {
+        QApplication::setPalette(vantorel::testing::highContrastPalette());
+        scene.chop(9);
+    }
     const bool listScene = scene == QLatin1String("tooltip") || scene == QLatin1String("widened");
     vantorel::QtDialogs dialogs;
     vantorel::AppServices services = vantorel::AppServices::platform(dialogs);

@@ -1,5 +1,9 @@
 /* SPDX-License-Identifier: GPL-3.0-or-later */
-/* The program's skin: a calm, flat look over the system palette. */
+/* The program's skin: a calm, flat look over the system palette. It is drawn for a light desktop,
+   dark ink #142a45 on the pale surface #eef1f5; under a dark or high-contrast palette the program
+   moves each #rrggbb colour here to the same place between the palette's window and window text
+   (src/widgets/skin_colours.h), so colours are written as #rrggbb, and every text is given with
+   the background it stands on. */
 QWidget#Form1 { background-color: #eef1f5; }
 QGroupBox {
     border: 1px solid #b8c2cf;
@@ -19,4 +23,4 @@ QPushButton:pressed { background-color: #cdd8e6; }
 QPushButton:focus { border-color: #2f7dc4; }
 QProgressBar { border: 1px solid #8a9bb1; border-radius: 3px; background: #ffffff; text-align: center; color: #142a45; }
 QProgressBar::chunk { background-color: #7fb6e6; }
-QLineEdit, vantorel--InputListView { border: 1px solid #8a9bb1; background: #ffffff; }
+QLineEdit, vantorel--InputListView { border: 1px solid #8a9bb1; background: #ffffff; color: palette(text); }
