@@ -92,7 +92,8 @@ public:
     // paths to join, in order; ListView1 shows them.
     InputListModel* inputList = nullptr;
     void ListView1_DblClick();
-    void ListView1_KeyDown(int keyCode, int shift);
+    // True when the key is used up, so the list does not act on it as well.
+    bool ListView1_KeyDown(int keyCode, int shift);
     void ListView1_ItemClick();
     void ListView1_MouseDown(int button, int shift, int x, int y);
     void ListView1_MouseMove(int button, int shift, int x, int y);
