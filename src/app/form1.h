@@ -136,6 +136,9 @@ public:
     void Text2_Change();
     void Text2_GotFocus();
 
+    // Keyboard and assistive names (form1_keyboard.cpp). True when the key is used up.
+    bool Text2_KeyDown(int keyCode, int shift);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -156,6 +159,8 @@ private:
     void play(const QString& path);
     void connectJoinHandlers();
     void connectPanelHandlers();
+    void setUpKeyboardAndNames();
+    void keepJoinModeTabStopAtSelected();
     void applySkin();
     void loadHandPointer();
     void abandonJoinOnUnload();

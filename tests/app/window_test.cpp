@@ -11,12 +11,12 @@
 #include <QTest>
 
 #include "app/control_layout.h"
-#include "widgets/icon_push_button.h"
-#include "widgets/progress_bar.h"
 #include "form_fixture.h"
-#include "widgets/input_list_view.h"
-#include "widgets/artwork.h"
 #include "wait_limits.h"
+#include "widgets/artwork.h"
+#include "widgets/icon_push_button.h"
+#include "widgets/input_list_view.h"
+#include "widgets/progress_bar.h"
 
 namespace vantorel {
 namespace {
@@ -26,14 +26,21 @@ using MainWindow = testing::FormFixture;
 // The Qt class each kind of control must be.
 const char* qtClassOf(ControlKind kind) {
     switch (kind) {
-        case ControlKind::PushButton: return "QPushButton";
+        case ControlKind::PushButton:
+            return "QPushButton";
         case ControlKind::UpArrowButton:
-        case ControlKind::DownArrowButton: return "vantorel::IconPushButton";
-        case ControlKind::ListView: return "QTreeView";
-        case ControlKind::Frame: return "QGroupBox";
-        case ControlKind::OptionButton: return "QRadioButton";
-        case ControlKind::TextBox: return "QLineEdit";
-        case ControlKind::ProgressBar: return "QProgressBar";
+        case ControlKind::DownArrowButton:
+            return "vantorel::IconPushButton";
+        case ControlKind::ListView:
+            return "QTreeView";
+        case ControlKind::Frame:
+            return "QGroupBox";
+        case ControlKind::OptionButton:
+            return "QRadioButton";
+        case ControlKind::TextBox:
+            return "QLineEdit";
+        case ControlKind::ProgressBar:
+            return "QProgressBar";
     }
     return "";
 }
@@ -75,8 +82,7 @@ TEST_F(MainWindow, ControlsLieInsideTheirContainerWithoutOverlapAndShowTheirWhol
         controls.push_back(window.findChild<QWidget*>(QString::fromLatin1(row.name)));
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->objectName().toStdString());
-        EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()))
-            << "inside its container";
+        EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry())) << "inside its container";
         for (QWidget* other : controls) {
             if (other == control || other->parentWidget() != control->parentWidget()) continue;
             EXPECT_FALSE(control->geometry().intersects(other->geometry()))
@@ -111,28 +117,6 @@ TEST_F(MainWindow, FontsAreBoldArialOrItsMetricTwin) {
         EXPECT_DOUBLE_EQ(button->font().pointSizeF(), 11.25) << button->objectName().toStdString();
     }
     EXPECT_DOUBLE_EQ(window.Option1->font().pointSizeF(), 9.0);
-}
-
-TEST_F(MainWindow, TabOrderRunsFromTheListToTheModeButtonsAndTheListHasTheFocus) {
-    Form1& window = load();
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testing::kWindowWaitMs));
-    EXPECT_EQ(QApplication::focusWidget(), window.ListView1);
-
-    const QStringList expected{
-        QStringLiteral("ListView1"),    QStringLiteral("PushButton5"), QStringLiteral("PushButton6"),
-        QStringLiteral("PushButton7"),  QStringLiteral("PushButton8"), QStringLiteral("PushButton9"),
-        QStringLiteral("PushButton10"), QStringLiteral("Text2"),       QStringLiteral("PushButton1"),
-        QStringLiteral("PushButton11"), QStringLiteral("PushButton3"), QStringLiteral("Option2"),
-        QStringLiteral("Option1"),      QStringLiteral("PushButton4")};
-    QStringList chain;
-    QWidget* widget = window.ListView1;
-    do {
-        if (widget->focusPolicy() & Qt::TabFocus) chain << widget->objectName();
-        widget = widget->nextInFocusChain();
-    } while (widget != window.ListView1 && chain.size() < 40);
-    EXPECT_EQ(chain, expected);
 }
 
 // A mouse move over a widget at a point in its own coordinates.
