@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window from the keyboard and for assistive technology: where Tab takes the focus, Enter in
-// the output folder's field and the names a screen reader speaks.
+// the output folder's field, the focus frame and the names a screen reader speaks.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,6 +51,15 @@ protected:
             if (QApplication::focusWidget() == window.ListView1) break;
         }
         return visited;
+    }
+
+    void useSkin() {
+        QFile skin(QStringLiteral(VANTOREL_SKIN_SOURCE));
+        ASSERT_TRUE(skin.open(QIODevice::ReadOnly)) << VANTOREL_SKIN_SOURCE;
+        ASSERT_TRUE(QDir().mkpath(programFolder() + QStringLiteral("/x")));
+        QFile copy(programFolder() + QStringLiteral("/x/o.cjs"));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(skin.readAll());
     }
 };
 
@@ -162,6 +173,40 @@ TEST_F(Keyboard, EveryControlHasAnAccessibleNameAndTheCaptionsStay) {
                                static_cast<QWidget*>(window.PushButton1), static_cast<QWidget*>(window.ProgressBar1)})
         EXPECT_FALSE(QAccessible::queryAccessibleInterface(described)->text(QAccessible::Description).isEmpty())
             << described->objectName().toStdString();
+}
+
+// The outermost ring of pixels of a control as the window draws it: where a frame is drawn.
+QImage frameOf(Form1& window, QWidget* control) {
+    QApplication::processEvents();
+    const QImage whole = window.grab().toImage();
+    const QRect place(control->mapTo(&window, QPoint(0, 0)), control->size());
+    QImage ring = whole.copy(place);
+    // Blank the inside, so a text cursor or a changed highlight inside does not count.
+    for (int y = 1; y < ring.height() - 1; ++y)
+        for (int x = 1; x < ring.width() - 1; ++x) ring.setPixel(x, y, 0);
+    return ring;
+}
+
+TEST_F(Keyboard, TheSkinDrawsAFocusFrameOnEveryControlTheFocusVisits) {
+    useSkin();
+    Form1& window = shown();
+    ASSERT_TRUE(window.SkinFramework1.applied());
+    window.inputList->appendAll({QStringLiteral("/a/one.swf"), QStringLiteral("/a/two.swf")});
+    window.ListView1->selectAt(1);
+    for (QWidget* control : {static_cast<QWidget*>(window.ListView1), static_cast<QWidget*>(window.PushButton5),
+                             static_cast<QWidget*>(window.PushButton7), static_cast<QWidget*>(window.Text2),
+                             static_cast<QWidget*>(window.PushButton1), static_cast<QWidget*>(window.PushButton11),
+                             static_cast<QWidget*>(window.PushButton3), static_cast<QWidget*>(window.Option1),
+                             static_cast<QWidget*>(window.PushButton4)}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        window.PushButton9->setFocus(Qt::TabFocusReason);  // a control not looked at
+        ASSERT_FALSE(control->hasFocus());
+        const QImage unfocused = frameOf(window, control);
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        const QImage focused = frameOf(window, control);
+        EXPECT_NE(focused, unfocused) << "the focus shows at the control's edge";
+    }
 }
 
 }  // namespace

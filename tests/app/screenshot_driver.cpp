@@ -8,7 +8,8 @@
 // column's divider dragged far to the right and the list scrolled to the ends of the names), play
 // (the sample files in the list and the list's context menu open over the first; then its
 // "Play" is chosen, and the default browser is asked to open the page; the driver takes the
-// picture itself, with ImageMagick's "import", to SHOT_OUT).
+// picture itself, with ImageMagick's "import", to SHOT_OUT), focus-NAME (the window with the
+// focus on the control of that name, as Tab leaves it, showing its focus frame).
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -24,8 +25,8 @@
 #include <cstdio>
 
 #include "app/form1.h"
-#include "widgets/qt_dialogs.h"
 #include "widgets/input_list_view.h"
+#include "widgets/qt_dialogs.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     window.show();
 
     QTimer::singleShot(500, &window, [&] {
+        if (scene.startsWith(QLatin1String("focus-")))
+            if (auto* control = window.findChild<QWidget*>(scene.mid(6))) control->setFocus(Qt::TabFocusReason);
         if (scene == QLatin1String("browse")) window.PushButton1->click();
         if (scene == QLatin1String("help")) window.PushButton3->click();
         if (scene == QLatin1String("mode")) window.PushButton4->click();
@@ -88,7 +91,8 @@ int main(int argc, char** argv) {
         // "Play" is chosen; the program ends a while after, once the browser has had the address.
         QTimer::singleShot(2500, &window, [&] {
             const QString shot = qEnvironmentVariable("SHOT_OUT");
-            if (!shot.isEmpty()) QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+            if (!shot.isEmpty())
+                QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
             for (QAction* entry : window.ListView1Menu->actions())
                 if (entry->text() == QLatin1String("Play")) entry->trigger();
             window.ListView1Menu->hide();
