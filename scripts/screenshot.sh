@@ -4,8 +4,10 @@
 # manager, so title bars and dialogs look as on a desktop.
 #   scripts/screenshot.sh SCENE OUTPUT.png [LIST ENTRIES...]
 # Scenes of the window (tests/app/screenshot_driver.cpp): window, browse, help, mode, tooltip,
-# widened, play (the list's context menu over a sample); a window scene's name ending in -dark or
-# -contrast (window-dark, window-contrast) plays it under a dark or a high-contrast palette. Scenes of a join (tests/join_job/join_screenshot.cpp): joining (the inputs being probed),
+# widened, play (the list's context menu over a sample), focus-NAME (the focus frame on the control
+# NAME, e.g. focus-Text2); a window scene's name ending in -dark or -contrast (window-dark,
+# window-contrast) plays it under a dark or a high-contrast palette. Scenes of a join
+# (tests/join_job/join_screenshot.cpp): joining (the inputs being probed),
 # done (the closing message naming two unreadable inputs).
 # Builds in BUILD_DIR (default: build, the folder scripts/run.sh and scripts/test.sh use).
 # Needs xvfb, openbox and imagemagick (installed here when missing). Uses its own settings.

@@ -152,11 +152,7 @@ void Form1::buildControls() {
     setMouseTracking(true);
     installEventFilter(this);
 
-    // Tab order follows the work: the list first, the panel last.
-    const QList<QWidget*> tabOrder{ListView1,   PushButton5,  PushButton6, PushButton7, PushButton8,
-                                   PushButton9, PushButton10, Text2,       PushButton1, PushButton11,
-                                   PushButton3, Option2,      Option1,     PushButton4};
-    for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    setUpKeyboardAndNames();
     ListView1->setFocus();
 }
 

@@ -92,7 +92,8 @@ public:
     // paths to join, in order; ListView1 shows them.
     InputListModel* inputList = nullptr;
     void ListView1_DblClick();
-    void ListView1_KeyDown(int keyCode, int shift);
+    // True when the key is used up, so the list does not act on it as well.
+    bool ListView1_KeyDown(int keyCode, int shift);
     void ListView1_ItemClick();
     void ListView1_MouseDown(int button, int shift, int x, int y);
     void ListView1_MouseMove(int button, int shift, int x, int y);
@@ -135,6 +136,9 @@ public:
     void Text2_Change();
     void Text2_GotFocus();
 
+    // Keyboard and assistive names (form1_keyboard.cpp). True when the key is used up.
+    bool Text2_KeyDown(int keyCode, int shift);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -156,6 +160,8 @@ private:
     void play(const QString& path);
     void connectJoinHandlers();
     void connectPanelHandlers();
+    void setUpKeyboardAndNames();
+    void keepJoinModeTabStopAtSelected();
     void applySkin();
     // The skinned colours of the window, its frames and radio buttons, from the desktop's palette.
     void paintSkinColours();

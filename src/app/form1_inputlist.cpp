@@ -26,7 +26,7 @@ void Form1::connectInputListHandlers() {
 
     InputListView::Handlers handlers;
     handlers.dblClick = [this] { ListView1_DblClick(); };
-    handlers.keyDown = [this](int keyCode, int shift) { ListView1_KeyDown(keyCode, shift); };
+    handlers.keyDown = [this](int keyCode, int shift) { return ListView1_KeyDown(keyCode, shift); };
     handlers.itemClick = [this] { ListView1_ItemClick(); };
     handlers.mouseDown = [this](int button, int shift, int x, int y) { ListView1_MouseDown(button, shift, x, y); };
     handlers.mouseMove = [this](int button, int shift, int x, int y) { ListView1_MouseMove(button, shift, x, y); };
@@ -48,9 +48,22 @@ void Form1::removeSelectedInputItem() {
 
 void Form1::ListView1_DblClick() { removeSelectedInputItem(); }
 
-void Form1::ListView1_KeyDown(int keyCode, int /*shift*/) {
-    if (keyCode != kKeyDelete) return;
-    removeSelectedInputItem();
+bool Form1::ListView1_KeyDown(int keyCode, int shift) {
+    if (keyCode == kKeyDelete) {
+        removeSelectedInputItem();
+        return false;
+    }
+    // Ctrl+Up and Ctrl+Down move the selected file as the Move Up and Move Down buttons do. With
+    // nothing selected there is nothing to move, and a key press raises no error box.
+    if (shift == kCtrlMask && (keyCode == kKeyUp || keyCode == kKeyDown)) {
+        if (!ListView1->hasSelection()) return true;
+        if (keyCode == kKeyUp)
+            PushButton5_Click();
+        else
+            PushButton6_Click();
+        return true;
+    }
+    return false;
 }
 
 void Form1::PushButton9_Click() {

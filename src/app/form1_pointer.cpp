@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
 #include "form1.h"
+#include "widgets/input_list_view.h"
 
 namespace vantorel {
 
@@ -56,6 +58,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::FocusIn && watched == Text2) {
         Text2_GotFocus();
+    } else if (event->type() == QEvent::KeyPress && watched == Text2) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (Text2_KeyDown(listKeyCode(key->key()), listShiftState(key->modifiers()))) return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -191,7 +191,10 @@ void InputListView::setArrowPointer() { unsetCursor(); }
 void InputListView::setCustomPointer(const QCursor& cursor) { setCursor(cursor); }
 
 void InputListView::keyPressEvent(QKeyEvent* event) {
-    if (handlers_.keyDown) handlers_.keyDown(listKeyCode(event->key()), listShiftState(event->modifiers()));
+    if (handlers_.keyDown && handlers_.keyDown(listKeyCode(event->key()), listShiftState(event->modifiers()))) {
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 

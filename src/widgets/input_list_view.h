@@ -15,8 +15,9 @@ inline constexpr char kInputListToolTip[] =
     "Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to reveal "
     "full names.";
 
-// Key code of the Delete key, and the shift-state bits and button codes the list reports.
-inline constexpr int kKeyDelete = 46;
+// Key codes of the keys the window acts on, and the shift-state bits and button codes the list
+// reports.
+inline constexpr int kKeyReturn = 13, kKeyUp = 38, kKeyDown = 40, kKeyDelete = 46;
 inline constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
 inline constexpr int kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
 
@@ -32,7 +33,7 @@ public:
     // list's item area.
     struct Handlers {
         std::function<void()> dblClick;
-        std::function<void(int keyCode, int shift)> keyDown;
+        std::function<bool(int keyCode, int shift)> keyDown;  // true: the key is used up
         std::function<void()> itemClick;
         std::function<void(int button, int shift, int x, int y)> mouseDown;
         std::function<void(int button, int shift, int x, int y)> mouseMove;

@@ -8,9 +8,11 @@
 // column's divider dragged far to the right and the list scrolled to the ends of the names), play
 // (the sample files in the list and the list's context menu open over the first; then its
 // "Play" is chosen, and the default browser is asked to open the page; the driver takes the
-// picture itself, with ImageMagick's "import", to SHOT_OUT). A scene's name ending in "-dark" or
-// "-contrast" (window-dark, tooltip-contrast) plays it under a dark or a high-contrast palette,
-// set on the application before the window is made, as a desktop's theme would.
+// picture itself, with ImageMagick's "import", to SHOT_OUT), focus-NAME (the window with the
+// focus on the control of that name, as Tab leaves it, showing its focus frame). A scene's name
+// ending in "-dark" or "-contrast" (window-dark, tooltip-contrast) plays it under a dark or a
+// high-contrast palette, set on the application before the window is made, as a desktop's theme
+// would.
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -82,6 +84,8 @@ int main(int argc, char** argv) {
     window.show();
 
     QTimer::singleShot(500, &window, [&] {
+        if (scene.startsWith(QLatin1String("focus-")))
+            if (auto* control = window.findChild<QWidget*>(scene.mid(6))) control->setFocus(Qt::TabFocusReason);
         if (scene == QLatin1String("browse")) window.PushButton1->click();
         if (scene == QLatin1String("help")) window.PushButton3->click();
         if (scene == QLatin1String("mode")) window.PushButton4->click();

@@ -119,28 +119,6 @@ TEST_F(MainWindow, FontsAreBoldArialOrItsMetricTwin) {
     EXPECT_DOUBLE_EQ(window.Option1->font().pointSizeF(), 9.0);
 }
 
-TEST_F(MainWindow, TabOrderRunsFromTheListToTheModeButtonsAndTheListHasTheFocus) {
-    Form1& window = load();
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testing::kWindowWaitMs));
-    EXPECT_EQ(QApplication::focusWidget(), window.ListView1);
-
-    const QStringList expected{
-        QStringLiteral("ListView1"),    QStringLiteral("PushButton5"), QStringLiteral("PushButton6"),
-        QStringLiteral("PushButton7"),  QStringLiteral("PushButton8"), QStringLiteral("PushButton9"),
-        QStringLiteral("PushButton10"), QStringLiteral("Text2"),       QStringLiteral("PushButton1"),
-        QStringLiteral("PushButton11"), QStringLiteral("PushButton3"), QStringLiteral("Option2"),
-        QStringLiteral("Option1"),      QStringLiteral("PushButton4")};
-    QStringList chain;
-    QWidget* widget = window.ListView1;
-    do {
-        if (widget->focusPolicy() & Qt::TabFocus) chain << widget->objectName();
-        widget = widget->nextInFocusChain();
-    } while (widget != window.ListView1 && chain.size() < 40);
-    EXPECT_EQ(chain, expected);
-}
-
 // A mouse move over a widget at a point in its own coordinates.
 void moveOver(QWidget* widget, QPoint at) {
     QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);

@@ -98,6 +98,51 @@ TEST_F(Reorder, MoveUpAndMoveDownMoveTheSelectedEntryOnePlace) {
     }
 }
 
+TEST_F(Reorder, CtrlUpAndCtrlDownInTheListMoveTheSelectedEntryAsTheButtonsDo) {
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int selected;  // 0: none
+        bool busy;
+        QStringList after;
+        int selectedAfter;  // 0: none
+    };
+    const Case cases[] = {
+        {"Ctrl+Up from 2", Qt::Key_Up, Qt::ControlModifier, 2, false, {"two.swf", "one.swf", "six.swf"}, 1},
+        {"Ctrl+Up from 3", Qt::Key_Up, Qt::ControlModifier, 3, false, {"one.swf", "six.swf", "two.swf"}, 2},
+        {"Ctrl+Down from 1", Qt::Key_Down, Qt::ControlModifier, 1, false, {"two.swf", "one.swf", "six.swf"}, 2},
+        {"Ctrl+Down from 2", Qt::Key_Down, Qt::ControlModifier, 2, false, {"one.swf", "six.swf", "two.swf"}, 3},
+        {"Ctrl+Up at the top", Qt::Key_Up, Qt::ControlModifier, 1, false, kThree, 1},
+        {"Ctrl+Down at the bottom", Qt::Key_Down, Qt::ControlModifier, 3, false, kThree, 3},
+        {"Ctrl+Up while busy", Qt::Key_Up, Qt::ControlModifier, 2, true, kThree, 2},
+        {"Ctrl+Down while busy", Qt::Key_Down, Qt::ControlModifier, 2, true, kThree, 2},
+        // Nothing to move: no error box for a key press, and nothing selected by it either.
+        {"Ctrl+Up, nothing selected", Qt::Key_Up, Qt::ControlModifier, 0, false, kThree, 0},
+        {"Ctrl+Down, nothing selected", Qt::Key_Down, Qt::ControlModifier, 0, false, kThree, 0},
+        // Without Ctrl the arrows only move the selection, as in any list.
+        {"Up", Qt::Key_Up, Qt::NoModifier, 2, false, kThree, 1},
+        {"Down", Qt::Key_Down, Qt::NoModifier, 2, false, kThree, 3},
+    };
+    for (const Case& c : cases) {
+        fill(kThree);
+        list().setCurrentIndex(QModelIndex());
+        list().selectionModel()->clearSelection();
+        if (c.selected > 0) list().selectAt(c.selected);
+        setBusy(c.busy);
+        dialogs.messages.clear();
+        QTest::keyClick(&list(), c.key, c.modifiers);
+        setBusy(false);
+        EXPECT_EQ(items(), c.after) << c.what;
+        EXPECT_EQ(list().hasSelection() ? list().selectedPosition() : 0, c.selectedAfter) << c.what;
+        EXPECT_EQ(dialogs.messageTexts(), QStringList()) << c.what;
+        if (c.selectedAfter > 0 && !c.busy) {
+            const QRect row = list().rowRect(c.selectedAfter);
+            EXPECT_TRUE(list().viewport()->rect().contains(row)) << c.what << ": the moved entry is in view";
+        }
+    }
+}
+
 TEST_F(Reorder, TheMovedEntryIsScrolledIntoViewInALongList) {
     QStringList many;
     for (int i = 1; i <= 60; ++i) many.append(QStringLiteral("f%1.swf").arg(i));

@@ -24,3 +24,13 @@ QPushButton:focus { border-color: #2f7dc4; }
 QProgressBar { border: 1px solid #8a9bb1; border-radius: 3px; background: #ffffff; text-align: center; color: #142a45; }
 QProgressBar::chunk { background-color: #7fb6e6; }
 QLineEdit, vantorel--InputListView { border: 1px solid #8a9bb1; background: #ffffff; color: palette(text); }
+
+/* Focus. The control the keyboard works on wears a frame in the palette's highlight colour, two
+   pixels wide where it has room, so it shows on a light palette and a dark one alike. Left-aligned
+   contents keep their place: the pixel the wider frame takes is padding when not focused.
+   Radio buttons keep a clear border to colour, so they do not move either. */
+QLineEdit, vantorel--InputListView { padding: 1px; }
+QLineEdit:focus, vantorel--InputListView:focus { border: 2px solid palette(highlight); padding: 0px; }
+QPushButton:focus { border: 2px solid palette(highlight); }
+QRadioButton { border: 1px solid transparent; border-radius: 2px; }
+QRadioButton:focus { border-color: palette(highlight); }
