@@ -192,8 +192,9 @@ TEST_F(ToolConventions, EachConventionHolds) {
         if (c.exitCode == 2) {
             // A usage error: its one line, then where to read more; nothing on stdout.
             const std::string name = fs::path(c.program).filename().string();
-            EXPECT_EQ(linesOf(r.err).size(), 2u) << what << "\n" << r.err;
-            EXPECT_EQ(linesOf(r.err).back(), "Try '" + name + " --help' for more information.") << what;
+            const std::vector<std::string> lines = linesOf(r.err);
+            EXPECT_EQ(lines.size(), 2u) << what << "\n" << r.err;
+            EXPECT_EQ(lines.empty() ? "" : lines.back(), "Try '" + name + " --help' for more information.") << what;
             EXPECT_EQ(r.out, "") << what;
         }
     }
