@@ -58,10 +58,10 @@ constexpr const char* kOptions =
     "              position of the input it is about: \"note 2: ...\", \"warning 1: ...\", or\n"
     "              \"note: ...\" for one about the whole join\n"
     "  -h, --help  this help\n"
-    "  -V, --version  the version\n"
-    "An INPUT of - is standard input, read whole (at most once).\n";
+    "  -V, --version  the version\n";
 
 constexpr const char* kAfterOptions =
+    "An INPUT of - is standard input, read whole (at most once).\n"
     "In -a, -t and -T an input whose background colour differs is drawn on its own, and names\n"
     "a later input shares with an earlier one (classes, fonts, exports) are renamed in it.\n"
     "Frame rate in -a, -t and -T: the highest input's (or -r); a slower input has its frames\n"

@@ -37,12 +37,12 @@ constexpr const char* kOptions =
     "              ({\"file\":NAME,\"version\":10,...,\"stage\":[550,400],...}); a file that cannot be\n"
     "              read is {\"file\":NAME,\"error\":WHY}\n"
     "  -h, --help  this help\n"
-    "  -V, --version  the version\n"
-    "The figures (-X, -Y, -r, -f, -F) are printed instead of a dump (-D, -a, -t, -p), for one\n"
-    "FILE or several: a block each, after a line \"file NAME\" when there are several. A dump\n"
-    "shows one FILE. A FILE of - is standard input, read whole (at most once).\n";
+    "  -V, --version  the version\n";
 
 constexpr const char* kAfterOptions =
+    "The figures (-X, -Y, -r, -f, -F) are printed instead of a dump (-D, -a, -t, -p), for one\n"
+    "FILE or several: a block each, after a line \"file NAME\" when there are several. A dump\n"
+    "shows one FILE. A FILE of - is standard input, read whole (at most once).\n"
     "Exit code: 0 dumped, 1 a file cannot be read (the others are still printed), 2 usage error.\n";
 
 struct Request {
