@@ -17,11 +17,27 @@ struct Parsed {
 };
 
 bool takeOperand(const ToolSpec& tool, const char* arg, Parsed& parsed, std::FILE* err) {
-    if (tool.maxOperands != 0 && parsed.operands.size() == tool.maxOperands) {
-        sayUsageError(tool, err, std::string("more than one file given (\"") + arg + "\")");
+    // Standard input can be read only once.
+    if (isStandardInput(arg))
+        for (const std::string& earlier : parsed.operands)
+            if (isStandardInput(earlier)) {
+                sayUsageError(tool, err, "- (standard input) given more than once");
+                return false;
+            }
+    parsed.operands.emplace_back(arg);
+    return true;
+}
+
+// --help and --version, the long forms every command-line user tries first.
+bool takeLongOption(const ToolSpec& tool, const char* arg, Parsed& parsed, std::FILE* err) {
+    if (std::strcmp(arg, "--help") == 0) {
+        parsed.help = true;
+    } else if (std::strcmp(arg, "--version") == 0) {
+        parsed.version = true;
+    } else {
+        sayUsageError(tool, err, std::string("unknown option ") + arg);
         return false;
     }
-    parsed.operands.emplace_back(arg);
     return true;
 }
 
@@ -30,12 +46,16 @@ Parsed parse(const ToolSpec& tool, int argc, char** argv, std::FILE* err, const 
     bool onlyOperands = false;
     for (int i = 1; i < argc && parsed.ok; ++i) {
         const char* arg = argv[i];
-        if (onlyOperands || arg[0] != '-' || arg[1] == '\0') {  // "-" alone names a file
+        if (onlyOperands || arg[0] != '-' || arg[1] == '\0') {  // "-" alone is standard input
             parsed.ok = takeOperand(tool, arg, parsed, err);
             continue;
         }
         if (std::strcmp(arg, "--") == 0) {
             onlyOperands = true;
+            continue;
+        }
+        if (arg[1] == '-') {
+            parsed.ok = takeLongOption(tool, arg, parsed, err);
             continue;
         }
         for (const char* c = arg + 1; *c && parsed.ok; ++c) {
@@ -61,19 +81,33 @@ Parsed parse(const ToolSpec& tool, int argc, char** argv, std::FILE* err, const 
 
 }  // namespace
 
+const char* invokedName(int argc, char** argv, const char* fallback) {
+    if (argc < 1 || argv[0] == nullptr) return fallback;
+    const char* slash = std::strrchr(argv[0], '/');
+    const char* base = slash ? slash + 1 : argv[0];
+    return *base ? base : fallback;
+}
+
+ToolSpec invokedAs(const ToolSpec& tool, int argc, char** argv) {
+    ToolSpec invoked = tool;
+    invoked.name = invokedName(argc, argv, tool.name.c_str());
+    return invoked;
+}
+
 void printUsage(const ToolSpec& tool, std::FILE* to) {
+    std::fprintf(to, "Usage: %s %s\n", tool.name.c_str(), tool.synopsis);
     std::fputs(tool.options, to);
     std::fputs(kLimitUsage, to);
     std::fputs(tool.afterOptions, to);
 }
 
 void sayUsageError(const ToolSpec& tool, std::FILE* err, const std::string& message) {
-    std::fprintf(err, "%s: %s\n", tool.name, message.c_str());
+    std::fprintf(err, "%s: %s\n", tool.name.c_str(), message.c_str());
 }
 
 int usageError(const ToolSpec& tool, std::FILE* err, const std::string& message) {
     sayUsageError(tool, err, message);
-    printUsage(tool, err);
+    std::fprintf(err, "Try '%s --help' for more information.\n", tool.name.c_str());
     return 2;
 }
 
@@ -81,7 +115,7 @@ int runTool(const ToolSpec& tool, int argc, char** argv, std::FILE* out, std::FI
             const Run& run) {
     const Parsed parsed = parse(tool, argc, argv, err, onOption);
     if (!parsed.ok) {
-        printUsage(tool, err);
+        std::fprintf(err, "Try '%s --help' for more information.\n", tool.name.c_str());
         return 2;
     }
     if (parsed.help) {

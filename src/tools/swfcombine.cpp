@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "swfcombine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -19,6 +21,7 @@
 #include "output_file.h"
 #include "output_target.h"
 #include "read_limits.h"
+#include "standard_input.h"
 #include "tags/loaded_movie.h"
 #include "vantorel_version.h"
 
@@ -28,8 +31,9 @@ namespace {
 
 constexpr const char* kVersion = "swfcombine (Vantorel) " VANTOREL_VERSION;
 
+constexpr const char* kSynopsis = "[-o OUTPUT | -n] (-a | -t | -T | -A) [options] INPUT...";
+
 constexpr const char* kOptions =
-    "Usage: swfcombine [-o OUTPUT | -n] (-a | -t | -T | -A) [options] INPUT...\n"
     "Joins SWF files into one.\n"
     "  -o OUTPUT   the file to write (default output.swf; - for standard output); a link's\n"
     "              target is replaced, a FIFO or device written in place\n"
@@ -41,22 +45,23 @@ constexpr const char* kOptions =
     "  -T          stack: all inputs' clips in frame 1\n"
     "  -A          concatenate the timelines themselves: input 1's frames, then input 2's, in\n"
     "              the one main timeline (code that stops or jumps acts on the whole movie)\n"
-    "  -r FPS      frame rate of the output (default: see below)\n"
-    "  -X WIDTH    stage width in pixels\n"
-    "  -Y HEIGHT   stage height in pixels\n"
-    "  -F VERSION  SWF version of the output\n"
+    "  -r FPS      frame rate of the output, 0.01 to 255.99 (default: see below)\n"
+    "  -X WIDTH    stage width in pixels, 1 to 6553\n"
+    "  -Y HEIGHT   stage height in pixels, 1 to 6553\n"
+    "  -F VERSION  SWF version of the output, 1 to 50 (the versions players know)\n"
     "  -z          write a zlib-compressed file (the default when an input is compressed,\n"
     "              unless -F asks for a version below 6); version 6 at least, as players need\n"
-    "  -u          write an uncompressed file\n"
+    "  -u          write an uncompressed file (of -z and -u the last given counts)\n"
     "  -v          report on stdout what was joined and check the output\n"
     "  -n          dry run: join in memory and write nothing (-o and -v are ignored); print\n"
     "              on stdout a line for each note and warning the join would give, with the\n"
     "              position of the input it is about: \"note 2: ...\", \"warning 1: ...\", or\n"
     "              \"note: ...\" for one about the whole join\n"
-    "  -h          this help\n"
-    "  -V          version\n";
+    "  -h, --help  this help\n"
+    "  -V, --version  the version\n";
 
 constexpr const char* kAfterOptions =
+    "An INPUT of - is standard input, read whole (at most once).\n"
     "In -a, -t and -T an input whose background colour differs is drawn on its own, and names\n"
     "a later input shares with an earlier one (classes, fonts, exports) are renamed in it.\n"
     "Frame rate in -a, -t and -T: the highest input's (or -r); a slower input has its frames\n"
@@ -90,9 +95,10 @@ struct Request {
     bool verbose = false;
     bool dryRun = false;  // -n: plan and note, write nothing
     swf::ReadOptions read;
+    char modeLetter = 0;  // the option that chose the mode, for refusing a second choice
 };
 
-const ToolSpec kTool = {"swfcombine", kVersion, kOptions, kAfterOptions, "atTAzuvn", "omNrXYF"};
+const ToolSpec kTool = {"swfcombine", kVersion, kSynopsis, kOptions, kAfterOptions, "atTAzuvn", "omNrXYF"};
 
 bool parseNumber(const char* text, double low, double high, double& value) {
     char* end = nullptr;
@@ -100,14 +106,18 @@ bool parseNumber(const char* text, double low, double high, double& value) {
     return end != text && *end == '\0' && std::isfinite(value) && value >= low && value <= high;
 }
 
-bool applyNumberOption(Request& req, char letter, const char* value, std::FILE* err) {
+// The ranges the output can hold: a frame rate is 8.8 bits fixed point and above 0, a version one
+// that players know (50 is the newest), a stage side at most 6553 pixels.
+bool applyNumberOption(const ToolSpec& tool, Request& req, char letter, const char* value, std::FILE* err) {
     double n = 0;
-    const double high = letter == 'r' ? 255.99 : letter == 'F' ? 255 : 6553;
+    const double high = letter == 'r' ? 255.99 : letter == 'F' ? 50 : 6553;
     const double low = letter == 'r' ? 0.01 : 1;
-    if (!value || !parseNumber(value, low, high, n)) {
-        char reason[64];
-        std::snprintf(reason, sizeof reason, "-%c needs a number from %g to %g", letter, low, high);
-        sayUsageError(kTool, err, reason);
+    const bool whole = letter == 'F';
+    if (!value || !parseNumber(value, low, high, n) || (whole && n != std::floor(n))) {
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "-%c needs a %s from %g to %g", letter, whole ? "whole number" : "number",
+                      low, high);
+        sayUsageError(tool, err, value ? std::string(reason) + ", not \"" + value + "\"" : std::string(reason));
         return false;
     }
     if (letter == 'r') req.combine.frameRate = swf::Fixed8::nearest(n);
@@ -117,7 +127,19 @@ bool applyNumberOption(Request& req, char letter, const char* value, std::FILE* 
     return true;
 }
 
-bool applyOption(Request& req, char letter, const char* value, std::FILE* err) {
+// Two letters that each choose the mode (-a -t) ask for two joins at once; a letter given twice
+// asks once. (-z and -u are a switch, set by the last given, as a script adds one to override.)
+bool chooseOnce(const ToolSpec& tool, char& chosen, char letter, const char* what, std::FILE* err) {
+    if (chosen != 0 && chosen != letter) {
+        sayUsageError(tool, err, std::string("-") + chosen + " and -" + letter + " both given: choose one " + what);
+        return false;
+    }
+    chosen = letter;
+    return true;
+}
+
+bool applyOption(const ToolSpec& tool, Request& req, char letter, const char* value, std::FILE* err) {
+    if (std::strchr("atTA", letter) && !chooseOnce(tool, req.modeLetter, letter, "join mode", err)) return false;
     switch (letter) {
         case 'a':
             req.combine.mode = swf::JoinMode::Concatenate;
@@ -145,16 +167,16 @@ bool applyOption(Request& req, char letter, const char* value, std::FILE* err) {
             break;
         case 'o':
             if (!value || !*value) {
-                sayUsageError(kTool, err, "-o needs a file name");
+                sayUsageError(tool, err, "-o needs a file name");
                 return false;
             }
             req.output = value;
             break;
         case 'm':
         case 'N':
-            return applyLimitOption(letter, value, req.read, kTool.name, err);
+            return applyLimitOption(letter, value, req.read, tool.name.c_str(), err);
         default:
-            return applyNumberOption(req, letter, value, err);
+            return applyNumberOption(tool, req, letter, value, err);
     }
     return true;
 }
@@ -187,24 +209,56 @@ std::vector<std::string> checkWritten(const std::string& output, std::vector<std
     }
 }
 
+// How messages name an input: by its file name, or as standard input.
+std::string inputName(const std::string& operand) { return isStandardInput(operand) ? kStandardInputName : operand; }
+
+// The inputs decoded on every core, what standard input holds among them in its place; as
+// loadMovieFiles, the attempts up to the first failure in the list are complete.
+std::vector<swf::LoadAttempt> loadInputs(const std::vector<std::string>& operands, const swf::ReadOptions& read) {
+    const auto fromInput = std::find_if(operands.begin(), operands.end(), isStandardInput);
+    if (fromInput == operands.end()) return swf::loadMovieFiles(operands, read);
+    swf::LoadAttempt piped;
+    try {
+        swf::ReadOptions named = read;
+        named.fileName = kStandardInputName;
+        piped.loaded =
+            std::make_unique<swf::LoadedMovie>(swf::loadMovie(readStandardInput(read.maxUncompressedSize), named));
+    } catch (...) {
+        piped.error = std::current_exception();
+    }
+    std::vector<std::string> files(operands.begin(), fromInput);
+    files.insert(files.end(), fromInput + 1, operands.end());
+    std::vector<swf::LoadAttempt> attempts = swf::loadMovieFiles(files, read);
+    attempts.insert(attempts.begin() + (fromInput - operands.begin()), std::move(piped));
+    return attempts;
+}
+
+// "cannot join a.swf: why", the file named once: a reading error names its file already.
+std::string cannotJoin(const std::string& name, const std::exception& e) {
+    const std::string what = e.what();
+    const bool named = what.compare(0, name.size() + 2, name + ": ") == 0;
+    return "cannot join " + (named ? what : name + ": " + what);
+}
+
 // The inputs, each read on a core; false after saying why the first one in the list that fails
 // cannot be read.
-bool readInputs(const std::vector<std::string>& names, const std::vector<swf::LoadAttempt>& loaded,
-                std::vector<swf::CombineInput>& inputs, std::FILE* err) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
+bool readInputs(const ToolSpec& tool, const std::vector<std::string>& operands,
+                const std::vector<swf::LoadAttempt>& loaded, std::vector<swf::CombineInput>& inputs, std::FILE* err) {
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        const std::string name = inputName(operands[i]);
         if (loaded[i].error) {
             if (const auto change = swf::mappedFileChange()) {  // the cause of a parse error
-                std::fprintf(err, "swfcombine: %s\n", change->what());
+                std::fprintf(err, "%s: %s\n", tool.name.c_str(), change->what());
                 return false;
             }
             try {
                 std::rethrow_exception(loaded[i].error);
             } catch (const std::exception& e) {
-                std::fprintf(err, "swfcombine: cannot join %s: %s\n", names[i].c_str(), e.what());
+                std::fprintf(err, "%s: %s\n", tool.name.c_str(), cannotJoin(name, e).c_str());
             }
             return false;
         }
-        inputs.push_back({names[i], &loaded[i].loaded->movie, &loaded[i].loaded->table});
+        inputs.push_back({name, &loaded[i].loaded->movie, &loaded[i].loaded->table});
     }
     return true;
 }
@@ -245,13 +299,17 @@ std::uint64_t writeOutput(const Request& req, const OutputTarget* target, swf::C
 
 // Where the join will be written, found before any input is read; none after saying why on err
 // (a folder, the file of an input).
-std::optional<OutputTarget> outputTargetOf(const Request& req, const std::vector<std::string>& names, std::FILE* err) {
+std::optional<OutputTarget> outputTargetOf(const ToolSpec& tool, const Request& req,
+                                           const std::vector<std::string>& operands, std::FILE* err) {
     try {
         OutputTarget target = findOutputTarget(req.output);
-        if (const auto clash = outputOverwritesInput(target, names)) throw std::runtime_error(*clash);
+        std::vector<std::string> files;  // standard input is no file the output could replace
+        std::copy_if(operands.begin(), operands.end(), std::back_inserter(files),
+                     [](const std::string& o) { return !isStandardInput(o); });
+        if (const auto clash = outputOverwritesInput(target, files)) throw std::runtime_error(*clash);
         return target;
     } catch (const std::exception& e) {
-        std::fprintf(err, "swfcombine: %s\n", e.what());
+        std::fprintf(err, "%s: %s\n", tool.name.c_str(), e.what());
         return std::nullopt;
     }
 }
@@ -265,11 +323,13 @@ std::string warningsOf(const swf::CombineInput& in) {
 
 // Once the join is written (a failed join says only why it failed): the warnings and notes, a
 // line each on err.
-void sayNotes(const std::vector<swf::CombineInput>& inputs, const swf::Combined& joined, std::FILE* err) {
+void sayNotes(const ToolSpec& tool, const std::vector<swf::CombineInput>& inputs, const swf::Combined& joined,
+              std::FILE* err) {
     for (const swf::CombineInput& in : inputs)
         if (const std::string warnings = warningsOf(in); !warnings.empty())
-            std::fprintf(err, "swfcombine: warning: %s\n", warnings.c_str());
-    for (const swf::JoinNote& note : joined.notes) std::fprintf(err, "swfcombine: note: %s\n", note.text.c_str());
+            std::fprintf(err, "%s: warning: %s\n", tool.name.c_str(), warnings.c_str());
+    for (const swf::JoinNote& note : joined.notes)
+        std::fprintf(err, "%s: note: %s\n", tool.name.c_str(), note.text.c_str());
 }
 
 // The dry run's answer on out: the same warnings and notes, each with the 1-based position of the
@@ -287,15 +347,16 @@ void printPlan(const std::vector<swf::CombineInput>& inputs, const swf::Combined
     }
 }
 
-int join(const Request& req, const std::vector<std::string>& names, std::FILE* out, std::FILE* err) {
-    if (names.empty()) return usageError(kTool, err, "no input files");
+int join(const ToolSpec& tool, const Request& req, const std::vector<std::string>& operands, std::FILE* out,
+         std::FILE* err) {
+    if (operands.empty()) return usageError(tool, err, "no input files");
     std::optional<OutputTarget> target;  // none in a dry run, which writes nothing
-    if (!req.dryRun && !(target = outputTargetOf(req, names, err))) return 1;
+    if (!req.dryRun && !(target = outputTargetOf(tool, req, operands, err))) return 1;
 
     // Decoded on every core; a failure is told as the first failing input in the list.
-    const std::vector<swf::LoadAttempt> loaded = swf::loadMovieFiles(names, req.read);
+    const std::vector<swf::LoadAttempt> loaded = loadInputs(operands, req.read);
     std::vector<swf::CombineInput> inputs;
-    if (!readInputs(names, loaded, inputs, err)) return 1;
+    if (!readInputs(tool, operands, loaded, inputs, err)) return 1;
 
     try {
         swf::Combined joined = swf::combine(inputs, req.combine);
@@ -307,7 +368,7 @@ int join(const Request& req, const std::vector<std::string>& names, std::FILE* o
             printPlan(inputs, joined, out);
             return 0;
         }
-        sayNotes(inputs, joined, err);
+        sayNotes(tool, inputs, joined, err);
         if (req.verbose) {
             // Standard output carries the file itself then.
             std::FILE* said = target->kind == OutputTarget::Kind::StandardOutput ? err : out;
@@ -315,13 +376,13 @@ int join(const Request& req, const std::vector<std::string>& names, std::FILE* o
             std::vector<std::string> problems = checkWritten(req.output, std::move(kept), joined);
             for (const std::string& p : problems) {
                 std::fprintf(said, "check: %s\n", p.c_str());
-                std::fprintf(err, "swfcombine: the output fails a check: %s\n", p.c_str());
+                std::fprintf(err, "%s: the output fails a check: %s\n", tool.name.c_str(), p.c_str());
             }
             if (problems.empty()) std::fprintf(said, "check: ok\n");
         }
     } catch (const std::exception& e) {
         const auto change = swf::mappedFileChange();  // the cause of a join error, when it is one
-        std::fprintf(err, "swfcombine: %s\n", change ? change->what() : e.what());
+        std::fprintf(err, "%s: %s\n", tool.name.c_str(), change ? change->what() : e.what());
         return 1;
     }
     return 0;
@@ -330,11 +391,12 @@ int join(const Request& req, const std::vector<std::string>& names, std::FILE* o
 }  // namespace
 
 int runSwfcombine(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    const ToolSpec tool = invokedAs(kTool, argc, argv);
     Request req;
     return runTool(
-        kTool, argc, argv, out, err,
-        [&](char letter, const char* value) { return applyOption(req, letter, value, err); },
-        [&](const std::vector<std::string>& inputs) { return join(req, inputs, out, err); });
+        tool, argc, argv, out, err,
+        [&](char letter, const char* value) { return applyOption(tool, req, letter, value, err); },
+        [&](const std::vector<std::string>& inputs) { return join(tool, req, inputs, out, err); });
 }
 
 }  // namespace tools

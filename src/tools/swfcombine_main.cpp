@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdio>
 
+#include "command_line.h"
 #include "file/mapped_file_guard.h"
 #include "swfcombine.h"
 
 int main(int argc, char** argv) {
     // Inputs are mapped; one cut short by another program meanwhile ends this run with a message.
-    swf::guardMappedFiles("swfcombine");
+    swf::guardMappedFiles(tools::invokedName(argc, argv, "swfcombine"));
     return tools::runSwfcombine(argc, argv, stdout, stderr);
 }

@@ -93,8 +93,8 @@ TEST(EmbeddedTools, TheToolsRunAndNameThemselves) {
     ASSERT_TRUE(dir.isValid());
     const struct {
         int id;
-        const char* usage;
-    } tools[] = {{101, "Usage: swfcombine"}, {102, "Usage: swfdump"}};
+        const char* version;  // a tool names itself so, whatever its file is called
+    } tools[] = {{101, "swfcombine (Vantorel) "}, {102, "swfdump (Vantorel) "}};
     for (const auto& t : tools) {
         const QString path = dir.filePath(QString::number(t.id));
         QFile file(path);
@@ -103,10 +103,10 @@ TEST(EmbeddedTools, TheToolsRunAndNameThemselves) {
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         QProcess tool;
-        tool.start(path, {QStringLiteral("-h")});
+        tool.start(path, {QStringLiteral("-V")});
         ASSERT_TRUE(tool.waitForFinished(testing::kChildWaitMs));
         EXPECT_EQ(tool.exitCode(), 0);
-        EXPECT_TRUE(tool.readAllStandardOutput().startsWith(t.usage)) << t.usage;
+        EXPECT_TRUE(tool.readAllStandardOutput().startsWith(t.version)) << t.version;
     }
 }
 

@@ -93,8 +93,8 @@ TEST_P(BombInputs, ManyAtOnceCostAboutWhatOneCosts) {
         ASSERT_FALSE(r.killedAtLimit) << run.what;
         EXPECT_EQ(r.exitCode, 1) << run.what << ": " << r.err;
         // The first bomb in the list is the one told, as it is alone.
-        EXPECT_EQ(r.err, "swfcombine: cannot join " + bombs[0] + ": " + bombs[0] +
-                             ": at byte 8: the uncompressed data is " + refusal + "\n")
+        EXPECT_EQ(r.err,
+                  "swfcombine: cannot join " + bombs[0] + ": at byte 8: the uncompressed data is " + refusal + "\n")
             << run.what;
         EXPECT_LE(r.peakKb, one.peakKb * 3 / 2)
             << run.what << ": " << r.peakKb / 1024 << " MB at peak, one bomb alone " << one.peakKb / 1024 << " MB";
@@ -162,7 +162,7 @@ TEST_P(NotRegularInputs, AreRefusedAtOnceNamingThePath) {
     ASSERT_FALSE(r.killedAtLimit) << tool << " still waited on " << path << " after " << kPromptChildWaitMs / 1000
                                   << " s";
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    const std::string told = combine ? "cannot join " + path + ": " : "";
+    const std::string told = combine ? "cannot join " : "";
     EXPECT_EQ(r.err, std::string(tool) + ": " + told + path + ": " + kind.says + "\n");
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(fs::is_empty(dir_ / "out")) << "no output, nor a temporary file";

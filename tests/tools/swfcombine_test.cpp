@@ -134,14 +134,14 @@ TEST_F(Swfcombine, UsageErrorsExitWithTwoAndWriteNothing) {
     const std::string out = (dir_ / "out" / "j.swf").string();
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"-o", out, "-a"},             // no inputs: what the join runs when nothing was readable
-             {"-o", out, "-q", a},          // unknown option
+             {"-o", out, "-k", a},          // unknown option
              {"-o"},                        // -o without a name
              {"-o", out, "-r", "fast", a},  // not a number
              {"-o", out, "-X", "0", a}}) {
         ChildRun r = run(args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("Usage: swfcombine"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Try 'swfcombine --help'"), std::string::npos) << r.err;
     }
     EXPECT_TRUE(filesIn(dir_ / "out").empty());
     EXPECT_EQ(run({"-h"}).exitCode, 0);

@@ -224,7 +224,7 @@ TEST_F(Swfdump, UsageErrorsExitWithTwo) {
         ToolRun r = run(args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("Usage: swfdump"), std::string::npos);
+        EXPECT_NE(r.err.find("Try 'swfdump --help'"), std::string::npos) << r.err;
     }
     ToolRun help = run({"-h"});
     EXPECT_EQ(help.exitCode, 0);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dump/facts.h"
 
+#include <cstdio>
+
 #include "join/code_kinds.h"
 
 namespace swf {
@@ -53,6 +55,17 @@ void dumpFacts(const MovieFacts& facts, TextOut& out) {
     out.printf("rate %.2f\n", facts.frameRate.value());
     out.printf("frames %u\n", unsigned(facts.frameCount));
     out.printf("code %s\n", codeName(facts.code));
+}
+
+std::string factsJsonMembers(const MovieFacts& facts) {
+    // The names are plain words and the figures numbers: nothing here needs escaping.
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "\"version\":%u,\"compression\":\"%s\",\"stage\":[%g,%g],\"rate\":%.2f,\"frames\":%u,\"code\":\"%s\"",
+                  unsigned(facts.version), compressionName(facts.container), facts.stage.width().pixels(),
+                  facts.stage.height().pixels(), facts.frameRate.value(), unsigned(facts.frameCount),
+                  codeName(facts.code));
+    return text;
 }
 
 }  // namespace swf

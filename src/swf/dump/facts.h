@@ -3,6 +3,7 @@
 // A file at a glance: the figures and the kind of code that decide how it plays and how it joins,
 // as lines that a program reads back ("key value").
 #include <cstdint>
+#include <string>
 
 #include "base/text_out.h"
 #include "file/movie.h"
@@ -26,5 +27,9 @@ MovieFacts factsOf(const Movie& movie);
 
 // version 10 / compression zlib / stage 550 400 / rate 24.00 / frames 120 / code as3, a line each.
 void dumpFacts(const MovieFacts& facts, TextOut& out);
+
+// The same facts as members of a JSON object, under the same keys and without its braces:
+// "version":10,"compression":"zlib","stage":[550,400],"rate":24.00,"frames":120,"code":"as3"
+std::string factsJsonMembers(const MovieFacts& facts);
 
 }  // namespace swf
