@@ -36,7 +36,9 @@ void Form1::connectInputFacts() {
 QString Form1::rowToolTip(int position) {
     const QString path = inputList->path(position);
     if (!inputFacts_ || !joinPreview_) return wrapLines(path, kToolTipWidth);  // the window is closing
-    const std::optional<InputFacts> facts = inputFacts_->facts(path);
+    std::optional<InputFacts> facts = inputFacts_->facts(path);
+    // The tool's reason starts with the file's name, which the tooltip's first line gives already.
+    if (facts && facts->error.startsWith(path + QLatin1String(": "))) facts->error.remove(0, path.size() + 2);
     QString tip = path + u'\n' + (facts ? describeFacts(*facts) : QStringLiteral("Reading the file..."));
     previewJoin();
     if (facts && facts->readable()) {

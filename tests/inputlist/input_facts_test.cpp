@@ -201,6 +201,7 @@ TEST_F(InputFactsReading, TheRowsTooltipShowsThePathAndTheFacts) {
                                    "SWF version 10, compressed (zlib)\nCode: ActionScript 3"));
     const QString brokenTip = waitForTip(2, QStringLiteral("Cannot be read"));
     EXPECT_TRUE(brokenTip.startsWith(broken + QStringLiteral("\nCannot be read: "))) << brokenTip.toStdString();
+    EXPECT_EQ(brokenTip.count(QStringLiteral("broken.swf")), 1) << "the file named once: " << brokenTip.toStdString();
     QToolTip::hideText();
     EXPECT_EQ(hover(0), list().toolTip()) << "below the rows: the list's own tooltip";
 }
