@@ -25,6 +25,21 @@ bool takeOperand(const ToolSpec& tool, const char* arg, Parsed& parsed, std::FIL
     return true;
 }
 
+// The long option at argv[i] ("--name", "--name=VALUE"); i moves past a value that follows.
+bool takeLongOption(const ToolSpec& tool, int argc, char** argv, int& i, std::FILE* err, const OnOption& onOption) {
+    const std::string arg = argv[i] + 2;
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    for (const LongOption* o = tool.longOptions; o && o->name; ++o) {
+        if (name != o->name) continue;
+        const char* value =
+            equals != std::string::npos ? argv[i] + 2 + equals + 1 : (i + 1 < argc ? argv[++i] : nullptr);
+        return onOption(o->letter, value);
+    }
+    sayUsageError(tool, err, "unknown option --" + name);
+    return false;
+}
+
 Parsed parse(const ToolSpec& tool, int argc, char** argv, std::FILE* err, const OnOption& onOption) {
     Parsed parsed;
     bool onlyOperands = false;
@@ -36,6 +51,10 @@ Parsed parse(const ToolSpec& tool, int argc, char** argv, std::FILE* err, const 
         }
         if (std::strcmp(arg, "--") == 0) {
             onlyOperands = true;
+            continue;
+        }
+        if (arg[1] == '-') {
+            parsed.ok = takeLongOption(tool, argc, argv, i, err, onOption);
             continue;
         }
         for (const char* c = arg + 1; *c && parsed.ok; ++c) {

@@ -10,6 +10,13 @@
 
 namespace tools {
 
+// An option of a whole word that takes a value (--name VALUE or --name=VALUE), handed on as the
+// letter given here, which no short option of the tool uses.
+struct LongOption {
+    const char* name;  // without the leading "--"
+    char letter;
+};
+
 struct ToolSpec {
     const char* name;     // starts every message: "swfdump: ..."
     const char* version;  // the line -V prints
@@ -17,9 +24,10 @@ struct ToolSpec {
     // rest (what the tool does not say with its options, its exit codes).
     const char* options;
     const char* afterOptions;
-    const char* flags;            // option letters without a value, besides h and V
-    const char* valueOptions;     // option letters that take a value
-    std::size_t maxOperands = 0;  // files the tool takes; 0: any number
+    const char* flags;                        // option letters without a value, besides h and V
+    const char* valueOptions;                 // option letters that take a value
+    std::size_t maxOperands = 0;              // files the tool takes; 0: any number
+    const LongOption* longOptions = nullptr;  // ended by one with no name; nullptr: none
 };
 
 // Returns false on a usage error, after saying why with sayUsageError. value: nullptr for a flag,

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "swfcombine.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +20,7 @@
 #include "join/combine.h"
 #include "join/invariants.h"
 #include "join/write_joined.h"
+#include "join_progress.h"
 #include "output_file.h"
 #include "output_target.h"
 #include "read_limits.h"
@@ -49,6 +54,12 @@ constexpr const char* kOptions =
     "              unless -F asks for a version below 6); version 6 at least, as players need\n"
     "  -u          write an uncompressed file\n"
     "  -v          report on stdout what was joined and check the output\n"
+    "  -q          quiet: no progress line on stderr (shown on a terminal while a join takes\n"
+    "              longer than a second)\n"
+    "  --progress-fd FD\n"
+    "              write the join's progress to the open descriptor FD, one line per event:\n"
+    "              \"read N TOTAL\" (N of TOTAL inputs read), \"joined\", \"written BYTES TOTAL\"\n"
+    "              (of the output's uncompressed length), \"done\"\n"
     "  -n          dry run: join in memory and write nothing (-o and -v are ignored); print\n"
     "              on stdout a line for each note and warning the join would give, with the\n"
     "              position of the input it is about: \"note 2: ...\", \"warning 1: ...\", or\n"
@@ -89,10 +100,31 @@ struct Request {
     swf::Compression compression = swf::Compression::LikeInputs;
     bool verbose = false;
     bool dryRun = false;  // -n: plan and note, write nothing
+    bool quiet = false;   // -q: no progress line on a terminal
+    int progressFd = -1;  // --progress-fd: the descriptor of the progress lines; -1: none
     swf::ReadOptions read;
 };
 
-const ToolSpec kTool = {"swfcombine", kVersion, kOptions, kAfterOptions, "atTAzuvn", "omNrXYF"};
+// P stands for --progress-fd, which has no letter of its own.
+constexpr LongOption kLongOptions[] = {{"progress-fd", 'P'}, {nullptr, 0}};
+const ToolSpec kTool = {"swfcombine", kVersion, kOptions, kAfterOptions, "atTAzuvnq", "omNrXYF", 0, kLongOptions};
+
+std::chrono::milliseconds terminalProgressDelay(1000);
+
+bool applyProgressFd(Request& req, const char* value, std::FILE* err) {
+    char* end = nullptr;
+    const long fd = value ? std::strtol(value, &end, 10) : -1;
+    if (!value || end == value || *end != '\0' || fd < 0 || fd > INT_MAX) {
+        sayUsageError(kTool, err, "--progress-fd needs a descriptor number");
+        return false;
+    }
+    if (!JoinProgress::canWriteTo(int(fd))) {
+        sayUsageError(kTool, err, "--progress-fd " + std::string(value) + ": no descriptor open for writing");
+        return false;
+    }
+    req.progressFd = int(fd);
+    return true;
+}
 
 bool parseNumber(const char* text, double low, double high, double& value) {
     char* end = nullptr;
@@ -143,6 +175,11 @@ bool applyOption(Request& req, char letter, const char* value, std::FILE* err) {
         case 'n':
             req.dryRun = true;
             break;
+        case 'q':
+            req.quiet = true;
+            break;
+        case 'P':
+            return applyProgressFd(req, value, err);
         case 'o':
             if (!value || !*value) {
                 sayUsageError(kTool, err, "-o needs a file name");
@@ -228,7 +265,7 @@ private:
 // Writes the joined file to target, or in a dry run nowhere; returns its uncompressed length. kept,
 // when given, receives a copy of the bytes written.
 std::uint64_t writeOutput(const Request& req, const OutputTarget* target, swf::Combined& joined,
-                          std::vector<std::uint8_t>* kept) {
+                          std::vector<std::uint8_t>* kept, JoinProgress& progress) {
     if (!target) {
         const std::uint64_t bytes = swf::writeJoined(joined, req.compression, nullptr);
         swf::checkMappedFilesUnchanged();
@@ -237,7 +274,8 @@ std::uint64_t writeOutput(const Request& req, const OutputTarget* target, swf::C
     OutputFile file(*target);
     swf::FileSink sink(file.file());
     KeepingSink keeping(sink, kept);
-    const std::uint64_t bytes = swf::writeJoined(joined, req.compression, &keeping);
+    const std::uint64_t bytes =
+        swf::writeJoined(joined, req.compression, &keeping, [&](const swf::Progress& p) { progress.tell(p); });
     swf::checkMappedFilesUnchanged();  // an input cut inside its last page faults nowhere
     file.commit();
     return bytes;
@@ -291,20 +329,33 @@ int join(const Request& req, const std::vector<std::string>& names, std::FILE* o
     if (names.empty()) return usageError(kTool, err, "no input files");
     std::optional<OutputTarget> target;  // none in a dry run, which writes nothing
     if (!req.dryRun && !(target = outputTargetOf(req, names, err))) return 1;
+    if (req.progressFd == STDOUT_FILENO && target && target->kind == OutputTarget::Kind::StandardOutput)
+        return usageError(kTool, err, "--progress-fd 1 would mix the progress into the output on standard output");
 
+    const int errFd = ::fileno(err);
+    const bool onTerminal = !req.quiet && errFd >= 0 && ::isatty(errFd);
+    JoinProgress progress(req.progressFd, onTerminal ? err : nullptr, terminalProgressDelay);
     // Decoded on every core; a failure is told as the first failing input in the list.
-    const std::vector<swf::LoadAttempt> loaded = swf::loadMovieFiles(names, req.read);
+    const std::vector<swf::LoadAttempt> loaded =
+        swf::loadMovieFiles(names, req.read, 0, [&](const swf::Progress& p) { progress.tell(p); });
+    // A message that an input cannot be read takes a line of its own.
+    if (std::any_of(loaded.begin(), loaded.end(), [](const swf::LoadAttempt& a) { return bool(a.error); }))
+        progress.clearLine();
     std::vector<swf::CombineInput> inputs;
     if (!readInputs(names, loaded, inputs, err)) return 1;
 
     try {
         swf::Combined joined = swf::combine(inputs, req.combine);
+        progress.joined();
         // What -v checks of a streamed output is a copy kept on the way, as it cannot be read back.
         const bool keepCopy = req.verbose && target && target->streamed();
         std::vector<std::uint8_t> kept;
-        const std::uint64_t bytes = writeOutput(req, target ? &*target : nullptr, joined, keepCopy ? &kept : nullptr);
+        const std::uint64_t bytes =
+            writeOutput(req, target ? &*target : nullptr, joined, keepCopy ? &kept : nullptr, progress);
+        progress.clearLine();
         if (req.dryRun) {
             printPlan(inputs, joined, out);
+            progress.done();
             return 0;
         }
         sayNotes(inputs, joined, err);
@@ -319,7 +370,9 @@ int join(const Request& req, const std::vector<std::string>& names, std::FILE* o
             }
             if (problems.empty()) std::fprintf(said, "check: ok\n");
         }
+        progress.done();
     } catch (const std::exception& e) {
+        progress.clearLine();
         const auto change = swf::mappedFileChange();  // the cause of a join error, when it is one
         std::fprintf(err, "swfcombine: %s\n", change ? change->what() : e.what());
         return 1;
@@ -328,6 +381,8 @@ int join(const Request& req, const std::vector<std::string>& names, std::FILE* o
 }
 
 }  // namespace
+
+void setTerminalProgressDelay(std::chrono::milliseconds delay) { terminalProgressDelay = delay; }
 
 int runSwfcombine(int argc, char** argv, std::FILE* out, std::FILE* err) {
     Request req;
