@@ -5,6 +5,7 @@
 #   scripts/screenshot.sh SCENE OUTPUT.png [LIST ENTRIES...]
 # Scenes of the window (tests/app/screenshot_driver.cpp): window, browse, help, mode, tooltip,
 # widened, play (the list's context menu over a sample). Scenes of a join (tests/join_job/join_screenshot.cpp): joining (the inputs being probed),
+# combining (swfcombine writing the joined file, the bar past 80),
 # done (the closing message naming two unreadable inputs).
 # Builds in BUILD_DIR (default: build, the folder scripts/run.sh and scripts/test.sh use).
 # Needs xvfb, openbox and imagemagick (installed here when missing). Uses its own settings.
@@ -19,7 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config SHOT_OUT=$out
 case $scene in
-  joining|done)
+  joining|combining|done)
     cmake --build "$build" --target join_screenshot >/dev/null
     # The driver takes its own picture at the moment the scene is reached.
     export SHOT_DRIVER=$build/tests/join_job/join_screenshot
