@@ -7,7 +7,8 @@
 # widened, play (the list's context menu over a sample), focus-NAME (the focus frame on the control
 # NAME, e.g. focus-Text2); a window scene's name ending in -dark or -contrast (window-dark,
 # window-contrast) plays it under a dark or a high-contrast palette. Scenes of a join
-# (tests/join_job/join_screenshot.cpp): joining (the inputs being probed),
+# (tests/join_job/join_screenshot.cpp): joining (the inputs being probed), combining (swfcombine
+# writing the joined file, the bar past 80),
 # done (the closing message naming two unreadable inputs).
 # Builds in BUILD_DIR (default: build, the folder scripts/run.sh and scripts/test.sh use).
 # Needs xvfb, openbox and imagemagick (installed here when missing). Uses its own settings.
@@ -22,7 +23,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config SHOT_OUT=$out
 case $scene in
-  joining|done)
+  joining|combining|done)
     cmake --build "$build" --target join_screenshot >/dev/null
     # The driver takes its own picture at the moment the scene is reached.
     export SHOT_DRIVER=$build/tests/join_job/join_screenshot

@@ -10,6 +10,7 @@
 #include "app/form1.h"
 #include "core/error_report.h"
 #include "core/main_files.h"
+#include "join_job/combine_progress.h"
 #include "join_job/join_commands.h"
 #include "join_job/shell32.h"
 #include "join_job/work_folder.h"
@@ -170,9 +171,13 @@ private:
         trap_.step(184, [&] {
             if (work_.isEmpty()) return;
             ProgressBar& bar = *form_.ProgressBar1;
+            const int base = static_cast<int>(Shell32::RoundHalfEven(bar.value()));
+            // The tool tells how far it is on its standard output; the bar follows it up to the
+            // value the join shows once the tool is done.
+            Join::CombineProgress shown(bar, base, 100.0);
             combineExitCode_ = Shell32::RunAndWaitWithProgress(
-                workPath(Join::kCombineTool), arguments, &bar, bar.caption(),
-                static_cast<int>(Shell32::RoundHalfEven(bar.value())), itemCount(), workPath(Join::kCombineReport));
+                workPath(Join::kCombineTool), Join::CombineProgressArguments() + arguments, &shown, bar.caption(), base,
+                itemCount(), workPath(Join::kCombineReport), [&](const QByteArray& line) { shown.tell(line); });
         });
         trap_.step(184, [&] {
             const Main::FileStamp after = Main::StampOf(outputPath_);

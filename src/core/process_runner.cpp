@@ -13,6 +13,9 @@ ProcessRunner::ProcessRunner(QObject* parent) : QObject(parent) {
         kill();
     });
     connect(&process_, &QProcess::finished, this, &ProcessRunner::report);
+    connect(&process_, &QProcess::readyReadStandardOutput, this, [this] {
+        if (run_.out == Output::Lines) tellLines(false);
+    });
 }
 
 ProcessRunner::~ProcessRunner() {
@@ -30,7 +33,7 @@ bool ProcessRunner::start(const Run& run) {
     process_.setArguments(run.arguments);
     // Output that is not kept must neither fill a pipe nor reach a terminal.
     process_.setStandardInputFile(QProcess::nullDevice());
-    if (run.out != Output::Kept) process_.setStandardOutputFile(QProcess::nullDevice());
+    if (run.out != Output::Kept && run.out != Output::Lines) process_.setStandardOutputFile(QProcess::nullDevice());
     if (run.err == Output::ToFile)
         process_.setStandardErrorFile(run.errorFile);
     else if (run.err == Output::Dropped)
@@ -61,8 +64,19 @@ void ProcessRunner::kill() {
 
 bool ProcessRunner::waitForEnd(int milliseconds) { return !running() || process_.waitForFinished(milliseconds); }
 
+void ProcessRunner::tellLines(bool ended) {
+    process_.setReadChannel(QProcess::StandardOutput);
+    while (process_.canReadLine()) {
+        QByteArray line = process_.readLine();
+        line.chop(1);
+        emit outputLine(line);
+    }
+    if (ended && process_.bytesAvailable() > 0) emit outputLine(process_.readAllStandardOutput());
+}
+
 void ProcessRunner::report(int exitCode, QProcess::ExitStatus status) {
     limit_.stop();
+    if (run_.out == Output::Lines) tellLines(true);
     ProcessEnd end;
     end.how = status == QProcess::NormalExit ? ProcessEnd::How::Exited
               : timedOut_                    ? ProcessEnd::How::TimedOut

@@ -29,7 +29,9 @@ class ProcessRunner : public QObject {
     Q_OBJECT
 
 public:
-    enum class Output { Dropped, Kept, ToFile };
+    // Lines: read as it comes and told a line at a time by outputLine(), for a child that reports
+    // its progress there (standard output only).
+    enum class Output { Dropped, Kept, ToFile, Lines };
     struct Run {
         QString program{};
         QStringList arguments{};
@@ -63,11 +65,15 @@ public:
     bool waitForEnd(int milliseconds);
 
 signals:
+    // A line of standard output with Output::Lines, without its line end; a last line without
+    // one comes when the child has ended. All come before ended().
+    void outputLine(const QByteArray& line);
     void ended(const vantorel::ProcessEnd& end);
 
 private:
     void signalGroup(int signal);
     void report(int exitCode, QProcess::ExitStatus status);
+    void tellLines(bool ended);
 
     QProcess process_;
     QTimer limit_;

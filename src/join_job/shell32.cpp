@@ -78,6 +78,7 @@ struct Progress {
     int baseValue;
     int itemCount;
     QString errorFile;
+    OutputLineHandler onOutputLine;
 };
 
 int run(const QString& program, const QStringList& arguments, const std::optional<Progress>& progress) {
@@ -88,6 +89,11 @@ int run(const QString& program, const QStringList& arguments, const std::optiona
     if (progress && !progress->errorFile.isEmpty()) {
         command.err = ProcessRunner::Output::ToFile;
         command.errorFile = progress->errorFile;
+    }
+    // Or its standard output is read line by line, when the caller follows the program by it.
+    if (progress && progress->onOutputLine) {
+        command.out = ProcessRunner::Output::Lines;
+        QObject::connect(&child, &ProcessRunner::outputLine, &child, progress->onOutputLine);
     }
     if (!child.start(command)) return kStartFailureOffset + 1 + static_cast<int>(child.startError());
     std::optional<ProcessEnd> end;
@@ -165,8 +171,9 @@ std::optional<double> WaitValue(int poll, int baseValue, int itemCount) {
 int RunAndWait(const QString& program, const QStringList& arguments) { return run(program, arguments, std::nullopt); }
 
 int RunAndWaitWithProgress(const QString& program, const QStringList& arguments, ProgressDisplay* progressBar,
-                           const QString& caption, int baseValue, int itemCount, const QString& errorFile) {
-    return run(program, arguments, Progress{progressBar, caption, baseValue, itemCount, errorFile});
+                           const QString& caption, int baseValue, int itemCount, const QString& errorFile,
+                           const OutputLineHandler& onOutputLine) {
+    return run(program, arguments, Progress{progressBar, caption, baseValue, itemCount, errorFile, onOutputLine});
 }
 
 void SetStopGraceMilliseconds(int milliseconds) { stopGraceMilliseconds = std::max(0, milliseconds); }

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,8 +55,12 @@ int RunAndWait(const QString& program, const QStringList& arguments);
 // caption and advances the value every kValuePeriod polls. The display is left untouched when the
 // program cannot be started; otherwise its caption is set back at the end.
 // `errorFile`, when given, receives the program's error output (replaced, not appended to).
+// `onOutputLine`, when given, hears each line of the program's standard output as it comes
+// (without its line end), all of them before the call returns; otherwise that output is dropped.
+using OutputLineHandler = std::function<void(const QByteArray& line)>;
 int RunAndWaitWithProgress(const QString& program, const QStringList& arguments, ProgressDisplay* progress,
-                           const QString& caption, int baseValue, int itemCount, const QString& errorFile = {});
+                           const QString& caption, int baseValue, int itemCount, const QString& errorFile = {},
+                           const OutputLineHandler& onOutputLine = {});
 
 // How long, in all, the children asked to end at the program's end may take before they are killed.
 inline constexpr int kStopGraceMilliseconds = 5000;

@@ -28,17 +28,29 @@ bool takeOperand(const ToolSpec& tool, const char* arg, Parsed& parsed, std::FIL
     return true;
 }
 
-// --help and --version, the long forms every command-line user tries first.
-bool takeLongOption(const ToolSpec& tool, const char* arg, Parsed& parsed, std::FILE* err) {
+// The long option at argv[i]: --help and --version, the long forms every command-line user tries
+// first, or one of the tool's own ("--name VALUE", "--name=VALUE"); i moves past a value that follows.
+bool takeLongOption(const ToolSpec& tool, int argc, char** argv, int& i, Parsed& parsed, std::FILE* err,
+                    const OnOption& onOption) {
+    const char* arg = argv[i];
     if (std::strcmp(arg, "--help") == 0) {
         parsed.help = true;
-    } else if (std::strcmp(arg, "--version") == 0) {
-        parsed.version = true;
-    } else {
-        sayUsageError(tool, err, std::string("unknown option ") + arg);
-        return false;
+        return true;
     }
-    return true;
+    if (std::strcmp(arg, "--version") == 0) {
+        parsed.version = true;
+        return true;
+    }
+    const std::string word = arg + 2;
+    const std::size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    for (const LongOption* o = tool.longOptions; o && o->name; ++o) {
+        if (name != o->name) continue;
+        const char* value = equals != std::string::npos ? arg + 2 + equals + 1 : (i + 1 < argc ? argv[++i] : nullptr);
+        return onOption(o->letter, value);
+    }
+    sayUsageError(tool, err, "unknown option --" + name);
+    return false;
 }
 
 Parsed parse(const ToolSpec& tool, int argc, char** argv, std::FILE* err, const OnOption& onOption) {
@@ -55,7 +67,7 @@ Parsed parse(const ToolSpec& tool, int argc, char** argv, std::FILE* err, const 
             continue;
         }
         if (arg[1] == '-') {
-            parsed.ok = takeLongOption(tool, arg, parsed, err);
+            parsed.ok = takeLongOption(tool, argc, argv, i, parsed, err, onOption);
             continue;
         }
         for (const char* c = arg + 1; *c && parsed.ok; ++c) {

@@ -11,6 +11,13 @@
 
 namespace tools {
 
+// An option of a whole word that takes a value (--name VALUE or --name=VALUE), handed on as the
+// letter given here, which no short option of the tool uses.
+struct LongOption {
+    const char* name;  // without the leading "--"
+    char letter;
+};
+
 struct ToolSpec {
     std::string name;      // starts every message: "swfdump: ..."; the name it was invoked by
     const char* version;   // the line --version prints, with the tool's own name however it is invoked
@@ -19,8 +26,9 @@ struct ToolSpec {
     // rest (what the tool does not say with its options, its exit codes).
     const char* options;
     const char* afterOptions;
-    const char* flags;         // option letters without a value, besides h and V
-    const char* valueOptions;  // option letters that take a value
+    const char* flags;                        // option letters without a value, besides h and V
+    const char* valueOptions;                 // option letters that take a value
+    const LongOption* longOptions = nullptr;  // ended by one with no name; nullptr: none
 };
 
 // The name the tool was invoked by: the last part of argv[0] (an installed "vantorel-swfdump" says

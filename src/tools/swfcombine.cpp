@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "swfcombine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +21,7 @@
 #include "join/combine.h"
 #include "join/invariants.h"
 #include "join/write_joined.h"
+#include "join_progress.h"
 #include "output_file.h"
 #include "output_target.h"
 #include "read_limits.h"
@@ -53,6 +57,12 @@ constexpr const char* kOptions =
     "              unless -F asks for a version below 6); version 6 at least, as players need\n"
     "  -u          write an uncompressed file (of -z and -u the last given counts)\n"
     "  -v          report on stdout what was joined and check the output\n"
+    "  -q          quiet: no progress line on stderr (shown on a terminal while a join takes\n"
+    "              longer than a second)\n"
+    "  --progress-fd FD\n"
+    "              write the join's progress to the open descriptor FD, one line per event:\n"
+    "              \"read N TOTAL\" (N of TOTAL inputs read), \"joined\", \"written BYTES TOTAL\"\n"
+    "              (of the output's uncompressed length), \"done\"\n"
     "  -n          dry run: join in memory and write nothing (-o and -v are ignored); print\n"
     "              on stdout a line for each note and warning the join would give, with the\n"
     "              position of the input it is about: \"note 2: ...\", \"warning 1: ...\", or\n"
@@ -94,11 +104,33 @@ struct Request {
     swf::Compression compression = swf::Compression::LikeInputs;
     bool verbose = false;
     bool dryRun = false;  // -n: plan and note, write nothing
+    bool quiet = false;   // -q: no progress line on a terminal
+    int progressFd = -1;  // --progress-fd: the descriptor of the progress lines; -1: none
     swf::ReadOptions read;
     char modeLetter = 0;  // the option that chose the mode, for refusing a second choice
 };
 
-const ToolSpec kTool = {"swfcombine", kVersion, kSynopsis, kOptions, kAfterOptions, "atTAzuvn", "omNrXYF"};
+// P stands for --progress-fd, which has no letter of its own.
+constexpr LongOption kLongOptions[] = {{"progress-fd", 'P'}, {nullptr, 0}};
+const ToolSpec kTool = {"swfcombine",  kVersion,    kSynopsis, kOptions,
+                        kAfterOptions, "atTAzuvnq", "omNrXYF", kLongOptions};
+
+std::chrono::milliseconds terminalProgressDelay(1000);
+
+bool applyProgressFd(const ToolSpec& tool, Request& req, const char* value, std::FILE* err) {
+    char* end = nullptr;
+    const long fd = value ? std::strtol(value, &end, 10) : -1;
+    if (!value || end == value || *end != '\0' || fd < 0 || fd > INT_MAX) {
+        sayUsageError(tool, err, "--progress-fd needs a descriptor number");
+        return false;
+    }
+    if (!JoinProgress::canWriteTo(int(fd))) {
+        sayUsageError(tool, err, "--progress-fd " + std::string(value) + ": no descriptor open for writing");
+        return false;
+    }
+    req.progressFd = int(fd);
+    return true;
+}
 
 bool parseNumber(const char* text, double low, double high, double& value) {
     char* end = nullptr;
@@ -165,6 +197,11 @@ bool applyOption(const ToolSpec& tool, Request& req, char letter, const char* va
         case 'n':
             req.dryRun = true;
             break;
+        case 'q':
+            req.quiet = true;
+            break;
+        case 'P':
+            return applyProgressFd(tool, req, value, err);
         case 'o':
             if (!value || !*value) {
                 sayUsageError(tool, err, "-o needs a file name");
@@ -214,9 +251,10 @@ std::string inputName(const std::string& operand) { return isStandardInput(opera
 
 // The inputs decoded on every core, what standard input holds among them in its place; as
 // loadMovieFiles, the attempts up to the first failure in the list are complete.
-std::vector<swf::LoadAttempt> loadInputs(const std::vector<std::string>& operands, const swf::ReadOptions& read) {
+std::vector<swf::LoadAttempt> loadInputs(const std::vector<std::string>& operands, const swf::ReadOptions& read,
+                                         const swf::ProgressCallback& progress) {
     const auto fromInput = std::find_if(operands.begin(), operands.end(), isStandardInput);
-    if (fromInput == operands.end()) return swf::loadMovieFiles(operands, read);
+    if (fromInput == operands.end()) return swf::loadMovieFiles(operands, read, 0, progress);
     swf::LoadAttempt piped;
     try {
         swf::ReadOptions named = read;
@@ -226,9 +264,14 @@ std::vector<swf::LoadAttempt> loadInputs(const std::vector<std::string>& operand
     } catch (...) {
         piped.error = std::current_exception();
     }
+    // Standard input, read first, counts as one of all the inputs read.
+    const std::uint64_t total = operands.size();
+    if (progress) progress({swf::Progress::Step::Read, 1, total});
     std::vector<std::string> files(operands.begin(), fromInput);
     files.insert(files.end(), fromInput + 1, operands.end());
-    std::vector<swf::LoadAttempt> attempts = swf::loadMovieFiles(files, read);
+    std::vector<swf::LoadAttempt> attempts = swf::loadMovieFiles(files, read, 0, [&](const swf::Progress& p) {
+        if (progress) progress({p.step, p.done + 1, total});
+    });
     attempts.insert(attempts.begin() + (fromInput - operands.begin()), std::move(piped));
     return attempts;
 }
@@ -282,7 +325,7 @@ private:
 // Writes the joined file to target, or in a dry run nowhere; returns its uncompressed length. kept,
 // when given, receives a copy of the bytes written.
 std::uint64_t writeOutput(const Request& req, const OutputTarget* target, swf::Combined& joined,
-                          std::vector<std::uint8_t>* kept) {
+                          std::vector<std::uint8_t>* kept, JoinProgress& progress) {
     if (!target) {
         const std::uint64_t bytes = swf::writeJoined(joined, req.compression, nullptr);
         swf::checkMappedFilesUnchanged();
@@ -291,7 +334,8 @@ std::uint64_t writeOutput(const Request& req, const OutputTarget* target, swf::C
     OutputFile file(*target);
     swf::FileSink sink(file.file());
     KeepingSink keeping(sink, kept);
-    const std::uint64_t bytes = swf::writeJoined(joined, req.compression, &keeping);
+    const std::uint64_t bytes =
+        swf::writeJoined(joined, req.compression, &keeping, [&](const swf::Progress& p) { progress.tell(p); });
     swf::checkMappedFilesUnchanged();  // an input cut inside its last page faults nowhere
     file.commit();
     return bytes;
@@ -352,20 +396,33 @@ int join(const ToolSpec& tool, const Request& req, const std::vector<std::string
     if (operands.empty()) return usageError(tool, err, "no input files");
     std::optional<OutputTarget> target;  // none in a dry run, which writes nothing
     if (!req.dryRun && !(target = outputTargetOf(tool, req, operands, err))) return 1;
+    if (req.progressFd == STDOUT_FILENO && target && target->kind == OutputTarget::Kind::StandardOutput)
+        return usageError(tool, err, "--progress-fd 1 would mix the progress into the output on standard output");
 
+    const int errFd = ::fileno(err);
+    const bool onTerminal = !req.quiet && errFd >= 0 && ::isatty(errFd);
+    JoinProgress progress(req.progressFd, onTerminal ? err : nullptr, terminalProgressDelay);
     // Decoded on every core; a failure is told as the first failing input in the list.
-    const std::vector<swf::LoadAttempt> loaded = loadInputs(operands, req.read);
+    const std::vector<swf::LoadAttempt> loaded =
+        loadInputs(operands, req.read, [&](const swf::Progress& p) { progress.tell(p); });
+    // A message that an input cannot be read takes a line of its own.
+    if (std::any_of(loaded.begin(), loaded.end(), [](const swf::LoadAttempt& a) { return bool(a.error); }))
+        progress.clearLine();
     std::vector<swf::CombineInput> inputs;
     if (!readInputs(tool, operands, loaded, inputs, err)) return 1;
 
     try {
         swf::Combined joined = swf::combine(inputs, req.combine);
+        progress.joined();
         // What -v checks of a streamed output is a copy kept on the way, as it cannot be read back.
         const bool keepCopy = req.verbose && target && target->streamed();
         std::vector<std::uint8_t> kept;
-        const std::uint64_t bytes = writeOutput(req, target ? &*target : nullptr, joined, keepCopy ? &kept : nullptr);
+        const std::uint64_t bytes =
+            writeOutput(req, target ? &*target : nullptr, joined, keepCopy ? &kept : nullptr, progress);
+        progress.clearLine();
         if (req.dryRun) {
             printPlan(inputs, joined, out);
+            progress.done();
             return 0;
         }
         sayNotes(tool, inputs, joined, err);
@@ -380,7 +437,9 @@ int join(const ToolSpec& tool, const Request& req, const std::vector<std::string
             }
             if (problems.empty()) std::fprintf(said, "check: ok\n");
         }
+        progress.done();
     } catch (const std::exception& e) {
+        progress.clearLine();
         const auto change = swf::mappedFileChange();  // the cause of a join error, when it is one
         std::fprintf(err, "%s: %s\n", tool.name.c_str(), change ? change->what() : e.what());
         return 1;
@@ -389,6 +448,8 @@ int join(const ToolSpec& tool, const Request& req, const std::vector<std::string
 }
 
 }  // namespace
+
+void setTerminalProgressDelay(std::chrono::milliseconds delay) { terminalProgressDelay = delay; }
 
 int runSwfcombine(int argc, char** argv, std::FILE* out, std::FILE* err) {
     const ToolSpec tool = invokedAs(kTool, argc, argv);

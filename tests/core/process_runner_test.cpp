@@ -88,6 +88,43 @@ TEST(ProcessRunner, WritesErrorOutputToAFileItReplaces) {
     EXPECT_EQ(after.readAll(), QByteArray("why\n"));
 }
 
+// A child that reports as it goes is heard line by line while it runs: it writes its first line,
+// then waits until the test has heard it (a file the test makes then), then writes the rest and
+// a last line without a line end.
+TEST(ProcessRunner, TellsStandardOutputLineByLineAsItComes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString heard = dir.filePath(QStringLiteral("heard"));
+    ProcessRunner::Run run = {
+        .program = kSh,
+        .arguments = {QStringLiteral("-c"),
+                      QStringLiteral("echo 'read 1 2'; i=0; while [ ! -e \"$1\" ] && [ $i -lt %1 ]; do sleep 0.01; "
+                                     "i=$((i+1)); done; printf 'read 2 2\\n\\ndone\\nno end'")
+                          .arg(testing::kChildWaitMs / 10),
+                      QStringLiteral("sh"), heard},
+        .out = ProcessRunner::Output::Lines};
+    ProcessRunner runner;
+    QList<QByteArray> lines;
+    bool endedBeforeFirstLine = false;
+    std::optional<ProcessEnd> end;
+    QObject::connect(&runner, &ProcessRunner::outputLine, [&](const QByteArray& line) {
+        if (lines.isEmpty()) {
+            endedBeforeFirstLine = bool(end);
+            QFile(heard).open(QIODevice::WriteOnly);
+        }
+        lines << line;
+    });
+    QObject::connect(&runner, &ProcessRunner::ended, [&](const ProcessEnd& itsEnd) { end = itsEnd; });
+    ASSERT_TRUE(runner.start(run));
+    const QDeadlineTimer limit(testing::kChildWaitMs);
+    while (!end && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(end);
+    EXPECT_FALSE(endedBeforeFirstLine) << "the first line is heard while the child waits for it to be";
+    EXPECT_TRUE(end->exitedWith(0));
+    EXPECT_EQ(lines, (QList<QByteArray>{"read 1 2", "read 2 2", "", "done", "no end"}));
+    EXPECT_TRUE(end->out.isEmpty()) << "told lines are not kept again";
+}
+
 TEST(ProcessRunner, SaysWhyAProgramCannotStart) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

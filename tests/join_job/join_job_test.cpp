@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "join_fixture.h"
 #include "join_job/join_commands.h"
@@ -324,18 +325,21 @@ TEST_F(JoinJob, ShowsItsProgressAndResetsEverythingBeforeTheClosingMessage) {
     join();
     EXPECT_TRUE(alwaysHourglass);
     EXPECT_EQ(captions, (QStringList{"Processing: one.swf", "Processing: two.swf", "Processing: three.swf"}));
-    // The values seen rise through the probing stages, (i - 2/3) * 80 / 3, to 80 for the combine
-    // and 100 after it.
-    ASSERT_GE(values.size(), 3u);
+    // The values seen rise through the probing stages, (i - 2/3) * 80 / 3 as each input's turn
+    // lets window messages run, to 80 for the combine, on with the combine tool's progress, and to
+    // 100 after it.
+    ASSERT_GE(values.size(), 5u);
     for (std::size_t k = 0; k < values.size(); ++k) {
         if (k > 0) {
             EXPECT_GT(values[k], values[k - 1]);
         }
-        if (k + 2 < values.size()) {
+        if (k < 3) {
             EXPECT_NEAR(values[k], (3.0 * double(k + 1) - 2) * 80 / 9, 1e-9) << k;
+        } else {
+            EXPECT_GE(values[k], 80) << k;
+            EXPECT_LE(values[k], 100) << k;
         }
     }
-    EXPECT_EQ(values[values.size() - 2], 80);
     EXPECT_EQ(values.back(), 100);
     ASSERT_EQ(atMessage.size(), 1u);
     EXPECT_EQ(atMessage[0].pointer, kPointerDefault);
@@ -345,6 +349,37 @@ TEST_F(JoinJob, ShowsItsProgressAndResetsEverythingBeforeTheClosingMessage) {
     EXPECT_EQ(dialogs.messages[0].title, form->applicationTitle());
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::None);
     EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok);
+    expectIdleAndClean();
+}
+
+// The bar follows the combine tool: between the 80 of the finished probing and the 100 after
+// the combine it takes the values the tool's progress gives, rising, while the caption stays
+// the one the probing left.
+TEST_F(JoinJob, TheBarMovesWithTheCombineToolsProgress) {
+    QStringList inputs;
+    // Some 4 MB of output: the tool tells its writing in many steps.
+    for (int i = 0; i < 4; ++i) inputs << writeInput(QStringLiteral("large%1.swf").arg(i), fixtures::largeMovie(400));
+    addItems(inputs);
+    std::vector<double> values;
+    QStringList captionsDuringTheCombine;
+    QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged, form.get(), [&] {
+        values.push_back(form->ProgressBar1->value());
+        if (values.back() > 80 && values.back() < 100) captionsDuringTheCombine << form->ProgressBar1->caption();
+    });
+    join();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Done.")});
+    const auto start = std::find(values.begin(), values.end(), 80.0);
+    const auto end = std::find(values.begin(), values.end(), 100.0);
+    ASSERT_NE(start, values.end()) << "the combine starts at 80";
+    ASSERT_NE(end, values.end());
+    const std::vector<double> during(start + 1, end);
+    EXPECT_GE(during.size(), 10u) << "the bar moved during the combine";
+    for (std::size_t k = 0; k < during.size(); ++k) {
+        EXPECT_GT(during[k], k == 0 ? 80 : during[k - 1]) << k;
+        EXPECT_LT(during[k], 100) << k;
+    }
+    captionsDuringTheCombine.removeDuplicates();
+    EXPECT_EQ(captionsDuringTheCombine, QStringList{QStringLiteral("Processing: large3.swf")});
     expectIdleAndClean();
 }
 

@@ -2,8 +2,9 @@
 // Acts out a join in the real window with the real message boxes and takes a screenshot of the
 // whole screen at the chosen moment with ImageMagick's "import". Not a test; run it under a
 // virtual display through scripts/screenshot.sh (scenes joining, done).
-//   join_screenshot (joining|done) WORK_FOLDER OUTPUT.png
+//   join_screenshot (joining|combining|done) WORK_FOLDER OUTPUT.png
 // joining: the window while the inputs are probed (progress caption showing);
+// combining: the window while swfcombine writes the joined file (the bar past 80);
 // done: the closing "Done." message naming two unreadable inputs.
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,7 +42,7 @@ bool takeScreenshot(const QString& output) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: join_screenshot (joining|done) WORK_FOLDER OUTPUT.png\n");
+        std::fprintf(stderr, "usage: join_screenshot (joining|combining|done) WORK_FOLDER OUTPUT.png\n");
         return 2;
     }
     const QString scene = QString::fromLocal8Bit(argv[1]);
@@ -53,8 +54,11 @@ int main(int argc, char** argv) {
     qputenv("TEMP", QFile::encodeName(work + QStringLiteral("/temp")));
 
     QStringList inputs;
-    if (scene == QLatin1String("joining")) {
-        const fixtures::Bytes large = vantorel::testing::largeMovie(800);
+    const bool combining = scene == QLatin1String("combining");
+    if (scene == QLatin1String("joining") || combining) {
+        // Larger inputs for the combine, so that it lasts long enough to be seen.
+        const fixtures::Bytes large =
+            combining ? vantorel::testing::largeMovie(1000, 8000) : vantorel::testing::largeMovie(800);
         for (int i = 1; i <= 20; ++i) {
             inputs << work + QStringLiteral("/in/Holiday clip %1.swf").arg(i, 2, 10, QLatin1Char('0'));
             writeFile(inputs.back(), large);
@@ -81,9 +85,12 @@ int main(int argc, char** argv) {
     int result = 1;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (scene == QLatin1String("joining")) {
-            // Part way through the probing, with the caption naming the input under test.
-            if (window.ProgressBar1->value() < 30 || !window.ProgressBar1->caption().startsWith("Processing:")) return;
+        if (scene == QLatin1String("joining") || combining) {
+            // Part way through the probing, with the caption naming the input under test; or
+            // part way through the combine, the bar following swfcombine's progress.
+            const double value = window.ProgressBar1->value();
+            if (combining ? value <= 84 || value >= 100 : value < 30) return;
+            if (!window.ProgressBar1->caption().startsWith("Processing:")) return;
             watch.stop();
             window.repaint();
             result = takeScreenshot(output) ? 0 : 1;

@@ -134,7 +134,7 @@ TEST_F(Swfcombine, UsageErrorsExitWithTwoAndWriteNothing) {
     const std::string out = (dir_ / "out" / "j.swf").string();
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"-o", out, "-a"},             // no inputs: what the join runs when nothing was readable
-             {"-o", out, "-k", a},          // unknown option
+             {"-o", out, "-Q", a},          // unknown option
              {"-o"},                        // -o without a name
              {"-o", out, "-r", "fast", a},  // not a number
              {"-o", out, "-X", "0", a}}) {

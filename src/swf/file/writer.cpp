@@ -89,6 +89,14 @@ std::uint64_t writeMovie(const Header& header, std::span<const Tag> tags, ByteSi
     const IdOverwrites& overwrites = options.overwrites;
     if (!overwrites.firstSite.empty() && overwrites.firstSite.size() != tags.size() + 1)
         throw SwfError("character ID overwrites do not match the tags");
+    // Told in steps of a hundredth (64 KiB at least), so a large file says so a hundred times
+    // and a small one no more than its size asks.
+    const std::uint64_t progressStep = std::max<std::uint64_t>(total / 100, 64 * 1024);
+    std::uint64_t handedOn = first.size() + head.size(), nextReport = progressStep;
+    auto tell = [&](std::uint64_t done) {
+        if (options.progress) options.progress({Progress::Step::Written, done, total});
+    };
+    tell(0);
     ByteWriter record;
     for (std::size_t k = 0; k < tags.size(); ++k) {
         const Tag& t = tags[k];
@@ -108,10 +116,16 @@ std::uint64_t writeMovie(const Header& header, std::span<const Tag> tags, ByteSi
             }
         }
         body.write(t.body.subspan(written));
+        handedOn += tagRecordSize(t);
+        if (handedOn >= nextReport && handedOn < total) {
+            tell(handedOn);
+            nextReport = handedOn + progressStep;
+        }
     }
     static constexpr std::uint8_t kEnd[2] = {0, 0};
     body.write(kEnd);
     body.finish();
+    tell(total);
     return total;
 }
 

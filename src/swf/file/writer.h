@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "base/progress.h"
 #include "file/movie.h"
 
 namespace swf {
@@ -52,6 +53,9 @@ struct WriteOptions {
     int zlibLevel = 1;     // 0 to 12; 1 costs the least time, and higher levels gain a few percent
     unsigned threads = 0;  // that compress (0: one per core); the bytes written are the same for any
     IdOverwrites overwrites;
+    // Hears Progress::Step::Written with the uncompressed bytes handed on so far: 0 before the
+    // first tag, then about every hundredth of the total, and the total once the sink is finished.
+    ProgressCallback progress;
 };
 
 // Writes header, tags and a closing End tag. Returns the uncompressed length written.

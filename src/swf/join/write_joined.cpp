@@ -12,12 +12,13 @@ public:
 
 }  // namespace
 
-std::uint64_t writeJoined(Combined& joined, Compression compression, ByteSink* sink) {
+std::uint64_t writeJoined(Combined& joined, Compression compression, ByteSink* sink, const ProgressCallback& progress) {
     WriteOptions options;
     options.container = chooseOutputContainer(compression, joined.inputContainers, joined.askedVersion);
     joined.header.version = versionForContainer(options.container, joined.header.version);
     options.recomputeFrameCount = true;
     options.overwrites = {joined.sites, joined.firstSite};
+    options.progress = progress;
     if (!sink) {
         options.container = Container::Uncompressed;  // compressing bytes that go nowhere only costs time
         NoSink nowhere;

@@ -14,7 +14,9 @@ namespace swf {
 // version asked for, with its header's version raised to what that container needs (joined.header
 // then says what was written). No sink: written nowhere, uncompressed, only to meet the errors
 // writing finds. Returns the uncompressed length; throws SwfError when it cannot be written.
-std::uint64_t writeJoined(Combined& joined, Compression compression, ByteSink* sink);
+// progress, when given, hears how the writing goes (WriteOptions::progress).
+std::uint64_t writeJoined(Combined& joined, Compression compression, ByteSink* sink,
+                          const ProgressCallback& progress = {});
 
 // The same, into bytes.
 std::vector<std::uint8_t> writeJoinedToBytes(Combined& joined, Compression compression);

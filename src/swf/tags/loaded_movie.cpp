@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "file/decode_budget.h"
@@ -44,8 +45,15 @@ LoadedMovie loadMovieFile(const std::string& path, const ReadOptions& options) {
 }
 
 std::vector<LoadAttempt> loadMovieFiles(std::span<const std::string> paths, const ReadOptions& options,
-                                        unsigned threads) {
+                                        unsigned threads, const ProgressCallback& progress) {
     std::vector<LoadAttempt> attempts(paths.size());
+    std::mutex progressLock;  // the count and its callback, one thread at a time
+    std::uint64_t read = 0;
+    auto tellRead = [&] {
+        if (!progress) return;
+        const std::lock_guard hold(progressLock);
+        progress({Progress::Step::Read, ++read, paths.size()});
+    };
     // Mapped in order: a file that changes while it is read is then always one whose mapping
     // the guard knows, whichever thread happens to decode it.
     std::vector<FileBytes> files(paths.size());
@@ -74,6 +82,7 @@ std::vector<LoadAttempt> loadMovieFiles(std::span<const std::string> paths, cons
                 // The file's bytes stay here until it is read: a decode that yields starts again from them.
                 attempts[i].loaded = std::make_unique<LoadedMovie>(
                     completed(readMovieBytesAsStored(files[i].storage, files[i].bytes, own), own, own.fileName));
+                tellRead();
             } catch (const DecodeYielded&) {
                 if (budget.waitForTurn(i)) continue;
             } catch (...) {

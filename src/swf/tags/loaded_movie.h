@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/progress.h"
 #include "file/movie.h"
 #include "file/reader.h"
 #include "tags/character_table.h"
@@ -42,8 +43,10 @@ struct LoadAttempt {
 // Loads the files at paths (each named by its path) on up to `threads` threads (0: one per core;
 // options.stats, when set, makes it one). The files are opened and mapped one after another in
 // their order, then decoded in parallel. After a file fails no further file is started: the
-// attempts up to the first failure are complete, the later ones may be empty.
+// attempts up to the first failure are complete, the later ones may be empty. progress, when
+// given, hears Progress::Step::Read each time a file has been read whole, with the count read so
+// far of all the paths.
 std::vector<LoadAttempt> loadMovieFiles(std::span<const std::string> paths, const ReadOptions& options = {},
-                                        unsigned threads = 0);
+                                        unsigned threads = 0, const ProgressCallback& progress = {});
 
 }  // namespace swf
