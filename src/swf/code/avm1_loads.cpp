@@ -17,7 +17,9 @@ namespace {
 // A value on the stack as far as the scan can tell: a constant string with where it lies, a
 // number (an argument count), or anything.
 struct Value {
-    enum class Kind { Unknown, Number, String };
+    // Level: a target put together from "_level" and a number, as loadMovieNum(url, n) and
+    // loadVariablesNum(url, n) give GetURL2 for a level they compute.
+    enum class Kind { Unknown, Number, String, Level };
     Kind kind = Kind::Unknown;
     double number = 0;
     std::string_view text;
@@ -117,6 +119,11 @@ private:
             case CallFunction:
                 call(false);
                 break;
+            case Add:
+            case Add2:
+            case StringAdd:
+                joined();
+                break;
             case PushDuplicate:
                 if (!stack_.empty()) stack_.push_back(stack_.back());
                 break;
@@ -159,6 +166,14 @@ private:
                 break;  // what it does to the stack is not followed
         }
         return true;
+    }
+
+    void joined() {
+        pop();
+        const Value first = pop();
+        Value v;
+        if (first.kind == Value::Kind::String && sameIgnoringCase(first.text, "_level")) v.kind = Value::Kind::Level;
+        stack_.push_back(v);
     }
 
     bool push(const avm1::Record& r) {
@@ -233,7 +248,8 @@ private:
         ByteReader payload = avm1::payloadReader(r);
         const std::uint8_t flags = payload.u8();
         const Value target = pop(), url = pop();
-        const bool level = target.kind == Value::Kind::String && namesLevel(target.text);
+        const bool level =
+            target.kind == Value::Kind::Level || (target.kind == Value::Kind::String && namesLevel(target.text));
         if (flags & avm1::kGetUrlLoadVariables)
             found(level ? "loadVariablesNum" : "loadVariables", url);
         else if (flags & avm1::kGetUrlLoadTarget)

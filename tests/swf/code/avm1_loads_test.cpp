@@ -16,7 +16,7 @@ using avm1fixture::Code;
 using Form = swf::Avm1LoadConstant::Form;
 
 constexpr unsigned kPush = 0x96, kGetUrl = 0x83, kGetUrl2 = 0x9A, kGetVariable = 0x1C, kCallMethod = 0x52,
-                   kCallFunction = 0x3D, kAdd2 = 0x47, kJump = 0x99;
+                   kCallFunction = 0x3D, kAdd2 = 0x47, kStringAdd = 0x21, kJump = 0x99;
 constexpr std::uint8_t kLoadTarget = 0x40, kLoadVariables = 0x80;
 
 Code integer(std::int32_t n) { return Code().u8(7).u32(std::uint32_t(n)); }
@@ -70,6 +70,14 @@ const std::vector<LoadCase>& loadCases() {
         {"getURL into a window opens a page", end(getUrl("page.html", "_blank")), {}, {}},
         {"GetURL2 without flags into a level", end(push({string("a.swf"), string("_level2")}).append(getUrl2(0))),
          {{"loadMovieNum", "a.swf", Form::PushString}}, {}},
+        {"loadMovieNum into a level it computes",
+         end(push({string("level2.swf"), string("_level"), string("n")}).op(kGetVariable).op(kAdd2).append(getUrl2(0))),
+         {{"loadMovieNum", "level2.swf", Form::PushString}}, {}},
+        {"loadVariablesNum into a level it computes, from a computed address",
+         end(push({string("file")}).op(kGetVariable).append(push({string("_level"), integer(3)})).op(kStringAdd).append(getUrl2(kLoadVariables))),
+         {}, {"loadVariablesNum"}},
+        {"getURL into a window it computes opens a page",
+         end(push({string("page.html"), string("_bl"), string("ank")}).op(kAdd2).append(getUrl2(0))), {}, {}},
         {"GetURL2 without flags into a window", end(push({string("a.html"), string("_self")}).append(getUrl2(0))), {}, {}},
         {"loadVariables into a clip", end(push({string("data.txt"), string("clip")}).append(getUrl2(kLoadTarget | kLoadVariables))),
          {{"loadVariables", "data.txt", Form::PushString}}, {}},
