@@ -29,7 +29,8 @@ bool takeOperand(const ToolSpec& tool, const char* arg, Parsed& parsed, std::FIL
 }
 
 // The long option at argv[i]: --help and --version, the long forms every command-line user tries
-// first, or one of the tool's own ("--name VALUE", "--name=VALUE"); i moves past a value that follows.
+// first, or one of the tool's own ("--name VALUE", "--name=VALUE", or a flag "--name"); i moves past
+// a value that follows.
 bool takeLongOption(const ToolSpec& tool, int argc, char** argv, int& i, Parsed& parsed, std::FILE* err,
                     const OnOption& onOption) {
     const char* arg = argv[i];
@@ -46,6 +47,11 @@ bool takeLongOption(const ToolSpec& tool, int argc, char** argv, int& i, Parsed&
     const std::string name = word.substr(0, equals);
     for (const LongOption* o = tool.longOptions; o && o->name; ++o) {
         if (name != o->name) continue;
+        if (!o->takesValue) {
+            if (equals == std::string::npos) return onOption(o->letter, nullptr);
+            sayUsageError(tool, err, "--" + name + " takes no value");
+            return false;
+        }
         const char* value = equals != std::string::npos ? arg + 2 + equals + 1 : (i + 1 < argc ? argv[++i] : nullptr);
         return onOption(o->letter, value);
     }

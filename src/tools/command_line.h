@@ -11,11 +11,13 @@
 
 namespace tools {
 
-// An option of a whole word that takes a value (--name VALUE or --name=VALUE), handed on as the
-// letter given here, which no short option of the tool uses.
+// An option of a whole word, handed on as the letter given here: one that takes a value (--name
+// VALUE or --name=VALUE) as a letter no short option of the tool uses, a flag (--name) as the
+// letter of its short form, or one of its own.
 struct LongOption {
     const char* name;  // without the leading "--"
     char letter;
+    bool takesValue = true;
 };
 
 struct ToolSpec {

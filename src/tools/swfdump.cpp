@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "base/text_out.h"
@@ -10,7 +11,9 @@
 #include "dump/dump.h"
 #include "dump/facts.h"
 #include "file/mapped_file_guard.h"
+#include "join/loaded_files.h"
 #include "json_text.h"
+#include "loads_report.h"
 #include "read_limits.h"
 #include "standard_input.h"
 #include "tags/loaded_movie.h"
@@ -33,28 +36,32 @@ constexpr const char* kOptions =
     "  -X, -Y      print \"-X width\" and \"-Y height\" of the stage in pixels\n"
     "  -r, -f      print \"-r rate\" and \"-f frames\"\n"
     "  -F          facts, a line each: version, compression, stage, rate, frames, code (as3, older, none)\n"
-    "  -j          with -F: the facts as JSON lines, an object a file under the same keys\n"
-    "              ({\"file\":NAME,\"version\":10,...,\"stage\":[550,400],...}); a file that cannot be\n"
-    "              read is {\"file\":NAME,\"error\":WHY}\n"
+    "  -L, --loads  the files the movie loads (loadMovie, loadSound, URLRequest, imports, ...), a\n"
+    "              line each, found or missing beside it; SWF files among them are read in turn\n"
+    "  -j          with -F or -L: JSON lines, an object a file ({\"file\":NAME,\"version\":10,...}\n"
+    "              under the facts' keys, {\"file\":NAME,\"loads\":[...],\"computed\":[...],...} for\n"
+    "              the loads); a file that cannot be read is {\"file\":NAME,\"error\":WHY}\n"
     "  -h, --help  this help\n"
     "  -V, --version  the version\n";
 
 constexpr const char* kAfterOptions =
-    "The figures (-X, -Y, -r, -f, -F) are printed instead of a dump (-D, -a, -t, -p), for one\n"
-    "FILE or several: a block each, after a line \"file NAME\" when there are several. A dump\n"
-    "shows one FILE. A FILE of - is standard input, read whole (at most once).\n"
+    "The figures (-X, -Y, -r, -f, -F) are printed instead of a dump (-D, -a, -t, -p), and so\n"
+    "are the loads (-L), for one FILE or several: a block each, after a line \"file NAME\" when\n"
+    "there are several. A dump shows one FILE. A FILE of - is standard input, read whole (at most once).\n"
     "Exit code: 0 dumped, 1 a file cannot be read (the others are still printed), 2 usage error.\n";
 
 struct Request {
     swf::DumpOptions dump;
-    bool width = false, height = false, rate = false, frames = false, facts = false, json = false;
+    bool width = false, height = false, rate = false, frames = false, facts = false, json = false, loads = false;
     swf::ReadOptions read;
 
     bool figures() const { return width || height || rate || frames || facts; }
     bool sections() const { return dump.listTags || dump.actions || dump.texts || dump.placements; }
 };
 
-const ToolSpec kTool = {"swfdump", kVersion, kSynopsis, kOptions, kAfterOptions, "DatpXYrfFj", "mN"};
+constexpr LongOption kLongOptions[] = {{"loads", 'L', false}, {nullptr, 0}};
+
+const ToolSpec kTool = {"swfdump", kVersion, kSynopsis, kOptions, kAfterOptions, "DatpXYrfFjL", "mN", kLongOptions};
 
 bool applyOption(const ToolSpec& tool, Request& req, char letter, const char* value, std::FILE* err) {
     switch (letter) {
@@ -88,6 +95,9 @@ bool applyOption(const ToolSpec& tool, Request& req, char letter, const char* va
         case 'j':
             req.json = true;
             break;
+        case 'L':
+            req.loads = true;
+            break;
         default:
             return applyLimitOption(letter, value, req.read, tool.name.c_str(), err);
     }
@@ -96,12 +106,15 @@ bool applyOption(const ToolSpec& tool, Request& req, char letter, const char* va
 
 // What the options ask for at once that cannot be given together; empty when nothing.
 std::string conflictOf(const Request& req, std::size_t files) {
-    if (req.json && !req.facts) return "-j prints the facts: give it with -F";
+    if (req.loads && (req.figures() || req.sections()))
+        return "--loads lists the files a movie loads alone: the figures and a dump are not among them";
+    if (req.json && !req.facts && !req.loads) return "-j prints the facts or the loads: give it with -F or --loads";
     if (req.json && (req.width || req.height || req.rate || req.frames))
         return "-j prints the facts alone: -X, -Y, -r and -f are not among them";
     if (req.figures() && req.sections())
         return "the figures (-X, -Y, -r, -f, -F) and a dump (-D, -a, -t, -p) exclude each other";
-    if (files > 1 && !req.figures()) return "more than one file given: a dump shows one file, the figures several";
+    if (files > 1 && !req.figures() && !req.loads)
+        return "more than one file given: a dump shows one file, the figures several";
     return {};
 }
 
@@ -140,6 +153,16 @@ void printFigures(const Request& req, const swf::Movie& movie, swf::TextOut& tex
     if (req.frames) text.printf("-f %u\n", unsigned(h.frameCount));
 }
 
+// What the movie loads, looked for beside the file (standard input has no folder to look in).
+std::vector<swf::FileLoads> loadsOf(const swf::Movie& movie, const std::string& operand, const swf::ReadOptions& read) {
+    std::optional<std::filesystem::path> folder;
+    if (!isStandardInput(operand)) {
+        folder = std::filesystem::path(operand).parent_path();
+        if (folder->empty()) folder = ".";
+    }
+    return swf::followLoads(movie, fileName(operand), folder, {}, read);
+}
+
 // The reason alone, when the message begins with the file's name.
 std::string withoutName(const std::string& message, const std::string& name) {
     const std::string prefix = name + ": ";
@@ -168,7 +191,15 @@ bool dumpOne(const ToolSpec& tool, const Request& req, const std::string& operan
     swf::Movie& movie = loaded.movie;
     sayWarnings(tool, movie, name, err);
 
-    if (req.json) {
+    if (req.loads) {
+        const std::vector<swf::FileLoads> loads = loadsOf(movie, operand, req.read);
+        if (req.json) {
+            text.printf("{\"file\":%s,%s}\n", jsonString(operand).c_str(), loadsJsonMembers(loads).c_str());
+        } else {
+            if (several) text.printf("%sfile %s\n", first ? "" : "\n", name.c_str());
+            printLoads(loads, text);
+        }
+    } else if (req.json) {
         text.printf("{\"file\":%s,%s}\n", jsonString(operand).c_str(),
                     swf::factsJsonMembers(swf::factsOf(movie)).c_str());
     } else if (req.figures()) {

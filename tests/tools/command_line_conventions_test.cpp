@@ -126,7 +126,7 @@ const Convention kConventions[] = {
     {"dry run ignores -o", "swfcombine", {"-n", "-o", "out/j.swf", "-a", "a.swf", "b.swf"}, nullptr, 0, "", ""},
     {"figures and a dump", "swfdump", {"-D", "-F", "a.swf"}, nullptr, 2, "",
      "swfdump: the figures (-X, -Y, -r, -f, -F) and a dump (-D, -a, -t, -p) exclude each other"},
-    {"-j without -F", "swfdump", {"-j", "a.swf"}, nullptr, 2, "", "swfdump: -j prints the facts: give it with -F"},
+    {"-j without -F", "swfdump", {"-j", "a.swf"}, nullptr, 2, "", "swfdump: -j prints the facts or the loads: give it with -F or --loads"},
     {"-j with a figure", "swfdump", {"-Fjf", "a.swf"}, nullptr, 2, "",
      "swfdump: -j prints the facts alone: -X, -Y, -r and -f are not among them"},
     {"a dump of two files", "swfdump", {"-D", "a.swf", "b.swf"}, nullptr, 2, "",

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "avm1_fixture.h"
 #include "base/tag_codes.h"
 #include "child_process.h"
 #include "swf_builder.h"
@@ -272,6 +273,81 @@ TEST_F(Swfdump, EveryCorpusFileDumps) {
         EXPECT_FALSE(r.out.substr(0, r.out.find('\n')).empty()) << name;
         // The dump stays within a fixed multiple of the uncompressed input.
         EXPECT_LT(r.out.size(), 64 * 1024 + 64 * fs::file_size(e.path()) * 8) << name;
+    }
+}
+
+// A movie whose frame code loads what the Code gives, an address at a time.
+Bytes loadingMovie(std::initializer_list<std::string_view> addresses, bool computed = false) {
+    avm1fixture::Code code;
+    for (std::string_view a : addresses)  // loadMovie(a, "holder")
+        code.record(0x96, avm1fixture::Code().u8(0).str(a).u8(0).str("holder"))
+            .record(0x9A, avm1fixture::Code().u8(0x40));
+    if (computed) code.pushString("next").op(0x1C).pushString("holder").record(0x9A, avm1fixture::Code().u8(0x40));
+    return fixtures::movie({fixtures::tag(C::DoAction, code.op(0).bytes()), fixtures::tag(C::ShowFrame, {})});
+}
+
+TEST_F(Swfdump, LoadsListsWhatAMovieLoadsAndWhetherItIsBesideIt) {
+    write("main.swf", loadingMovie({"level1.swf", "http://example.com/far.swf", "gone.jpg?v=2"}, true));
+    write("level1.swf", loadingMovie({"main.swf", "music.mp3"}));
+    writeFile("music.mp3", std::string("ID3"));
+    const std::string expected =
+        "loads level1.swf (loadMovie, frame 1 of the main timeline): found\n"
+        "loads gone.jpg?v=2 (loadMovie, frame 1 of the main timeline): missing as gone.jpg\n"
+        "computed address (loadMovie) in frame 1 of the main timeline\n"
+        "loads main.swf (loadMovie, frame 1 of the main timeline in level1.swf): found\n"
+        "loads music.mp3 (loadMovie, frame 1 of the main timeline in level1.swf): found\n";
+    for (const char* option : {"--loads", "-L"}) {
+        SCOPED_TRACE(option);
+        ToolRun r = run({option, "main.swf"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, expected);
+    }
+
+    write("still.swf", loadingMovie({}));
+    ToolRun several = run({"--loads", "still.swf", "level1.swf"});
+    ASSERT_EQ(several.exitCode, 0) << several.err;
+    // A loaded file that was an input of its own is read again in the chain of another.
+    EXPECT_EQ(several.out,
+              "file still.swf\nloads nothing\n\nfile level1.swf\n"
+              "loads main.swf (loadMovie, frame 1 of the main timeline): found\n"
+              "loads music.mp3 (loadMovie, frame 1 of the main timeline): found\n"
+              "loads level1.swf (loadMovie, frame 1 of the main timeline in main.swf): found\n"
+              "loads gone.jpg?v=2 (loadMovie, frame 1 of the main timeline in main.swf): missing as gone.jpg\n"
+              "computed address (loadMovie) in frame 1 of the main timeline in main.swf\n");
+}
+
+TEST_F(Swfdump, LoadsAsJsonLinesGiveAnObjectAFile) {
+    write("main.swf", loadingMovie({"level1.swf"}, true));
+    writeFile("broken.swf", std::string("FWS"));
+    ToolRun r = run({"--loads", "-j", "main.swf", "broken.swf"});
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string firstLine = r.out.substr(0, r.out.find('\n') + 1);
+    EXPECT_EQ(firstLine,
+              "{\"file\":\"main.swf\",\"loads\":[{\"address\":\"level1.swf\",\"path\":\"level1.swf\",\"call\":"
+              "\"loadMovie\",\"where\":\"frame 1 of the main timeline\",\"in\":\"main.swf\",\"status\":\"missing\"}],"
+              "\"computed\":[{\"call\":\"loadMovie\",\"where\":\"frame 1 of the main timeline\",\"in\":\"main.swf\"}],"
+              "\"unread\":[]}\n");
+    EXPECT_EQ(r.out.substr(firstLine.size()).rfind("{\"file\":\"broken.swf\",\"error\":\"", 0), 0u) << r.out;
+}
+
+TEST_F(Swfdump, LoadsExcludeTheFiguresAndTheDumpsAndTakeNoValue) {
+    const std::string file = write("main.swf", loadingMovie({"a.swf"})).string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {{"--loads", "-F", file}, "the figures and a dump are not among them"},
+        {{"-L", "-a", file}, "the figures and a dump are not among them"},
+        {{"--loads=yes", file}, "--loads takes no value"},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.why;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
     }
 }
 
