@@ -9,6 +9,7 @@
 
 #include "base/byte_search.h"
 #include "base/byte_writer.h"
+#include "code/avm1_stack.h"
 #include "code/avm1_walk.h"
 
 namespace swf {
@@ -71,7 +72,7 @@ public:
             return true;
         });
         if (!whole) block("code that cannot be read");
-        for (const avm1::Record& r : records) findResets(r);
+        resetAt_ = avm1::stackResets(records);
         for (const avm1::Record& r : records) {
             if (use_.blocked()) break;
             if (resetAt_.count(r.offset)) stack_.clear();
@@ -83,38 +84,6 @@ public:
 
 private:
     void block(std::string_view why) { use_.block(why); }
-
-    // Where code may arrive from elsewhere, nothing is known of the stack: branch targets and the
-    // edges of nested blocks.
-    void findResets(const avm1::Record& r) {
-        ByteReader payload = avm1::payloadReader(r);
-        if (r.action == avm1::If || r.action == avm1::Jump) {
-            const std::int16_t jump = avm1::readBranch(payload).offset;
-            resetAt_.insert(std::size_t(std::int64_t(r.end()) + jump));
-            return;
-        }
-        const std::optional<avm1::Blocks> blocks = avm1::readOwnedBlocks(r.action, payload);
-        if (blocks && blocks->count > 0) {
-            std::size_t edge = r.end();
-            resetAt_.insert(edge);
-            for (int i = 0; i < blocks->count; ++i) resetAt_.insert(edge += blocks->sizes[std::size_t(i)]);
-        }
-    }
-
-    Value pop() {
-        if (stack_.empty()) return {};
-        Value v = stack_.back();
-        stack_.pop_back();
-        return v;
-    }
-    void drop(int n) {
-        for (int i = 0; i < n; ++i) pop();
-    }
-    // Takes `n` values and gives one that the scan cannot know.
-    void replaceTop(int n) {
-        drop(n);
-        stack_.emplace_back();
-    }
 
     void scan(const avm1::Record& r) {
         using namespace avm1;
@@ -136,10 +105,10 @@ private:
             }
             case GotoFrame2:
                 if (payload.u8() & kGotoFrameSceneBias) block("a goto with a scene bias");
-                gotoArgument(pop());
+                gotoArgument(stack_.pop());
                 break;
             case WaitForFrame2:
-                gotoArgument(pop());
+                gotoArgument(stack_.pop());
                 break;
             case NextFrame:
                 block("nextFrame()");
@@ -156,38 +125,13 @@ private:
             case CallFunction:
                 call(false);
                 break;
-            case Play:
-            case Stop:
-            case GotoLabel:
-            case SetTarget:
-            case StopSounds:
-                break;
-            case Pop:
-            case Trace:
-            case DefineLocal2:
-            case If:
-                drop(1);
-                break;
-            case SetVariable:
-            case DefineLocal:
-                drop(2);
-                break;
-            case SetMember:
-                drop(3);
-                break;
-            case GetVariable:
-                replaceTop(1);
-                break;
-            case GetMember:
-                replaceTop(2);
-                break;
             // The value lives on in a register too: rewriting it would change that use as well.
             case StoreRegister:
-                if (!stack_.empty()) stack_.back() = Value{};
+                if (!stack_.empty()) stack_.top() = Value{};
                 break;
             default:
-                stack_.clear();
-                break;  // what it does to the stack is not followed
+                if (!stack_.applyShared(r.action)) stack_.clear();  // what it does is not followed
+                break;
         }
     }
 
@@ -197,7 +141,7 @@ private:
             const std::size_t at = r.payloadOffset() + payload.pos() + 1;  // after the type byte
             const avm1::PushValue v = avm1::readPushValue(payload);
             if (!v.known || !payload.ok()) return block("code that cannot be read");
-            stack_.push_back(valueOf(v, at));
+            stack_.push(valueOf(v, at));
         }
     }
 
@@ -261,9 +205,9 @@ private:
     }
 
     void property() {
-        const Value index = pop();
-        pop();  // the clip
-        stack_.emplace_back();
+        const Value index = stack_.pop();
+        stack_.pop();  // the clip
+        stack_.pushUnknown();
         if (index.kind != Value::Kind::Number) return block("a property it computes");
         for (const FrameProperty& p : kFrameProperties)
             if (index.number == p.index) block(p.said);
@@ -271,17 +215,17 @@ private:
 
     // CallMethod: name, object, count, arguments (the first on top); CallFunction has no object.
     void call(bool method) {
-        const Value name = pop();
-        if (method) pop();
-        const Value count = pop();
+        const Value name = stack_.pop();
+        if (method) stack_.pop();
+        const Value count = stack_.pop();
         std::vector<Value> args;
         const bool counted = count.kind == Value::Kind::Number && count.number >= 0 && count.number <= 255 &&
                              count.number == std::floor(count.number);
         if (counted)
-            for (int i = 0; i < int(count.number); ++i) args.push_back(pop());
+            for (int i = 0; i < int(count.number); ++i) args.push_back(stack_.pop());
         else
             stack_.clear();
-        stack_.emplace_back();
+        stack_.pushUnknown();
         if (name.kind != Value::Kind::String || !isGotoName(name.text)) return;
         ++gotoNamesCalled_;
         if (args.size() != 1) return block("a computed goto");
@@ -301,7 +245,7 @@ private:
 
     std::span<const std::uint8_t> code_;
     Avm1FrameUse use_;
-    std::vector<Value> stack_;  // empty below: anything
+    avm1::ScannedStack<Value> stack_;
     std::vector<std::string_view> pool_;
     std::set<std::size_t> resetAt_;
     std::size_t gotoNamesPushed_ = 0, gotoNamesCalled_ = 0;

@@ -8,6 +8,7 @@
 
 #include "base/byte_search.h"
 #include "code/avm1_records.h"
+#include "code/avm1_stack.h"
 #include "code/avm1_walk.h"
 
 namespace swf {
@@ -58,7 +59,7 @@ public:
             records.push_back(r);
             return true;
         });
-        for (const avm1::Record& r : records) findResets(r);
+        resetAt_ = avm1::stackResets(records);
         for (const avm1::Record& r : records) {
             if (resetAt_.count(r.offset)) stack_.clear();
             if (!scan(r)) break;
@@ -67,37 +68,6 @@ public:
     }
 
 private:
-    // Where code may arrive from elsewhere nothing is known of the stack: branch targets and the
-    // edges of nested blocks (a function's body runs when it is called, with its own stack).
-    void findResets(const avm1::Record& r) {
-        ByteReader payload = avm1::payloadReader(r);
-        if (r.action == avm1::If || r.action == avm1::Jump) {
-            const std::int16_t jump = avm1::readBranch(payload).offset;
-            resetAt_.insert(std::size_t(std::int64_t(r.end()) + jump));
-            return;
-        }
-        const std::optional<avm1::Blocks> blocks = avm1::readOwnedBlocks(r.action, payload);
-        if (blocks && blocks->count > 0) {
-            std::size_t edge = r.end();
-            resetAt_.insert(edge);
-            for (int i = 0; i < blocks->count; ++i) resetAt_.insert(edge += blocks->sizes[std::size_t(i)]);
-        }
-    }
-
-    Value pop() {
-        if (stack_.empty()) return {};
-        Value v = stack_.back();
-        stack_.pop_back();
-        return v;
-    }
-    void drop(int n) {
-        for (int i = 0; i < n; ++i) pop();
-    }
-    void replaceTop(int n) {
-        drop(n);
-        stack_.emplace_back();
-    }
-
     // False where the code cannot be read on.
     bool scan(const avm1::Record& r) {
         using namespace avm1;
@@ -125,55 +95,31 @@ private:
                 joined();
                 break;
             case PushDuplicate:
-                if (!stack_.empty()) stack_.push_back(stack_.back());
+                if (!stack_.empty()) stack_.push(stack_.top());
                 break;
             case StackSwap: {
-                const Value a = pop(), b = pop();
-                stack_.push_back(a);
-                stack_.push_back(b);
+                const Value a = stack_.pop(), b = stack_.pop();
+                stack_.push(a);
+                stack_.push(b);
                 break;
             }
             // The value stays on the stack as it was.
             case StoreRegister:
-            case Play:
-            case Stop:
             case GotoFrame:
-            case GotoLabel:
-            case SetTarget:
-            case StopSounds:
-                break;
-            case Pop:
-            case Trace:
-            case DefineLocal2:
-            case If:
-                drop(1);
-                break;
-            case SetVariable:
-            case DefineLocal:
-                drop(2);
-                break;
-            case SetMember:
-                drop(3);
-                break;
-            case GetVariable:
-                replaceTop(1);
-                break;
-            case GetMember:
-                replaceTop(2);
                 break;
             default:
-                stack_.clear();
-                break;  // what it does to the stack is not followed
+                if (!stack_.applyShared(r.action)) stack_.clear();  // what it does is not followed
+                break;
         }
         return true;
     }
 
     void joined() {
-        pop();
-        const Value first = pop();
+        stack_.pop();
+        const Value first = stack_.pop();
         Value v;
         if (first.kind == Value::Kind::String && sameIgnoringCase(first.text, "_level")) v.kind = Value::Kind::Level;
-        stack_.push_back(v);
+        stack_.push(v);
     }
 
     bool push(const avm1::Record& r) {
@@ -181,7 +127,7 @@ private:
         while (!payload.atEnd()) {
             const avm1::PushValue v = avm1::readPushValue(payload);
             if (!v.known || !payload.ok()) return false;
-            stack_.push_back(valueOf(v, r.payloadOffset()));
+            stack_.push(valueOf(v, r.payloadOffset()));
         }
         return true;
     }
@@ -247,7 +193,7 @@ private:
     void getUrl2(const avm1::Record& r) {
         ByteReader payload = avm1::payloadReader(r);
         const std::uint8_t flags = payload.u8();
-        const Value target = pop(), url = pop();
+        const Value target = stack_.pop(), url = stack_.pop();
         const bool level =
             target.kind == Value::Kind::Level || (target.kind == Value::Kind::String && namesLevel(target.text));
         if (flags & avm1::kGetUrlLoadVariables)
@@ -260,17 +206,17 @@ private:
 
     // CallMethod: name, object, count, arguments (the first on top); CallFunction has no object.
     void call(bool method) {
-        const Value name = pop();
-        if (method) pop();
-        const Value count = pop();
+        const Value name = stack_.pop();
+        if (method) stack_.pop();
+        const Value count = stack_.pop();
         std::vector<Value> args;
         const bool counted = count.kind == Value::Kind::Number && count.number >= 0 && count.number <= 255 &&
                              count.number == std::floor(count.number);
         if (counted)
-            for (int i = 0; i < int(count.number); ++i) args.push_back(pop());
+            for (int i = 0; i < int(count.number); ++i) args.push_back(stack_.pop());
         else
             stack_.clear();
-        stack_.emplace_back();
+        stack_.pushUnknown();
         if (name.kind != Value::Kind::String) return;
         const std::optional<std::string_view> loading = loadingCall(name.text);
         if (!loading || (counted && args.empty())) return;
@@ -284,7 +230,7 @@ private:
 
     std::span<const std::uint8_t> code_;
     Avm1Loads loads_;
-    std::vector<Value> stack_;  // empty below: anything
+    avm1::ScannedStack<Value> stack_;
     std::vector<PoolEntry> pool_;
     std::set<std::size_t> resetAt_;
 };
