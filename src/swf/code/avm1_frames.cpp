@@ -213,23 +213,12 @@ private:
             if (index.number == p.index) block(p.said);
     }
 
-    // CallMethod: name, object, count, arguments (the first on top); CallFunction has no object.
     void call(bool method) {
-        const Value name = stack_.pop();
-        if (method) stack_.pop();
-        const Value count = stack_.pop();
-        std::vector<Value> args;
-        const bool counted = count.kind == Value::Kind::Number && count.number >= 0 && count.number <= 255 &&
-                             count.number == std::floor(count.number);
-        if (counted)
-            for (int i = 0; i < int(count.number); ++i) args.push_back(stack_.pop());
-        else
-            stack_.clear();
-        stack_.pushUnknown();
-        if (name.kind != Value::Kind::String || !isGotoName(name.text)) return;
+        const avm1::ScannedCall<Value> call = stack_.popCall(method);
+        if (call.name.kind != Value::Kind::String || !isGotoName(call.name.text)) return;
         ++gotoNamesCalled_;
-        if (args.size() != 1) return block("a computed goto");
-        gotoArgument(args[0]);
+        if (call.arguments.size() != 1) return block("a computed goto");
+        gotoArgument(call.arguments[0]);
     }
 
     void gotoArgument(const Value& v) {

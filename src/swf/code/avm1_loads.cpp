@@ -2,7 +2,6 @@
 #include "code/avm1_loads.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <set>
 
@@ -204,23 +203,12 @@ private:
             found("loadMovieNum", url);
     }
 
-    // CallMethod: name, object, count, arguments (the first on top); CallFunction has no object.
     void call(bool method) {
-        const Value name = stack_.pop();
-        if (method) stack_.pop();
-        const Value count = stack_.pop();
-        std::vector<Value> args;
-        const bool counted = count.kind == Value::Kind::Number && count.number >= 0 && count.number <= 255 &&
-                             count.number == std::floor(count.number);
-        if (counted)
-            for (int i = 0; i < int(count.number); ++i) args.push_back(stack_.pop());
-        else
-            stack_.clear();
-        stack_.pushUnknown();
-        if (name.kind != Value::Kind::String) return;
-        const std::optional<std::string_view> loading = loadingCall(name.text);
-        if (!loading || (counted && args.empty())) return;
-        found(*loading, counted ? args.front() : Value{});
+        const avm1::ScannedCall<Value> call = stack_.popCall(method);
+        if (call.name.kind != Value::Kind::String) return;
+        const std::optional<std::string_view> loading = loadingCall(call.name.text);
+        if (!loading || (call.counted && call.arguments.empty())) return;
+        found(*loading, call.counted ? call.arguments.front() : Value{});
     }
 
     struct PoolEntry {

@@ -4,6 +4,7 @@
 // values they know (a constant, with where it lies) or nothing known, the actions whose effect on
 // the stack they share, and the places where code may arrive from elsewhere, where nothing is
 // known of the stack.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -19,7 +20,17 @@ namespace swf::avm1 {
 // a stack of its own), as offsets in the code.
 std::set<std::size_t> stackResets(std::span<const Record> records);
 
-// Value: what a scan knows of one value; default-constructed, a value it cannot know. Below the
+// A call as the stack gives it: the name, and the arguments (the first first) when their count
+// was a constant; without one the stack below is not known.
+template <typename Value>
+struct ScannedCall {
+    Value name;
+    bool counted = false;
+    std::vector<Value> arguments;
+};
+
+// Value: what a scan knows of one value (a kind of Unknown, Number or String and a number among
+// what it holds); default-constructed, a value it cannot know. Below the
 // values it holds, the stack holds anything: a pop there gives a value not known.
 template <typename Value>
 class ScannedStack {
@@ -42,6 +53,23 @@ public:
     void replaceTop(int n) {
         drop(n);
         pushUnknown();
+    }
+
+    // CallMethod (method: name, object, count, arguments, the first on top) or CallFunction (no
+    // object): takes them and gives the call's result, which the scan cannot know.
+    ScannedCall<Value> popCall(bool method) {
+        ScannedCall<Value> call;
+        call.name = pop();
+        if (method) pop();
+        const Value count = pop();
+        call.counted = count.kind == Value::Kind::Number && count.number >= 0 && count.number <= 255 &&
+                       count.number == std::floor(count.number);
+        if (call.counted)
+            for (int i = 0; i < int(count.number); ++i) call.arguments.push_back(pop());
+        else
+            clear();
+        pushUnknown();
+        return call;
     }
 
     // Applies what the actions every scan treats alike do to the stack; false for any other,
